@@ -1,0 +1,68 @@
+#include "platform/debug.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+constexpr size_t kRecentLinesKept = 512;
+
+struct LogState {
+    std::vector<Debug::Line> recent;
+    std::unique_ptr<std::ofstream> file;
+    bool quiet = false;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+        default: return "";
+    }
+}
+
+void Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    if (!s.quiet) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+    if (s.file) {
+        *s.file << Prefix(level) << text << '\n';
+        s.file->flush();
+    }
+    if (s.recent.size() >= kRecentLinesKept) s.recent.erase(s.recent.begin());
+    s.recent.push_back({level, std::string(text)});
+}
+
+}  // namespace
+
+void Debug::Log(std::string_view line) { Write(LogLevel::Log, line); }
+void Debug::LogWarning(std::string_view line) { Write(LogLevel::Warning, line); }
+void Debug::LogError(std::string_view line) { Write(LogLevel::Error, line); }
+
+void Debug::SetLogFile(const std::string& path) {
+    LogState& s = State();
+    s.file.reset();
+    if (path.empty()) return;
+    s.file = std::make_unique<std::ofstream>(path, std::ios::app);
+    if (!*s.file) {
+        s.file.reset();
+        LogWarning("cannot open log file " + path);
+    }
+}
+
+void Debug::SetQuiet(bool quiet) { State().quiet = quiet; }
+
+const std::vector<Debug::Line>& Debug::RecentLines() { return State().recent; }
+
+void Debug::ClearRecentLines() { State().recent.clear(); }
+
+bool Debug::Logged(std::string_view fragment, LogLevel level) {
+    for (const Line& line : State().recent)
+        if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
