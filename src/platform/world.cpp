@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "platform/application.h"
 #include "platform/behaviour.h"
@@ -275,17 +276,18 @@ void TearDown(const std::vector<GameObject*>& objects) {
 void DestroyObjectsNow(std::vector<GameObject*> roots) {
     World& w = TheWorld();
     std::vector<GameObject*> doomed;
+    std::unordered_set<GameObject*> doomedSet;
     for (GameObject* root : roots) {
-        if (std::find(doomed.begin(), doomed.end(), root) != doomed.end()) continue;
+        if (doomedSet.count(root)) continue;
+        size_t first = doomed.size();
         CollectSubtree(*root, doomed);
+        doomedSet.insert(doomed.begin() + long(first), doomed.end());
     }
     for (GameObject* o : doomed) W::destroyPending(*o) = true;
     TearDown(doomed);
     for (GameObject* root : roots)
         if (root->transform().parent()) root->transform().SetParent(nullptr, true);
-    std::erase_if(w.objects, [&](const std::unique_ptr<GameObject>& o) {
-        return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
-    });
+    std::erase_if(w.objects, [&](const std::unique_ptr<GameObject>& o) { return doomedSet.count(o.get()) > 0; });
 }
 
 void DestroyComponentNow(Component* c) {

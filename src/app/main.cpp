@@ -1,0 +1,92 @@
+// The game's entry point. Until the desktop window exists the game runs
+// headless: the kite flies its scene and one line a second tells what it does.
+//
+//   kite [--seconds N] [--fast] [--data-dir DIR]
+//     --seconds N   stop after N seconds of game time (default: run until interrupted)
+//     --fast        do not wait for real time between frames
+//     --data-dir    where the stored settings and the log live (also $KITE_DATA_DIR)
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/flight_test_scene.h"
+#include "platform/application.h"
+#include "platform/debug.h"
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/scene.h"
+#include "platform/stored_settings.h"
+
+namespace {
+
+constexpr int kFramesPerStatusLine = 60;  // one line a second at 60 frames a second
+
+std::atomic<bool> interrupted{false};
+
+void OnSignal(int) { interrupted = true; }
+
+struct Options {
+    double seconds = -1;  // negative: no limit
+    bool fast = false;
+};
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fast") options.fast = true;
+        if (args[i] == "--seconds" && i + 1 < args.size()) {
+            char* end = nullptr;
+            double value = std::strtod(args[i + 1].c_str(), &end);
+            if (end && *end == '\0' && value >= 0) {
+                options.seconds = value;
+            } else {
+                Debug::LogWarning("--seconds wants a number of seconds; running until interrupted");
+            }
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options = ParseOptions(args);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    Application::ChooseDataFolder(args);
+    Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
+    StoredSettings::Open(Application::dataFolder() / "settings.db");
+
+    RegisterFlightTestScene();
+    SceneManager::LoadScene(kFlightTestScene);
+
+    std::printf("kite: flying headless (the window comes later); data in %s\n",
+                Application::dataFolder().c_str());
+    auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(Headless::kFrameSeconds));
+    auto nextFrame = std::chrono::steady_clock::now();
+    for (long frame = 1; !Application::quitRequested(); ++frame) {
+        if (interrupted) Application::QueueQuit();
+        Engine::Frame(Headless::kFrameSeconds);
+        if (frame % kFramesPerStatusLine == 0) {
+            std::printf("%s\n", DescribeKite().c_str());
+            std::fflush(stdout);
+        }
+        if (options.seconds >= 0 && frame * Headless::kFrameSeconds >= options.seconds - 1e-9)
+            Application::QueueQuit();
+        if (!options.fast) {
+            nextFrame += frameDuration;
+            std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    StoredSettings::Close();
+    return 0;
+}
