@@ -188,6 +188,9 @@ public:
 
     // A new active object at the origin, in the scene being built or the active scene.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
+    // The same with a transform of a derived kind (an interface element's RectTransform).
+    static GameObject* CreateWith(std::string name, std::unique_ptr<Transform> transform,
+                                  Transform* parent = nullptr);
 
     Transform& transform() const { return *transform_; }
 
@@ -255,7 +258,7 @@ public:
 private:
     friend struct WorldAccess;
     friend class Transform;
-    explicit GameObject(std::string name);
+    GameObject(std::string name, std::unique_ptr<Transform> transform);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy(bool parentActive);
 

@@ -33,7 +33,9 @@ struct WorldAccess {
     static std::vector<std::unique_ptr<Component>>& components(GameObject& o) {
         return o.components_;
     }
-    static GameObject* NewObject(std::string name) { return new GameObject(std::move(name)); }
+    static GameObject* NewObject(std::string name, std::unique_ptr<Transform> transform) {
+        return new GameObject(std::move(name), std::move(transform));
+    }
 };
 
 namespace {
@@ -429,8 +431,8 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
 
-GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
-    transform_.reset(new Transform());
+GameObject::GameObject(std::string objectName, std::unique_ptr<Transform> transform)
+    : name(std::move(objectName)), transform_(std::move(transform)) {
     W::owner(*transform_) = this;
 }
 
@@ -441,8 +443,14 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return CreateWith(std::move(name), std::make_unique<Transform>(), parent);
+}
+
+GameObject* GameObject::CreateWith(std::string name, std::unique_ptr<Transform> transform,
+                                   Transform* parent) {
     World& w = TheWorld();
-    GameObject* o = W::NewObject(std::move(name));
+    if (!transform) transform = std::make_unique<Transform>();
+    GameObject* o = W::NewObject(std::move(name), std::move(transform));
     w.objects.emplace_back(o);
     if (parent) o->transform().SetParent(parent, false);
     return o;

@@ -15,8 +15,12 @@
 // A database with no tables and user_version 0 is new and gets the table. Any other
 // database that does not match, or that fails PRAGMA integrity_check on open, is moved
 // aside with its -wal and -shm files to "<name>.broken-YYYYMMDD-HHMMSS" (local time,
-// "-2", "-3" ... appended rather than replace a file) and a fresh file is started. A
-// row that cannot be read is skipped with a warning and left in the file as it is.
+// "-2", "-3" ... appended rather than replace a file) and a fresh file is started.
+// Chosen: a single row that cannot be read is skipped with a warning and left in the
+// file as it is, rather than setting the player's whole file aside for it.
+// A file that is locked, on a full disk or in a folder that cannot be made is left
+// alone and the store runs in memory only for that run. A file moved or removed while
+// open is noticed at the next commit, which writes every value into a new file there.
 //
 // The in-memory table is the truth while the game runs: every write changes it at once
 // and marks the key; the end-of-frame commit writes the marked keys (and the erase of
