@@ -259,40 +259,21 @@ void FlyingKite::Apply_Thumka(float degree) {
     }
 }
 
-void FlyingKite::BT_LeftThumka() {
-    if (LFT_Thumka) return;
-    StopBodyMotion();
-    transform().SetEulerAngles({0, 0, kRollUpRightDegrees});
-    reset_TIME = Now();
-    LFT_Thumka = true;
-    RIT_Thumka = false;
-}
+void FlyingKite::BT_LeftThumka() { TugButton(LFT_Thumka, RIT_Thumka, kRollUpRightDegrees); }
 
-void FlyingKite::BT_RightThumka() {
-    if (RIT_Thumka) return;
-    StopBodyMotion();
-    transform().SetEulerAngles({0, 0, kRollUpLeftDegrees});
-    reset_TIME = Now();
-    RIT_Thumka = true;
-    LFT_Thumka = false;
-}
+void FlyingKite::BT_RightThumka() { TugButton(RIT_Thumka, LFT_Thumka, kRollUpLeftDegrees); }
 
-void FlyingKite::BT_Up_Thumka() {
-    if (Up_Thumka) return;
-    StopBodyMotion();
-    transform().SetEulerAngles({0, 0, kRollUpDegrees});
-    reset_TIME = Now();
-    Up_Thumka = true;
-    Down_Thumka = false;
-}
+void FlyingKite::BT_Up_Thumka() { TugButton(Up_Thumka, Down_Thumka, kRollUpDegrees); }
 
-void FlyingKite::BT_Down_Thumka() {
-    if (Down_Thumka) return;
+void FlyingKite::BT_Down_Thumka() { TugButton(Down_Thumka, Up_Thumka, kRollDownDegrees); }
+
+void FlyingKite::TugButton(bool& latch, bool& oppositeLatch, float rollDegrees) {
+    if (latch) return;
     StopBodyMotion();
-    transform().SetEulerAngles({0, 0, kRollDownDegrees});
+    transform().SetEulerAngles({0, 0, rollDegrees});
     reset_TIME = Now();
-    Down_Thumka = true;
-    Up_Thumka = false;
+    latch = true;
+    oppositeLatch = false;
 }
 
 void FlyingKite::BT_Sthir() {

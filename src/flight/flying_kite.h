@@ -92,6 +92,8 @@ private:
     // Makes the body kinematic and at once dynamic again, which drops its velocity.
     void StopBodyMotion() const;
     void SetRoll(float degrees);
+    // A tug button: acts once until its latch is cleared, turning the kite to `rollDegrees`.
+    void TugButton(bool& latch, bool& oppositeLatch, float rollDegrees);
 
     PlayContext playContext_ = PlayContext::Level;
 };

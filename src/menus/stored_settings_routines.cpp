@@ -11,6 +11,14 @@ using S = StoredSettings;
 constexpr int kModeIndia = 1;
 constexpr int kModePakistan = 2;
 
+// Kite 1 and reel 1 selected in both themes, in the order the first run writes them.
+void SelectFirstItems() {
+    S::WriteInt(Keys::SelectedKiteKey(kModeIndia), 1);
+    S::WriteInt(Keys::SelectedReelKey(kModeIndia), 1);
+    S::WriteInt(Keys::SelectedKiteKey(kModePakistan), 1);
+    S::WriteInt(Keys::SelectedReelKey(kModePakistan), 1);
+}
+
 void WriteOwnedFirstItemOnly(int mode, const std::array<int, Keys::kItemsPerMode>& kites,
                              const std::array<int, Keys::kItemsPerMode>& reels) {
     for (int n = 1; n <= Keys::kItemsPerMode; ++n) {
@@ -59,10 +67,7 @@ void RunFirstRunStep() {
     S::WriteInt(Keys::ReelBuyKey(1, kModeIndia), 1);
     S::WriteInt(Keys::KiteBuyKey(1, kModePakistan), 1);
     S::WriteInt(Keys::ReelBuyKey(1, kModePakistan), 1);
-    S::WriteInt(Keys::SelectedKiteKey(kModeIndia), 1);
-    S::WriteInt(Keys::SelectedReelKey(kModeIndia), 1);
-    S::WriteInt(Keys::SelectedKiteKey(kModePakistan), 1);
-    S::WriteInt(Keys::SelectedReelKey(kModePakistan), 1);
+    SelectFirstItems();
     S::WriteInt(Keys::LVL_NO, 1);
     S::WriteInt(Keys::LVL_COMPLETED, 1);
     S::WriteInt(Keys::WEEKLY_HighScore, 0);
@@ -158,10 +163,7 @@ void RecordGameCuts(int cuts) {
 void Reset_Data(const std::function<void()>& refreshLevelButtonsAndBadge) {
     WriteOwnedFirstItemOnly(kModeIndia, {}, {});
     WriteOwnedFirstItemOnly(kModePakistan, {}, {});
-    S::WriteInt(Keys::SelectedKiteKey(kModeIndia), 1);
-    S::WriteInt(Keys::SelectedReelKey(kModeIndia), 1);
-    S::WriteInt(Keys::SelectedKiteKey(kModePakistan), 1);
-    S::WriteInt(Keys::SelectedReelKey(kModePakistan), 1);
+    SelectFirstItems();
     S::WriteInt(Keys::LVL_NO, 1);
     S::WriteInt(Keys::LVL_COMPLETED, 1);
     S::WriteInt(Keys::WEEKLY_HighScore, 0);
