@@ -1,0 +1,75 @@
+// Runs the game binary as a player would through scripts/play, headless.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "menus/stored_keys.h"
+#include "platform/stored_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int exitCode = -1;
+    std::vector<std::string> lines;
+};
+
+GameRun RunGame(const std::string& arguments) {
+    const char* binaryDir = std::getenv("KITE_BINARY_DIR");
+    std::string command = std::string(binaryDir ? binaryDir : ".") + "/src/app/kite " + arguments + " 2>/dev/null";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        run.lines.push_back(line);
+    }
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(HeadlessPlay, KiteLaunchesToItsStringAndHangsThere) {
+    fs::path data = fs::temp_directory_path() / ("kite-play-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    GameRun run = RunGame("--fast --seconds 6 --data-dir " + data.string());
+    ASSERT_EQ(run.exitCode, 0);
+    // A banner, then one status line a second.
+    ASSERT_EQ(run.lines.size(), 7u);
+    std::regex status(R"(kite at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) string ([0-9.]+) units \((\d+) m\).*)");
+    std::vector<float> strings, heights;
+    for (size_t i = 1; i < run.lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(run.lines[i], m, status)) << run.lines[i];
+        heights.push_back(std::stof(m[2]));
+        strings.push_back(std::stof(m[4]));
+    }
+    EXPECT_LT(strings.front(), 19.9f);                 // still climbing after one second
+    EXPECT_GT(heights.front(), 0.f);
+    for (size_t i = 2; i < strings.size(); ++i) {
+        EXPECT_GE(strings[i], 19.9f);                  // launched to its string...
+        EXPECT_LT(strings[i], 19.9f + 0.25f);          // ...one step past at most
+        EXPECT_EQ(strings[i], strings[i - 1]);         // and hanging still
+        EXPECT_EQ(heights[i], heights[i - 1]);
+    }
+
+    // The settings file took the kite's write and was committed on quit.
+    ASSERT_TRUE(fs::exists(data / "settings.db"));
+    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    EXPECT_EQ(StoredSettings::ReadInt(Keys::Selected_Control), 1);
+    StoredSettings::ResetForTests();
+    EXPECT_TRUE(fs::exists(data / "kite.log"));
+    fs::remove_all(data);
+}
+
+}  // namespace
