@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/behaviour.h"
 #include "platform/debug.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/engine_internal.h"
 #include "platform/input.h"
@@ -786,4 +787,5 @@ void Engine::ResetForTests() {
     Input::ResetForTests();
     Application::ResetForTests();
     Physics::ResetForTests();
+    Device::ResetForTests();
 }

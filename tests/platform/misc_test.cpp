@@ -65,3 +65,27 @@ TEST(Debug, LinesKeepTheirLevels) {
 }
 
 }  // namespace
+
+#include "engine_fixture.h"
+#include "platform/device.h"
+
+namespace {
+
+using DeviceTest = EngineTest;
+
+TEST_F(DeviceTest, VibrationIsCountedAndAnnouncedAndReachabilityIsASwitch) {
+    int shakes = 0;
+    Device::onVibrate().Subscribe([&] { ++shakes; });
+    Device::Vibrate();
+    Device::Vibrate();
+    EXPECT_EQ(Device::vibrationCount(), 2);
+    EXPECT_EQ(shakes, 2);
+    EXPECT_EQ(Device::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    Device::SetInternetReachable(false);
+    EXPECT_EQ(Device::internetReachability(), NetworkReachability::NotReachable);
+    Engine::ResetForTests();
+    EXPECT_EQ(Device::vibrationCount(), 0);
+    EXPECT_EQ(Device::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+}  // namespace
