@@ -1,0 +1,26 @@
+#pragma once
+// PNG writing for screen captures, with no image library.
+//
+// The file is an 8-bit RGBA image (colour type 6, no interlace): the
+// signature, IHDR, one IDAT holding a zlib stream of stored (uncompressed)
+// deflate blocks, and IEND. Each row is preceded by filter byte 0. Stored
+// blocks make files larger than a compressor would, which is acceptable for
+// the occasional capture.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace Png {
+// CRC-32 (the polynomial of PNG and zlib) of `size` bytes, continuing from `crc` (0 to start).
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
+// Adler-32 of `size` bytes, continuing from `adler` (1 to start).
+uint32_t Adler32(const uint8_t* data, size_t size, uint32_t adler = 1);
+// The PNG file of a width x height RGBA8 image given top row first; empty if the sizes
+// are not positive or `rgba` does not hold width*height*4 bytes.
+std::vector<uint8_t> Encode(int width, int height, const std::vector<uint8_t>& rgba);
+// Encodes and writes to `path` through a temporary file beside it, so a failed write
+// never leaves a partial image under that name. False (and logged) on any failure.
+bool Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba);
+}  // namespace Png
