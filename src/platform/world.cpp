@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/application.h"
+#include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -14,7 +15,9 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
+#include "platform/screen.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 
@@ -788,4 +791,7 @@ void Engine::ResetForTests() {
     Application::ResetForTests();
     Physics::ResetForTests();
     Device::ResetForTests();
+    Screen::ResetForTests();
+    RenderSettings::ResetForTests();
+    Audio::ResetForTests();
 }
