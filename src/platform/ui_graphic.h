@@ -16,13 +16,16 @@
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
+#include "platform/rendering.h"
 #include "platform/ui_rect.h"
 
-// A picture the interface shows. A named handle until the renderer's textures are wired in.
+// A picture the interface shows: a texture (or the part of it in `uvRect`) and its name.
 struct Sprite {
     std::string name;     // content name of the picture ("Medal_Gold")
     int widthPixels = 0;  // size of the picture, for layout by the content code
     int heightPixels = 0;
+    std::shared_ptr<Texture> texture;  // the pixels; null until content makes them
+    Rect uvRect{0, 0, 1, 1};           // part of the texture, in 0..1 texture coordinates
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 
