@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(nextFrame);
         }
     }
+    Engine::Shutdown();
     StoredSettings::Close();
     return 0;
 }

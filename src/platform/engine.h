@@ -19,6 +19,9 @@ public:
     static Event<>& onNetworkDispatch();  // network and chat messages are delivered here
     static Event<>& onRender();           // draw the 3D scene, then the interface
 
+    // Destroys every object (OnDisable and OnDestroy run) before the app exits.
+    static void Shutdown();
+
     // Destroys every object, forgets scenes, templates, sequences, input, time and
     // contacts: a fresh engine for the next test.
     static void ResetForTests();

@@ -396,14 +396,15 @@ void RunFixedSteps() {
 // ---- Object registry ----
 
 namespace detail {
+// Never freed: objects held by other statics may die after this table would have.
 std::vector<ObjectSlot>& ObjectSlots() {
-    static std::vector<ObjectSlot> slots;
-    return slots;
+    static auto* slots = new std::vector<ObjectSlot>();
+    return *slots;
 }
 namespace {
 std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
 }
 }  // namespace
 }  // namespace detail
@@ -762,7 +763,7 @@ void Engine::Frame(double realSeconds) {
     RunSceneLoads();
 }
 
-void Engine::ResetForTests() {
+void Engine::Shutdown() {
     World& w = TheWorld();
     std::vector<GameObject*> roots;
     for (auto& o : w.objects)
@@ -771,6 +772,11 @@ void Engine::ResetForTests() {
     w.sequences.clear();
     DestroyObjectsNow(roots);
     w.objects.clear();
+}
+
+void Engine::ResetForTests() {
+    World& w = TheWorld();
+    Shutdown();
     w.behaviours.clear();
     w.newBehaviours.clear();
     w.pendingStart.clear();
