@@ -21,7 +21,8 @@ public:
 
     // The app is in the background.
     static bool isPaused();
-    // Asks the app to quit after this frame (settings are committed first).
+    // Asks the app to quit: the next frame tells every behaviour (OnApplicationQuit),
+    // flushes the settings, and the back end's loop ends after that frame.
     static void Quit();
     // Quit has been asked for; the back end's loop ends.
     static bool quitRequested();
