@@ -248,6 +248,8 @@ public:
 
     // The first active object with this name (or path "Root/Child"), or null.
     static GameObject* Find(std::string_view name);
+    // The first object with this name or path, active or not (tools and tests), or null.
+    static GameObject* FindIncludingInactive(std::string_view path);
     // The first active object with this tag, or null.
     static GameObject* FindWithTag(std::string_view tag);
     // Every active object with this tag, in creation order.

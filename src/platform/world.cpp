@@ -486,19 +486,26 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
 
 namespace {
 bool Findable(const GameObject& o) { return o.activeInHierarchy() && !o.destroyPending(); }
-}  // namespace
 
-GameObject* GameObject::Find(std::string_view path) {
+GameObject* FindByPath(std::string_view path, bool includeInactive) {
+    auto usable = [includeInactive](const GameObject& o) {
+        return includeInactive ? !o.destroyPending() : Findable(o);
+    };
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (auto& o : TheWorld().objects) {
-        if (!Findable(*o) || o->name != first) continue;
+        if (!usable(*o) || o->name != first) continue;
         if (slash == std::string_view::npos) return o.get();
         Transform* found = o->transform().Find(path.substr(slash + 1));
-        if (found && Findable(found->gameObject())) return &found->gameObject();
+        if (found && usable(found->gameObject())) return &found->gameObject();
     }
     return nullptr;
 }
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view path) { return FindByPath(path, false); }
+
+GameObject* GameObject::FindIncludingInactive(std::string_view path) { return FindByPath(path, true); }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     for (auto& o : TheWorld().objects)
