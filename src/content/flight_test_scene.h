@@ -1,6 +1,7 @@
 #pragma once
-// A small scene holding what the player's kite needs to fly: the kite, a camera rig
-// with its joystick and speed indicators, the "SOUND" object and the ground.
+// A small scene holding what the player's kite needs to fly: the kite with its string
+// end, the camera rig with the reel, the string's start and volume, the joystick and
+// the gauges, the "SOUND" object and the ground.
 
 #include <string>
 

@@ -1,5 +1,67 @@
 #include "flight/player_camera.h"
 
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "flight/flying_kite.h"
+#include "flight/rotation_kite.h"
+#include "level/playarea.h"
+#include "menus/stored_keys.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/scene.h"
+#include "platform/stored_settings.h"
+#include "platform/ui_graphic.h"
+
+namespace {
+
+const std::string kPlayAreaScene = "PlayArea";
+constexpr std::string_view kJoystickPressButton = "JoyPress";
+constexpr std::string_view kMetresSuffix = "<size=40> MTR</size>";
+
+constexpr int kClassicMode = 1;
+constexpr int kLevelMode = 2;
+
+constexpr int kLastKiteForDeveloperStep = 14;  // the stored kite steps 1..15
+constexpr int kLastReelForDeveloperStep = 10;  // the stored reel steps 1..11
+
+constexpr Color kStartStringColor{0, 0, 1, 1};
+
+// String colours by reel number (or level number in level mode), from 1.
+constexpr std::array<std::array<int, 3>, 15> kStringColors = {{
+    {226, 26, 30},
+    {198, 16, 91},
+    {65, 166, 81},
+    {184, 102, 44},
+    {71, 161, 161},
+    {192, 19, 201},
+    {48, 124, 184},
+    {164, 18, 224},
+    {205, 170, 25},
+    {89, 56, 182},
+    {126, 66, 17},
+    {79, 71, 121},
+    {0, 153, 12},
+    {250, 228, 0},
+    {254, 225, 151},
+}};
+
+// Chosen: halves round away from zero, so a burst peak of 14.5 reads 15.
+std::string Rounded(float value) {
+    return std::to_string(std::lround(value));
+}
+
+// Stores `key` + 1 while it is at most `last`, otherwise 1.
+void StepStoredItem(const std::string& key, int last) {
+    int current = StoredSettings::ReadInt(key);
+    StoredSettings::WriteInt(key, current <= last ? current + 1 : 1);
+}
+
+}  // namespace
+
 void Player_Camera::ResetStatics() {
     distance = 0.f;
     distance_Limit = kStringLimitUnits;
@@ -19,4 +81,238 @@ void Player_Camera::Awake() {
 
 void Player_Camera::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
+}
+
+// ---- Start ----
+
+// Chosen: the string is a LineRenderer the rig adds to its own object, so a scene
+// needs to provide nothing for it.
+void Player_Camera::Start() {
+    auto* string = gameObject().AddComponent<LineRenderer>();
+    string->startWidth = kStringWidthUnits;
+    string->endWidth = kStringWidthUnits;
+    string->SetMaterial(Material::Create(ShaderKind::UnlitSprite, "String"));
+    string->startColor = kStartStringColor;
+    string->endColor = kStartStringColor;
+    string->SetPositionCount(2);
+    line = string;
+
+    TotalKite_Cutting = 0;
+    Offline_AI_score = 0;
+    Kite_LVL_Target = 3;
+    Health = 100.f;
+
+    Check_Selected_Item();
+}
+
+void Player_Camera::Check_Selected_Item() {
+    int mode = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT);
+    int index = StoredSettings::ReadInt(Keys::SelectedReelKey(mode));
+    if (StoredSettings::ReadInt(Keys::MODE_SELECT) == kLevelMode)
+        index = StoredSettings::ReadInt(Keys::LVL_NO);
+    if (index < 1 || index > int(kStringColors.size())) return;
+    LineRenderer* string = line.Get();
+    if (!string) return;
+    const auto& rgb = kStringColors[size_t(index - 1)];
+    Color color = Color::FromBytes(rgb[0], rgb[1], rgb[2]);
+    string->startColor = color;
+    string->endColor = color;
+}
+
+// ---- The frame ----
+
+void Player_Camera::Update() {
+    if (!LookObj) return;
+    Swipes();
+    HealthBarStep();
+    if (StringCut()) CollapseString();
+    if (LinePoint1) startPos = LinePoint1->position();
+    if (LinePoint2) endPos = LinePoint2->position();
+    SpinReel();
+    FaceTheKite();
+    if (!StringCut()) StretchString();
+    if (LinePoint1 && LinePoint2) distance = Distance(LinePoint1->position(), LinePoint2->position());
+    DistanceGauge();
+    SpeedGauges();
+    CutGauge();
+}
+
+void Player_Camera::Swipes() {
+    for (const Touch& touch : Input::touches()) {
+        if (touch.phase == TouchPhase::Began) {
+            fp = touch.position;
+            lp = touch.position;
+            swipe_UP = true;
+            // A touch that starts on the joystick is no swipe.
+            if (Input::GetButtonDown(kJoystickPressButton)) swipe_UP = false;
+        } else if (touch.phase == TouchPhase::Ended) {
+            lp = touch.position;
+            // Screen y grows upward, so an upward swipe has a negative dy.
+            float dy = fp.y - lp.y;
+            if (dy < -kSwipePixels && swipe_UP) {
+                swipe_UP = false;
+                BT_DHIL_Button();
+            } else if (dy > kSwipePixels && swipe_UP) {
+                swipe_UP = false;
+                BT_KHECH_Button();
+            }
+        }
+    }
+}
+
+void Player_Camera::HealthBarStep() const {
+    if (GameObject* bar = HealthBar_Obj.Get()) bar->SetActive(FlyingKite::KitePatch == 1);
+    if (Image* fill = HealthFillBar.Get()) fill->SetFillAmount(Health / 100.f);
+}
+
+bool Player_Camera::StringCut() const {
+    return Health <= 0.f || Playarea::CHK_GameOver == 1;
+}
+
+// The string vanishes into the kite and can no longer touch anything.
+void Player_Camera::CollapseString() {
+    Transform* end = LinePoint2.Get();
+    if (!end) return;
+    if (LineRenderer* string = line.Get()) {
+        string->SetPosition(0, end->position());
+        string->SetPosition(1, end->position());
+    }
+    if (Transform* start = LinePoint1.Get()) start->LookAt(*end);
+    if (BoxCollider* volume = StringVolume()) {
+        volume->center = {0, 0, 0};
+        volume->size = {0, 0, 0};
+    }
+}
+
+// Per frame, not per second.
+void Player_Camera::SpinReel() const {
+    if (Playarea::CHK_GameOver != 0 || Playarea::CHK_ShowResult != 0) return;
+    GameObject* reel = Firki_Obj.Get();
+    if (!reel) return;
+    if (Firki_Dhil) {
+        reel->transform().Rotate({-kReelDegreesPerFrame, 0, 0});
+    } else if (Firki_Khech) {
+        reel->transform().Rotate({kReelDegreesPerFrame, 0, 0});
+    }
+}
+
+// The rig looks at the kite, and the kite turns its back on the rig, keeping its roll.
+void Player_Camera::FaceTheKite() {
+    Transform& kite = *LookObj;
+    transform().LookAt(kite);
+    Vector3 toKite = kite.position() - transform().position();
+    if (glm::length(toKite) < 1e-6f) return;  // no direction to face along
+    Vector3 away = EulerAngles(LookRotation(toKite));
+    kite.SetEulerAngles({away.x, away.y, kite.eulerAngles().z});
+}
+
+void Player_Camera::StretchString() {
+    Transform* start = LinePoint1.Get();
+    Transform* end = LinePoint2.Get();
+    if (!start || !end) return;
+    if (LineRenderer* string = line.Get()) {
+        string->SetPosition(0, start->position());
+        string->SetPosition(1, end->position());
+    }
+    start->LookAt(*end);
+    if (BoxCollider* volume = StringVolume()) {
+        float d = Distance(startPos, endPos);
+        volume->center = {0, 0, d * 0.5f - kVolumeBackOffsetUnits};
+        volume->size = {kVolumeThicknessUnits, kVolumeThicknessUnits, d};
+    }
+}
+
+void Player_Camera::DistanceGauge() const {
+    Text* gauge = Distance_TXT.Get();
+    if (!gauge) return;
+    float metres = distance * kMetresPerUnit;
+    if (metres > kShownMetresLimit) {
+        gauge->text = Rounded(kShownMetresLimit) + std::string(kMetresSuffix);
+        return;
+    }
+    // Chosen: a kite whose health has run out counts as lost here too, as it does for
+    // the flight model, so the gauge freezes as soon as the string is cut.
+    bool alive = Playarea::CHK_GameOver == 0 && Health > 0.f;
+    if (alive) gauge->text = Rounded(metres) + std::string(kMetresSuffix);
+}
+
+void Player_Camera::SpeedGauges() const {
+    if (Text* up = SwipeUP_Speed_TXT.Get()) up->text = Rounded(FlyingKite::TEMP_Val_Dhil);
+    if (Text* down = SwipeDown_Speed_TXT.Get()) down->text = Rounded(FlyingKite::TEMP_Val_Khech);
+}
+
+void Player_Camera::CutGauge() const {
+    Text* gauge = Total_Cut_Value_TXT.Get();
+    if (!gauge) return;
+    std::string count = std::to_string(TotalKite_Cutting);
+    if (StoredSettings::ReadInt(Keys::MODE_SELECT) == kClassicMode) {
+        gauge->text = count;
+    } else {
+        gauge->text = count + "/" + std::to_string(Kite_LVL_Target);
+    }
+}
+
+// ---- Buttons ----
+
+void Player_Camera::BT_DHIL_Button() {
+    if (FlyingKite* kite = Kite()) kite->BT_TAP_Dhil();
+}
+
+void Player_Camera::BT_KHECH_Button() {
+    if (FlyingKite* kite = Kite()) kite->BT_TAP_Khech();
+}
+
+void Player_Camera::BT_RESET_Button() {
+    if (FlyingKite* kite = Kite()) kite->Reset_Kite();
+}
+
+namespace {
+Rotation_Kite* SpinOf(const Ref<Transform>& kite) {
+    return kite ? kite->GetComponent<Rotation_Kite>() : nullptr;
+}
+}  // namespace
+
+void Player_Camera::EVE_Rotate_Left() {
+    if (Rotation_Kite* spin = SpinOf(LookObj)) spin->Rotate_Left();
+}
+
+void Player_Camera::EVE_Rotate_Left_STOP() {
+    if (Rotation_Kite* spin = SpinOf(LookObj)) spin->Rotate_Left_STOP();
+}
+
+void Player_Camera::EVE_Rotate_Right() {
+    if (Rotation_Kite* spin = SpinOf(LookObj)) spin->Rotate_Right();
+}
+
+void Player_Camera::EVE_Rotate_Right_STOP() {
+    if (Rotation_Kite* spin = SpinOf(LookObj)) spin->Rotate_Right_STOP();
+}
+
+void Player_Camera::BT_Restart() {
+    if (!LookObj) return;
+    SceneManager::LoadScene(kPlayAreaScene);
+}
+
+void Player_Camera::BT_Kite_Inc() {
+    if (!LookObj) return;
+    StepStoredItem(Keys::Selected_Kite, kLastKiteForDeveloperStep);
+    SceneManager::LoadScene(kPlayAreaScene);
+}
+
+void Player_Camera::BT_Reel_Inc() {
+    if (!LookObj) return;
+    StepStoredItem(Keys::Selected_Reel, kLastReelForDeveloperStep);
+    SceneManager::LoadScene(kPlayAreaScene);
+}
+
+// ---- Helpers ----
+
+BoxCollider* Player_Camera::StringVolume() const {
+    Transform* start = LinePoint1.Get();
+    return start ? start->GetComponent<BoxCollider>() : nullptr;
+}
+
+FlyingKite* Player_Camera::Kite() const {
+    Transform* kite = LookObj.Get();
+    return kite ? kite->GetComponent<FlyingKite>() : nullptr;
 }

@@ -1,12 +1,24 @@
 #pragma once
-// The player's camera rig: for now only its share of the flight state and the
-// objects the kite's flight model reads. Its own frame routine (string, gauges,
-// swipes, respawn countdown) comes with the rig's own work.
+// The player's camera rig, one per play scene: every frame it turns toward the
+// player's kite, turns the kite to face away from the player, draws the string
+// from the reel to the kite with a thin collision volume stretched along it,
+// measures the string into `distance`, spins the reel while string runs, reads
+// vertical swipes as let-out and pull taps, and shows the gauges. It also owns
+// its share of the shared flight state. Offline play only for now: the online
+// health bar, the collapse of its own string online and the respawn countdown
+// come with the online match.
 
 #include <array>
 
 #include "platform/behaviour.h"
+#include "platform/math.h"
 #include "platform/object.h"
+
+class BoxCollider;
+class FlyingKite;
+class Image;
+class LineRenderer;
+class Text;
 
 class Player_Camera : public Behaviour {
 public:
@@ -25,13 +37,74 @@ public:
     // Back to the initial values (tests).
     static void ResetStatics();
 
-    Ref<Transform> LinePoint1;  // string start at the reel
-    Ref<Transform> LinePoint2;  // string end at the kite
-    Ref<Transform> LookObj;     // the player's kite
-    Ref<GameObject> joystick;   // the joystick's direction object; its world roll is the tug angle
+    static constexpr float kSwipePixels = 30.f;         // a touch must move further to be a swipe
+    static constexpr float kReelDegreesPerFrame = 10.f;  // reel spin while string runs
+    static constexpr float kMetresPerUnit = 5.f;         // string lengths are shown in metres
+    static constexpr float kShownMetresLimit = 1000.f;   // the distance gauge stops here
+    static constexpr float kStringWidthUnits = 0.015f;
+    static constexpr float kVolumeThicknessUnits = 0.07f;  // width and height of the string volume
+    static constexpr float kVolumeBackOffsetUnits = 0.5f;  // the volume's centre is moved back this far
+
+    Ref<Transform> LinePoint1;     // string start at the reel; carries the string's BoxCollider
+    Ref<Transform> LinePoint2;     // string end at the kite
+    Ref<Transform> LookObj;        // the player's kite; while null the rig and its buttons do nothing
+    Ref<LineRenderer> line;        // the string, added to the rig's own object at start
+    Vector3 startPos{0, 0, 0};     // LinePoint1's world position this frame
+    Vector3 endPos{0, 0, 0};       // LinePoint2's world position this frame
+    Ref<Text> Distance_TXT;        // distance gauge
+    Ref<Text> SwipeUP_Speed_TXT;   // burst-peak let-out speed
+    Ref<Text> SwipeDown_Speed_TXT; // burst-peak pull speed
+    Ref<Text> Total_Cut_Value_TXT; // cut count (and target in level mode)
+    Ref<GameObject> Firki_Obj;     // the reel model
+    Ref<GameObject> HealthBar_Obj; // shown only during a string fight
+    Ref<Image> HealthFillBar;      // fill of the health bar, 0..1
+    Ref<GameObject> SparkParticle; // spark at the string crossing, switched by the cut detector
+    Ref<GameObject> joystick;      // the joystick's direction object; its world roll is the tug angle
     std::array<Ref<GameObject>, 3> Kite_Speed_Obj;  // speed indicators: 0 let-out, 1 pull, 2 idle
-    Ref<GameObject> M_Joystic;  // the joystick itself; off and on again releases the stick
+    Ref<GameObject> M_Joystic;     // the joystick itself; off and on again releases the stick
+    Ref<GameObject> Respawning_Wait_Dialog;  // optional: shown during the online respawn countdown
+    Ref<Text> Respawning_info_TXT;           // optional: the countdown text in that dialog
+    int Respan_Delay_TIME = 0;     // seconds left in the online respawn countdown
+    Vector2 fp{0, 0};              // screen pixels where the last touch began
+    Vector2 lp{0, 0};              // screen pixels where the last touch ended
+    bool swipe_UP = false;         // the current touch may still count as a swipe
+
+    // On-screen Dhil and Khech buttons (and swipes): one tap on the kite.
+    void BT_DHIL_Button();
+    void BT_KHECH_Button();
+    // Puts the kite back at its launch point.
+    void BT_RESET_Button();
+    // Press and release of the two spin buttons, forwarded to the kite's spin.
+    void EVE_Rotate_Left();
+    void EVE_Rotate_Left_STOP();
+    void EVE_Rotate_Right();
+    void EVE_Rotate_Right_STOP();
+    // Reloads the level play scene.
+    void BT_Restart();
+    // Developer buttons: step the stored kite (1..15) or reel (1..11) and reload the play scene.
+    void BT_Kite_Inc();
+    void BT_Reel_Inc();
+    // Colours the string by the selected reel, or by the level in level mode.
+    void Check_Selected_Item();
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    void Swipes();
+    void HealthBarStep() const;
+    bool StringCut() const;
+    void CollapseString();
+    void SpinReel() const;
+    void FaceTheKite();
+    void StretchString();
+    void DistanceGauge() const;
+    void SpeedGauges() const;
+    void CutGauge() const;
+    // LinePoint1's string volume, or null.
+    BoxCollider* StringVolume() const;
+    // The kite's flight model, or null.
+    FlyingKite* Kite() const;
 };

@@ -57,6 +57,9 @@ protected:
     void Build() {
         GameObject* rigObject = GameObject::Create("Player_Camera");
         rig = rigObject->AddComponent<Player_Camera>();
+        // The flight model's tests steer the rig's heading themselves, so the rig's own
+        // frame routine (looking at the kite, turning the kite) stays off here.
+        rig->SetEnabled(false);
         direction = GameObject::Create("Joystick", &rigObject->transform());
         rig->joystick = direction;
         stick = GameObject::Create("M_Joystic", &rigObject->transform());
