@@ -1,8 +1,12 @@
 #pragma once
-// The sound manager on the persistent "SOUND" object. For now only the way of play,
-// which the kite's death rule reads, and the live instance; the sources and music
-// come with the sound work.
+// The sound manager on the persistent "SOUND" object. For now the way of play, which
+// the kite's death rule reads, the live instance and the two cries of a string fight;
+// the other sources and the music come with the sound work.
 
+#include <memory>
+#include <vector>
+
+#include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/object.h"
 
@@ -16,6 +20,15 @@ public:
     static inline Ref<Sound_Manager> instance;  // the live sound manager, null when there is none
     // Back to the initial values (tests).
     static void ResetStatics();
+
+    Ref<AudioSource> Kaipo_Che;  // the cut cry
+    std::vector<std::shared_ptr<AudioClip>> Kaipo_Che_Clip;  // cut cries, one played at random
+    Ref<AudioSource> Bhaibhai;   // the second cry, for the player's own lost kite
+
+    // A random cut cry, if sound effects are on.
+    void KaipoChe_Sound();
+    // The second cry, if sound effects are on.
+    void Bhaibhai_Sound();
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,0 +1,143 @@
+#include "content/ai_kite_template.h"
+
+#include <array>
+#include <cmath>
+
+#include "ai/ai_flying_kite.h"
+#include "flight/kite_cut_detection.h"
+#include "platform/animation.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/scene.h"
+
+namespace {
+
+// Chosen layout, in the rig's axes (the rig stands where its spawner is, on a roof):
+// the flier at the rig's origin, the string starting at the flier's hands, and the
+// kite launched a little above and in front, so it drifts up and away from there.
+constexpr Vector3 kFlierSize{0.5f, 1.7f, 0.3f};
+constexpr Vector3 kFlierLocalPosition{0, kFlierSize.y * 0.5f, 0};
+constexpr Vector3 kHandsLocalPosition{0.25f, 1.2f, 0.4f};
+constexpr Vector3 kReelLocalPosition{0.25f, 1.1f, 0.35f};
+constexpr Vector3 kReelSize{0.2f, 0.2f, 0.2f};
+constexpr Vector3 kKiteLocalPosition{0, 4.f, 6.f};
+constexpr Vector3 kBridleLocalPosition{0, -0.2f, 0};
+constexpr float kKiteWidthUnits = 1.f;
+constexpr float kKiteHeightUnits = 1.2f;
+constexpr Vector3 kKiteColliderSize{1.f, 1.2f, 0.1f};
+
+constexpr float kHoldSwayDegrees = 4.f;
+constexpr float kHoldClipSeconds = 2.f;
+constexpr float kDanceBounceUnits = 0.25f;
+constexpr float kDanceTurnDegrees = 30.f;
+constexpr float kDanceClipSeconds = 0.8f;
+constexpr float kIdleClipSeconds = 3.f;
+constexpr float kIdleBreathScale = 0.02f;
+constexpr float kTwoPi = 6.28318531f;
+
+std::shared_ptr<Material> LitColour(const char* name, Color colour) {
+    auto material = Material::Create(ShaderKind::Lit, name);
+    material->color = colour;
+    return material;
+}
+
+// The three flier clips: holding the reel sways gently, dancing bounces and turns,
+// idle standing only breathes. Each puts the flier back on its spot at every sample.
+void AddFlierClips(Animation& animation, Vector3 basePosition) {
+    AnimationClip hold;
+    hold.lengthSeconds = kHoldClipSeconds;
+    hold.loop = true;
+    hold.sample = [basePosition](GameObject& flier, float t) {
+        flier.transform().SetLocalPosition(basePosition);
+        flier.transform().SetLocalEulerAngles({0, kHoldSwayDegrees * std::sin(kTwoPi * t), 0});
+        flier.transform().SetLocalScale(Vectors::one);
+    };
+    animation.AddClip("holding_firki", hold);
+
+    AnimationClip dance;
+    dance.lengthSeconds = kDanceClipSeconds;
+    dance.loop = true;
+    dance.sample = [basePosition](GameObject& flier, float t) {
+        float bounce = kDanceBounceUnits * std::fabs(std::sin(kTwoPi * t));
+        flier.transform().SetLocalPosition(basePosition + Vector3{0, bounce, 0});
+        flier.transform().SetLocalEulerAngles({0, kDanceTurnDegrees * std::sin(kTwoPi * t), 0});
+        flier.transform().SetLocalScale(Vectors::one);
+    };
+    animation.AddClip("dancing", dance);
+
+    AnimationClip idle;
+    idle.lengthSeconds = kIdleClipSeconds;
+    idle.loop = true;
+    idle.sample = [basePosition](GameObject& flier, float t) {
+        flier.transform().SetLocalPosition(basePosition);
+        flier.transform().SetLocalEulerAngles({0, 0, 0});
+        float breath = 1.f + kIdleBreathScale * std::sin(kTwoPi * t);
+        flier.transform().SetLocalScale({1, breath, 1});
+    };
+    animation.AddClip("idle_standing", idle);
+}
+
+GameObject* BuildFlier(const char* name, Color clothes, Transform& rig) {
+    GameObject* flier = GameObject::Create(name, &rig);
+    flier->transform().SetLocalPosition(kFlierLocalPosition);
+    auto* model = flier->AddComponent<MeshRenderer>();
+    model->mesh = Mesh::Box(kFlierSize);
+    model->SetMaterial(LitColour(name, clothes));
+    AddFlierClips(*flier->AddComponent<Animation>(), kFlierLocalPosition);
+    // Hidden until the kite chooses its flier.
+    flier->SetActive(false);
+    return flier;
+}
+
+GameObject* BuildAiKiteRig(bool offlineRoom) {
+    GameObject* rig = GameObject::Create("AI_Kite_Rig");
+
+    GameObject* kiteObject = GameObject::Create("AI_Kite", &rig->transform());
+    kiteObject->transform().SetLocalPosition(kKiteLocalPosition);
+    auto* model = kiteObject->AddComponent<MeshRenderer>();
+    model->mesh = Mesh::Diamond(kKiteWidthUnits, kKiteHeightUnits);
+    model->SetMaterial(LitColour("AI_Kite", Color::FromBytes(230, 120, 30)));
+    auto* body = kiteObject->AddComponent<Rigidbody>();
+    body->useGravity = false;  // only a cut kite falls
+    kiteObject->AddComponent<BoxCollider>()->size = kKiteColliderSize;
+    GameObject* bridle = GameObject::Create("LinePoint2", &kiteObject->transform());
+    bridle->transform().SetLocalPosition(kBridleLocalPosition);
+
+    std::array<GameObject*, 2> fliers = {
+        BuildFlier("AI_Character_1", Color::FromBytes(200, 40, 40), rig->transform()),
+        BuildFlier("AI_Character_2", Color::FromBytes(40, 90, 200), rig->transform()),
+    };
+
+    GameObject* reel = GameObject::Create("AI_Firki", &rig->transform());
+    reel->transform().SetLocalPosition(kReelLocalPosition);
+    auto* reelModel = reel->AddComponent<MeshRenderer>();
+    reelModel->mesh = Mesh::Box(kReelSize);
+    reelModel->SetMaterial(LitColour("AI_Firki", Color::FromBytes(180, 150, 60)));
+    reel->SetActive(false);  // shown in the simulated room only
+
+    // The string's flier end: its trigger volume is stretched along the string by the
+    // kite each step and starts empty, so nothing enters it before the first step.
+    GameObject* hands = GameObject::Create("LinePoint1", &rig->transform());
+    hands->transform().SetLocalPosition(kHandsLocalPosition);
+    auto* volume = hands->AddComponent<BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {0, 0, 0};
+
+    auto* kite = kiteObject->AddComponent<AI_FlyingKite>();
+    kite->LinePoint1 = &hands->transform();
+    kite->LinePoint2 = &bridle->transform();
+    for (GameObject* flier : fliers) kite->ALL_Character_Obj.push_back(flier);
+    kite->AI_Firki_Obj = reel;
+    kite->Offline_Room_AI = offlineRoom;
+
+    hands->AddComponent<kite_cut_detection>()->AI_Kite = kite;
+    return rig;
+}
+
+}  // namespace
+
+void RegisterAiKiteTemplate() {
+    Templates::Register(kAiKiteTemplate, [] { return BuildAiKiteRig(false); });
+    Templates::Register(kAiKiteOfflineRoomTemplate, [] { return BuildAiKiteRig(true); });
+}
