@@ -1,0 +1,44 @@
+#pragma once
+// The control layout editor's keeper: the draggable copies, the real gameplay
+// controls they place, and the factory layout recorded once per installation.
+
+#include <vector>
+
+#include "menus/button_id.h"
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+class AllButtons : public Behaviour {
+public:
+    std::vector<Ref<GameObject>> allBt;           // the draggable copies, each with an ItemDrag
+    std::vector<Ref<GameObject>> Gameplay_allBt;  // the gameplay controls; entry i follows copy i
+
+    static inline Ref<AllButtons> Instance;  // the live editor, null when there is none
+    // Back to the initial values (tests).
+    static void ResetStatics();
+
+    // Moves every gameplay control onto its copy's world position (positions only).
+    void CheckGameplayBT_POSITION();
+    // Puts every copy back at its factory position, stores that as its saved place,
+    // then moves the gameplay controls.
+    void ResetPosition();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void RecordFactoryLayoutOnce();
+};
+
+namespace ControlLayout {
+// Which pair of a control's layout keys: its saved place ("DhilX", "DhilY") or its
+// factory place ("DhilXDefault", "DhilYDefault").
+enum class Slot { Saved, Factory };
+// The position stored in that pair; false, leaving `out` alone, when neither key
+// holds a value or a stored value is not a finite number (logged).
+bool ReadPosition(ButtonId id, Slot slot, Vector2& out);
+// Stores `position` in that pair.
+void WritePosition(ButtonId id, Slot slot, Vector2 position);
+}  // namespace ControlLayout
