@@ -1,21 +1,29 @@
 // The game's entry point. Until the desktop window exists the game runs
-// headless: the kite flies its scene and one line a second tells what it does.
+// headless, in one of two ways:
 //
 //   kite [--seconds N] [--fast] [--data-dir DIR]
-//     --seconds N   stop after N seconds of game time (default: run until interrupted)
-//     --fast        do not wait for real time between frames
-//     --data-dir    where the stored settings and the log live (also $KITE_DATA_DIR)
+//       flies the kite and prints one line a second of what it does
+//       --seconds N   stop after N seconds of game time (default: run until interrupted)
+//       --fast        do not wait for real time between frames
+//   kite --headless [--scene NAME] [--data-dir DIR]
+//       the automation driver: commands on standard input, one JSON answer per line
+//       (app/automation_driver.h lists the commands); starts in scene NAME
+//
+// --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live.
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/automation_driver.h"
 #include "content/flight_test_scene.h"
+#include "content/scenes.h"
 #include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
@@ -34,12 +42,16 @@ void OnSignal(int) { interrupted = true; }
 struct Options {
     double seconds = -1;  // negative: no limit
     bool fast = false;
+    bool headless = false;
+    std::string scene = kFlightTestScene;
 };
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--fast") options.fast = true;
+        if (args[i] == "--headless") options.headless = true;
+        if (args[i] == "--scene" && i + 1 < args.size()) options.scene = args[i + 1];
         if (args[i] == "--seconds" && i + 1 < args.size()) {
             char* end = nullptr;
             double value = std::strtod(args[i + 1].c_str(), &end);
@@ -53,21 +65,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    Options options = ParseOptions(args);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
-    Application::ChooseDataFolder(args);
-    Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
-    StoredSettings::Open(Application::dataFolder() / "settings.db");
-
-    RegisterFlightTestScene();
-    SceneManager::LoadScene(kFlightTestScene);
-
+void FlyAndReport(const Options& options) {
     std::printf("kite: flying headless (the window comes later); data in %s\n",
                 Application::dataFolder().c_str());
     auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -86,6 +84,38 @@ int main(int argc, char** argv) {
             nextFrame += frameDuration;
             std::this_thread::sleep_until(nextFrame);
         }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options = ParseOptions(args);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    Application::ChooseDataFolder(args);
+    Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
+    StoredSettings::Open(Application::dataFolder() / "settings.db");
+
+    RegisterAllScenes();
+    if (!SceneManager::IsRegistered(options.scene)) {
+        Debug::LogError("no scene named \"" + options.scene + "\"; starting in " + kFlightTestScene);
+        options.scene = kFlightTestScene;
+    }
+    SceneManager::LoadScene(options.scene);
+
+    if (options.headless) {
+        Engine::Frame(Headless::kFrameSeconds);  // the first scene is built
+        AutomationDriver driver;
+        driver.Run(std::cin, std::cout);
+        if (!driver.finished()) {
+            Application::Quit();
+            Engine::Frame(Headless::kFrameSeconds);
+        }
+    } else {
+        FlyAndReport(options);
     }
     Engine::Shutdown();
     StoredSettings::Close();

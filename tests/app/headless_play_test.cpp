@@ -11,33 +11,12 @@
 #include <vector>
 
 #include "menus/stored_keys.h"
+#include "run_game.h"
 #include "platform/stored_settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-};
-
-GameRun RunGame(const std::string& arguments) {
-    const char* binaryDir = std::getenv("KITE_BINARY_DIR");
-    std::string command = std::string(binaryDir ? binaryDir : ".") + "/src/app/kite " + arguments + " 2>/dev/null";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        run.lines.push_back(line);
-    }
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 TEST(HeadlessPlay, KiteLaunchesToItsStringAndHangsThere) {
     fs::path data = fs::temp_directory_path() / ("kite-play-" + std::to_string(getpid()));

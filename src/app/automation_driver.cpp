@@ -1,0 +1,301 @@
+#include "app/automation_driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "flight/flying_kite.h"
+#include "flight/player_camera.h"
+#include "level/playarea.h"
+#include "menus/sound_manager.h"
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/stored_settings.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int kSwipeFrames = 4;
+// A `seconds` command gives up when the game clock has not moved for this long.
+constexpr double kStoppedClockGiveUpRealSeconds = 5.0;
+
+json Ok() { return {{"ok", true}}; }
+
+json Error(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The rest of the line after the first `count` words (a string setting may hold spaces).
+std::string RestAfterWords(const std::string& line, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        at = line.find_first_not_of(' ', at);
+        at = line.find(' ', at);
+        if (at == std::string::npos) return "";
+    }
+    return line.substr(at + 1);
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+// Shared game values a script may read, by "Class.name".
+const std::map<std::string, std::function<json()>>& Flags() {
+    static const std::map<std::string, std::function<json()>> flags = {
+        {"FlyingKite.Val_Dhil", [] { return json(FlyingKite::Val_Dhil); }},
+        {"FlyingKite.Val_Khech", [] { return json(FlyingKite::Val_Khech); }},
+        {"FlyingKite.TEMP_Val_Dhil", [] { return json(FlyingKite::TEMP_Val_Dhil); }},
+        {"FlyingKite.TEMP_Val_Khech", [] { return json(FlyingKite::TEMP_Val_Khech); }},
+        {"FlyingKite.KitePatch", [] { return json(FlyingKite::KitePatch); }},
+        {"Player_Camera.distance", [] { return json(Player_Camera::distance); }},
+        {"Player_Camera.distance_Limit", [] { return json(Player_Camera::distance_Limit); }},
+        {"Player_Camera.TotalKite_Cutting", [] { return json(Player_Camera::TotalKite_Cutting); }},
+        {"Player_Camera.Kite_LVL_Target", [] { return json(Player_Camera::Kite_LVL_Target); }},
+        {"Player_Camera.Offline_AI_score", [] { return json(Player_Camera::Offline_AI_score); }},
+        {"Player_Camera.Firki_Dhil", [] { return json(Player_Camera::Firki_Dhil); }},
+        {"Player_Camera.Firki_Khech", [] { return json(Player_Camera::Firki_Khech); }},
+        {"Player_Camera.Health", [] { return json(Player_Camera::Health); }},
+        {"Playarea.CHK_ALERT_OPEN", [] { return json(Playarea::CHK_ALERT_OPEN); }},
+        {"Playarea.CHK_PauseALERT_OPEN", [] { return json(Playarea::CHK_PauseALERT_OPEN); }},
+        {"Playarea.CHK_LEVEL_Complete", [] { return json(Playarea::CHK_LEVEL_Complete); }},
+        {"Playarea.CHK_GameOver", [] { return json(Playarea::CHK_GameOver); }},
+        {"Playarea.CHK_ShowResult", [] { return json(Playarea::CHK_ShowResult); }},
+        {"Playarea.timeLeft", [] { return json(Playarea::timeLeft); }},
+        {"Playarea.timeCount", [] { return json(Playarea::timeCount); }},
+        {"Playarea.LVL_Earn_Coin", [] { return json(Playarea::LVL_Earn_Coin); }},
+        {"Sound_Manager.currentStatus", [] { return json(int(Sound_Manager::currentStatus)); }},
+        {"Time.timeScale", [] { return json(Time::timeScale); }},
+        {"Time.time", [] { return json(Time::timeAsDouble); }},
+    };
+    return flags;
+}
+
+GameObject* Element(const std::string& path) { return GameObject::FindIncludingInactive(path); }
+
+std::string PathOf(const GameObject& o) {
+    std::string path = o.name;
+    for (Transform* p = o.transform().parent(); p; p = p->parent()) path = p->gameObject().name + "/" + path;
+    return path;
+}
+
+void AdvanceFrames(int count) { Headless::AdvanceFrames(count); }
+
+json AdvanceGameSeconds(double seconds) {
+    double target = Time::timeAsDouble + seconds;
+    double stalledSince = Time::realtimeSinceStartup;
+    double lastGameTime = Time::timeAsDouble;
+    while (Time::timeAsDouble + 1e-9 < target && !Application::quitRequested()) {
+        Headless::AdvanceFrames(1);
+        if (Time::timeAsDouble > lastGameTime) {
+            lastGameTime = Time::timeAsDouble;
+            stalledSince = Time::realtimeSinceStartup;
+        } else if (Time::realtimeSinceStartup - stalledSince > kStoppedClockGiveUpRealSeconds) {
+            return Error("the game clock is stopped (time scale 0)");
+        }
+    }
+    return {{"ok", true}, {"time", Time::timeAsDouble}};
+}
+
+json TouchAndRelease(Vector2 from, Vector2 to, int moveFrames) {
+    Input::QueueTouch(0, TouchPhase::Began, from);
+    AdvanceFrames(1);
+    for (int i = 1; i <= moveFrames; ++i) {
+        Input::QueueTouch(0, TouchPhase::Moved, from + (to - from) * (float(i) / float(moveFrames)));
+        AdvanceFrames(1);
+    }
+    Input::QueueTouch(0, TouchPhase::Ended, to);
+    AdvanceFrames(1);
+    return Ok();
+}
+
+bool KeyFor(const std::string& name, KeyCode& key) {
+    static const std::map<std::string, KeyCode> keys = {
+        {"up", KeyCode::UpArrow},    {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},
+        {"right", KeyCode::RightArrow}, {"back", KeyCode::Escape},  {"space", KeyCode::Space},
+    };
+    auto it = keys.find(name);
+    if (it == keys.end()) return false;
+    key = it->second;
+    return true;
+}
+
+json Press(const std::string& path) {
+    GameObject* o = Element(path);
+    if (!o) return Error("no element \"" + path + "\"");
+    if (!o->activeInHierarchy()) return Error("element \"" + path + "\" is hidden");
+    auto* button = o->GetComponent<Button>();
+    if (!button) return Error("element \"" + path + "\" is not a button");
+    if (!button->isActiveAndEnabled() || !button->interactable)
+        return Error("button \"" + path + "\" is not interactable");
+    button->Click();
+    AdvanceFrames(1);
+    return Ok();
+}
+
+json ReadElement(const std::string& what, const std::string& path) {
+    GameObject* o = Element(path);
+    if (!o) return Error("no element \"" + path + "\"");
+    if (what == "active") return {{"ok", true}, {"active", o->activeInHierarchy()}};
+    if (what == "interactable") {
+        auto* button = o->GetComponent<Button>();
+        if (!button) return Error("element \"" + path + "\" is not a button");
+        return {{"ok", true}, {"interactable", button->interactable && button->isActiveAndEnabled()}};
+    }
+    auto* text = o->GetComponent<Text>();
+    if (!text) return Error("element \"" + path + "\" has no text");
+    return {{"ok", true}, {"text", text->text}};
+}
+
+json VisibleButtons() {
+    json paths = json::array();
+    for (Graphic* g : GraphicsInDrawOrder()) {
+        auto* button = g->gameObject().GetComponent<Button>();
+        if (button && button->isActiveAndEnabled() && button->interactable) paths.push_back(PathOf(g->gameObject()));
+    }
+    return {{"ok", true}, {"buttons", paths}};
+}
+
+json Settings(const std::vector<std::string>& w, const std::string& line) {
+    const std::string& command = w[0];
+    static const std::vector<std::string> known = {"get-int", "get-float", "get-string",
+                                                   "set-int", "set-float", "set-string"};
+    if (std::find(known.begin(), known.end(), command) == known.end())
+        return Error("unknown command \"" + command + "\"");
+    if (w.size() < 2) return Error(command + " needs a key");
+    const std::string& key = w[1];
+    if (command == "get-int") return {{"ok", true}, {"value", StoredSettings::ReadInt(key)}};
+    if (command == "get-float") return {{"ok", true}, {"value", StoredSettings::ReadFloat(key)}};
+    if (command == "get-string") return {{"ok", true}, {"value", StoredSettings::ReadString(key)}};
+    if (command == "set-string") {
+        StoredSettings::WriteString(key, RestAfterWords(line, 2));
+        return Ok();
+    }
+    if (w.size() != 3) return Error(command + " needs a key and a value");
+    if (command == "set-int") {
+        int value;
+        if (!ParseNumber(w[2], value)) return Error("\"" + w[2] + "\" is not a whole number");
+        StoredSettings::WriteInt(key, value);
+        return Ok();
+    }
+    float value;
+    if (!ParseNumber(w[2], value)) return Error("\"" + w[2] + "\" is not a number");
+    StoredSettings::WriteFloat(key, value);
+    return Ok();
+}
+
+}  // namespace
+
+std::string AutomationDriver::Execute(const std::string& line) {
+    std::vector<std::string> w = Words(line);
+    if (w.empty()) return Error("empty command").dump();
+    const std::string& command = w[0];
+    json answer;
+    if (command == "frames") {
+        int count;
+        if (w.size() != 2 || !ParseNumber(w[1], count) || count < 0) {
+            answer = Error("frames needs a count of 0 or more");
+        } else {
+            AdvanceFrames(count);
+            answer = {{"ok", true}, {"frame", Time::frameCount}};
+        }
+    } else if (command == "seconds") {
+        double seconds;
+        answer = w.size() == 2 && ParseNumber(w[1], seconds) && seconds >= 0
+                     ? AdvanceGameSeconds(seconds)
+                     : Error("seconds needs a number of 0 or more");
+    } else if (command == "press") {
+        answer = w.size() == 2 ? Press(w[1]) : Error("press needs one element path");
+    } else if (command == "tap" || command == "swipe") {
+        std::vector<float> numbers;
+        for (size_t i = 1; i < w.size(); ++i) {
+            float v;
+            if (!ParseNumber(w[i], v)) return Error("\"" + w[i] + "\" is not a number").dump();
+            numbers.push_back(v);
+        }
+        if (command == "tap" && numbers.size() == 2) {
+            answer = TouchAndRelease({numbers[0], numbers[1]}, {numbers[0], numbers[1]}, 0);
+        } else if (command == "swipe" && numbers.size() == 4) {
+            answer = TouchAndRelease({numbers[0], numbers[1]}, {numbers[2], numbers[3]}, kSwipeFrames);
+        } else {
+            answer = Error(command == "tap" ? "tap needs X Y" : "swipe needs X1 Y1 X2 Y2");
+        }
+    } else if (command == "key") {
+        KeyCode key;
+        if (w.size() != 2 || !KeyFor(w[1], key)) {
+            answer = Error("key needs one of up, down, left, right, back, space");
+        } else {
+            Input::QueueKeyDown(key);
+            Input::QueueKeyUp(key);
+            AdvanceFrames(2);
+            answer = Ok();
+        }
+    } else if (command == "hold") {
+        if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) {
+            answer = Error("hold needs a button name and on or off");
+        } else {
+            Input::SetButton(w[1], w[2] == "on");
+            answer = Ok();
+        }
+    } else if (command == "text" || command == "active" || command == "interactable") {
+        answer = w.size() == 2 ? ReadElement(command, w[1]) : Error(command + " needs one element path");
+    } else if (command.rfind("get-", 0) == 0 || command.rfind("set-", 0) == 0) {
+        answer = Settings(w, line);
+    } else if (command == "flag") {
+        auto it = w.size() == 2 ? Flags().find(w[1]) : Flags().end();
+        answer = it == Flags().end() ? Error("no flag \"" + (w.size() > 1 ? w[1] : "") + "\"")
+                                     : json{{"ok", true}, {"value", it->second()}};
+    } else if (command == "flags") {
+        json names = json::array();
+        for (auto& [name, read] : Flags()) names.push_back(name);
+        answer = {{"ok", true}, {"flags", names}};
+    } else if (command == "scene") {
+        answer = {{"ok", true}, {"scene", SceneManager::ActiveSceneName()}};
+    } else if (command == "load") {
+        if (w.size() != 2 || !SceneManager::IsRegistered(w[1])) {
+            answer = Error("no scene \"" + (w.size() > 1 ? w[1] : "") + "\"");
+        } else {
+            SceneManager::LoadScene(w[1]);
+            AdvanceFrames(1);
+            answer = {{"ok", true}, {"scene", SceneManager::ActiveSceneName()}};
+        }
+    } else if (command == "buttons") {
+        answer = VisibleButtons();
+    } else if (command == "quit") {
+        Application::Quit();
+        AdvanceFrames(1);
+        finished_ = true;
+        answer = Ok();
+    } else {
+        answer = Error("unknown command \"" + command + "\"");
+    }
+    return answer.dump();
+}
+
+void AutomationDriver::Run(std::istream& in, std::ostream& out) {
+    for (std::string line; !finished_ && std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        out << Execute(line) << '\n' << std::flush;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The automation driver: the real game with no window, played by a script.
+//
+// Commands come one per line; each is answered by one JSON line on the output,
+// {"ok":true,...} or {"ok":false,"error":"..."}. A failed command changes nothing.
+//
+//   frames N                 advance N frames (1/60 s each)
+//   seconds S                advance until S more seconds of game time have passed
+//                            (fails when the game clock is stopped)
+//   press PATH               click the Button on the element PATH ("Canvas/Dhil")
+//   tap X Y                  a touch down and up at pixel (X, Y), origin bottom left
+//   swipe X1 Y1 X2 Y2        a touch moved from (X1, Y1) to (X2, Y2) over a few frames
+//   key NAME                 press and release up, down, left, right, back, space
+//   hold BUTTON on|off       hold or release a virtual button ("moveLeft", "JoyPress")
+//   text PATH                the Text of an element, tags included
+//   active PATH              whether the element is active in the hierarchy
+//   interactable PATH        whether the element's Button can be pressed
+//   get-int|get-float|get-string KEY          a stored setting
+//   set-int|set-float|set-string KEY VALUE    write one (the rest of the line for strings)
+//   flag NAME                a shared game value ("Playarea.CHK_GameOver", "FlyingKite.Val_Dhil")
+//   flags                    the names `flag` knows
+//   scene                    the active scene's name
+//   load SCENE               load a scene at the end of the next frame
+//   buttons                  the paths of the buttons on screen that can be pressed
+//   quit                     end the session (settings are committed)
+//
+// PATH is an object name, or names joined by "/" from an object down to a descendant.
+
+#include <iosfwd>
+#include <string>
+
+class AutomationDriver {
+public:
+    // Answers one command line with one JSON line (without the newline).
+    std::string Execute(const std::string& line);
+    // Reads commands until the input ends or `quit`, writing one answer per line.
+    void Run(std::istream& in, std::ostream& out);
+    // A `quit` was answered.
+    bool finished() const { return finished_; }
+
+private:
+    bool finished_ = false;
+};

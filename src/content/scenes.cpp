@@ -1,0 +1,5 @@
+#include "content/scenes.h"
+
+#include "content/flight_test_scene.h"
+
+void RegisterAllScenes() { RegisterFlightTestScene(); }

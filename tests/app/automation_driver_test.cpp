@@ -1,0 +1,65 @@
+// The automation driver as a script uses it: one command a line, one JSON answer each.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::vector<json> Answers(const std::string& script) {
+    fs::path data = fs::temp_directory_path() / ("kite-driver-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    GameRun run = RunGame("--headless --data-dir " + data.string(), script);
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<json> answers;
+    for (const std::string& line : run.lines) answers.push_back(json::parse(line));
+    fs::remove_all(data);
+    return answers;
+}
+
+TEST(AutomationDriver, AnswersEveryCommandAndRefusesBadOnesWithoutChangingAnything) {
+    std::vector<json> a = Answers(
+        "scene\n"
+        "seconds 3\n"
+        "flag Player_Camera.distance\n"
+        "key up\n"
+        "flag FlyingKite.Val_Dhil\n"
+        "set-int TOTAL_COIN 750\n"
+        "get-int TOTAL_COIN\n"
+        "set-string MAIN_Player_NAME Guest 401\n"
+        "get-string MAIN_Player_NAME\n"
+        "set-int TOTAL_COIN lots\n"
+        "get-int TOTAL_COIN\n"
+        "press Nowhere\n"
+        "text Nowhere\n"
+        "flag Nothing.here\n"
+        "frames -3\n"
+        "dance\n"
+        "quit\n"
+        "scene\n");  // after quit nothing more is answered
+    ASSERT_EQ(a.size(), 17u);
+    EXPECT_EQ(a[0]["scene"], "FlightTest");
+    EXPECT_NEAR(a[1]["time"].get<double>(), 3.0 + 1.0 / 60, 1.0 / 60 + 1e-6);
+    EXPECT_GT(a[2]["value"].get<double>(), 19.0);  // launched
+    EXPECT_EQ(a[3]["ok"], true);
+    EXPECT_FLOAT_EQ(a[4]["value"].get<float>(), 11.5f);  // one let-out tap from the key
+    EXPECT_EQ(a[6]["value"], 750);
+    EXPECT_EQ(a[8]["value"], "Guest 401");
+    EXPECT_EQ(a[9]["ok"], false);
+    EXPECT_EQ(a[10]["value"], 750);  // the bad write changed nothing
+    for (int i : {11, 12, 13, 14, 15}) {
+        EXPECT_EQ(a[size_t(i)]["ok"], false) << a[size_t(i)].dump();
+        EXPECT_FALSE(a[size_t(i)]["error"].get<std::string>().empty());
+    }
+    EXPECT_EQ(a[16]["ok"], true);
+}
+
+}  // namespace
