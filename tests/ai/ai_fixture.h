@@ -22,18 +22,13 @@
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
+#include "game_reset.h"
 #include "platform/time.h"
 
 inline constexpr int kTestSeed = 20240611;
 
 inline void ResetAiWorld() {
-    Engine::ResetForTests();
-    StoredSettings::ResetForTests();
-    FlyingKite::ResetStatics();
-    Player_Camera::ResetStatics();
-    Playarea::ResetStatics();
-    Sound_Manager::ResetStatics();
-    AI_FlyingKite::ResetStatics();
+    ResetGameWorld();
     Random::InitState(kTestSeed);
 }
 

@@ -17,16 +17,10 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/stored_settings.h"
+#include "game_reset.h"
 #include "platform/time.h"
 
-inline void ResetFlightWorld() {
-    Engine::ResetForTests();
-    StoredSettings::ResetForTests();
-    FlyingKite::ResetStatics();
-    Player_Camera::ResetStatics();
-    Playarea::ResetStatics();
-    Sound_Manager::ResetStatics();
-}
+inline void ResetFlightWorld() { ResetGameWorld(); }
 
 // Degrees apart on the circle, so 359.99 and 0 are close.
 inline float AngleGap(float a, float b) {

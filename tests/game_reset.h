@@ -1,0 +1,21 @@
+#pragma once
+// Puts the engine, the stored settings and every shared game value back to their start,
+// so no test leaks state into the next.
+
+#include "ai/ai_flying_kite.h"
+#include "flight/flying_kite.h"
+#include "flight/player_camera.h"
+#include "level/playarea.h"
+#include "menus/sound_manager.h"
+#include "platform/engine.h"
+#include "platform/stored_settings.h"
+
+inline void ResetGameWorld() {
+    Engine::ResetForTests();
+    StoredSettings::ResetForTests();
+    FlyingKite::ResetStatics();
+    Player_Camera::ResetStatics();
+    Playarea::ResetStatics();
+    Sound_Manager::ResetStatics();
+    AI_FlyingKite::ResetStatics();
+}
