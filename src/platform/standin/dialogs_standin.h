@@ -1,0 +1,55 @@
+#pragma once
+// Stand-ins of the phone's toast and progress dialog, drawn on the overlay: the
+// toast is a line of text above the bottom edge for `seconds` of real time; the
+// progress dialog is a box in the middle of the screen until hidden.
+
+#include <memory>
+#include <string>
+
+#include "platform/progress_dialog.h"
+#include "platform/standin/overlay_host.h"
+#include "platform/toast.h"
+
+namespace standin {
+
+class StandInToast : public Toast {
+public:
+    float seconds = 2.f;  // how long a message stays, real seconds
+
+    void ShowShort(const std::string& text) override {
+        RemoveElement(shown_.Get());
+        GameObject* box = MakeElement("Toast", LayerRoot(Layer::Toasts), {0.5f, 0}, {0.5f, 0}, {640, 64}, {0, 140});
+        box->AddComponent<Image>()->color = Color::FromBytes(50, 50, 50, 220);
+        MakeLabel("Text", box->transform(), text, 28);
+        shown_ = box;
+        Ref<GameObject> mine = box;
+        RunAfter(seconds, [mine] { RemoveElement(mine.Get()); });
+    }
+
+private:
+    Ref<GameObject> shown_;
+};
+
+class StandInProgressDialog : public ProgressDialog {
+public:
+    void Show(const std::string& text) override {
+        if (!shown_) {
+            GameObject* box = MakeElement("ProgressDialog", LayerRoot(Layer::Dialogs), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                          {520, 140});
+            box->AddComponent<Image>()->color = Color::FromBytes(255, 255, 255, 245);
+            MakeLabel("Text", box->transform(), "", 30)->color = Color::FromBytes(30, 30, 30);
+            shown_ = box;
+        }
+        shown_->transform().Find("Text")->gameObject().GetComponent<Text>()->text = text;
+    }
+    void Hide() override {
+        RemoveElement(shown_.Get());
+        shown_ = nullptr;
+    }
+    bool isShowing() const override { return bool(shown_); }
+
+private:
+    Ref<GameObject> shown_;
+};
+
+}  // namespace standin
