@@ -1,0 +1,114 @@
+// One engine frame of the classic play scene with all its AI kites, headless,
+// against the empty frame measured in the same run. Each of the scene's AI set-ups
+// is measured, so the cost per AI kite can be read off; the kites have flown for a
+// while first, so their strings are out and every behaviour is in its steady work.
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ai/ai_flying_kite.h"
+#include "ai/kite_spawner.h"
+#include "bench_ratio.h"
+#include "content/play_area_scene.h"
+#include "flight/flying_kite.h"
+#include "flight/player_camera.h"
+#include "level/playarea.h"
+#include "menus/sound_manager.h"
+#include "menus/stored_keys.h"
+#include "menus/stored_settings_routines.h"
+#include "platform/debug.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/rendering.h"
+#include "platform/scene.h"
+#include "platform/stored_settings.h"
+
+namespace {
+
+// A frame of exactly one fixed step.
+constexpr double kFrameSeconds = 0.02;
+constexpr int kWarmUpFrames = 1500;  // 30 s of play before measuring
+constexpr int kSeed = 7;
+constexpr double kTargetNanosPerFrame = 200'000;
+
+// AI kites flying now, by set-up, for the summary.
+std::map<int, int> gKitesBySetup;
+
+int LiveAiKites() {
+    int kites = 0;
+    for (Renderer* renderer : Renderer::All())
+        if (dynamic_cast<MeshRenderer*>(renderer) && renderer->gameObject().GetComponent<AI_FlyingKite>()) ++kites;
+    return kites;
+}
+
+void ResetWorld() {
+    Engine::ResetForTests();
+    StoredSettings::ResetForTests();
+    FlyingKite::ResetStatics();
+    Player_Camera::ResetStatics();
+    Playarea::ResetStatics();
+    Sound_Manager::ResetStatics();
+    AI_FlyingKite::ResetStatics();
+}
+
+// The classic play scene with only set-up `setup` switched on: the scene chooses one
+// itself, and the choice is changed before any spawner has started.
+int PrepareScene(int setup) {
+    ResetWorld();
+    Debug::SetQuiet(true);
+    Random::InitState(kSeed);
+    StoredSettingsRoutines::RunHomeScreenStartSettingsSteps(nullptr, "Monday");
+    StoredSettings::WriteInt(Keys::MODE_SELECT, 1);
+    StoredSettings::WriteInt(Keys::ONLINE_MODE, 0);
+    StoredSettings::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
+    Sound_Manager::currentStatus = Sound_Manager::Status::Offline;
+    RegisterPlayAreaScenes();
+    SceneManager::LoadScene(kPlayAreaScene);
+    Engine::Frame(kFrameSeconds);  // the load, at the end of this frame
+
+    GameObject* holder = GameObject::Find(PlayAreaLayout::kSetupHolderName);
+    for (int s = 0; holder && s < holder->transform().childCount(); ++s)
+        holder->transform().GetChild(s)->gameObject().SetActive(s == setup);
+    for (int i = 0; i < kWarmUpFrames; ++i) Engine::Frame(kFrameSeconds);
+    return LiveAiKites();
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    ResetWorld();
+    Engine::Frame(kFrameSeconds);
+    for (auto _ : state) Engine::Frame(kFrameSeconds);
+}
+
+void BM_PlayAreaFrame(benchmark::State& state) {
+    int setup = int(state.range(0));
+    int kites = PrepareScene(setup);
+    for (auto _ : state) Engine::Frame(kFrameSeconds);
+    gKitesBySetup[setup] = kites;
+    state.counters["ai_kites"] = kites;
+}
+
+BENCHMARK(BM_EmptyFrame);
+BENCHMARK(BM_PlayAreaFrame)->DenseRange(0, PlayAreaLayout::kSetupCount - 1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunWithSummary(argc, argv, [](const RatioReporter& r) {
+        double empty = r.Nanos("BM_EmptyFrame");
+        if (empty <= 0) return;
+        for (int s = 0; s < PlayAreaLayout::kSetupCount; ++s) {
+            std::string name = "BM_PlayAreaFrame/" + std::to_string(s);
+            double frame = r.Nanos(name);
+            int kites = gKitesBySetup[s];
+            if (frame <= 0 || kites <= 0) continue;
+            double perKite = (frame - empty) / kites;
+            std::printf("%s: %d AI kites, frame %.1f us = %.1f x an empty frame (%.2f us); %.1f us per AI kite; "
+                        "target under %.0f us a frame: %s\n",
+                        PlayAreaLayout::SetupName(s).c_str(), kites, frame / 1e3, frame / empty, empty / 1e3,
+                        perKite / 1e3, kTargetNanosPerFrame / 1e3, frame < kTargetNanosPerFrame ? "met" : "NOT met");
+        }
+    });
+}

@@ -1,0 +1,20 @@
+#include "content/play_area_press_relay.h"
+
+void PressReleaseRelay::OnPointerDown(const PointerEvent& /*event*/) {
+    if (held_) return;
+    held_ = true;
+    if (onPress) onPress();
+}
+
+void PressReleaseRelay::OnPointerUp(const PointerEvent& /*event*/) {
+    if (!held_) return;
+    held_ = false;
+    if (onRelease) onRelease();
+}
+
+// A button switched off under a finger would otherwise keep the kite spinning.
+void PressReleaseRelay::OnDisable() {
+    if (!held_) return;
+    held_ = false;
+    if (onRelease) onRelease();
+}
