@@ -8,7 +8,7 @@
 #include "ai/kite_spawner.h"
 #include "content/ai_kite_template.h"
 #include "content/play_area_materials.h"
-#include "content/play_area_press_relay.h"
+#include "platform/ui_press_release.h"
 #include "content/play_area_sound.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"

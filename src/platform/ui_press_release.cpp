@@ -1,4 +1,4 @@
-#include "content/play_area_press_relay.h"
+#include "platform/ui_press_release.h"
 
 void PressReleaseRelay::OnPointerDown(const PointerEvent& /*event*/) {
     if (held_) return;

@@ -1,7 +1,7 @@
 #pragma once
 // Press and release of an interface element turned into two calls, for the
 // buttons whose handlers come in pairs (EVE_Rotate_Left on press,
-// EVE_Rotate_Left_STOP on release). The engine's Button reports clicks only.
+// EVE_Rotate_Left_STOP on release); Button reports clicks only.
 
 #include <functional>
 
