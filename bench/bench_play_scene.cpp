@@ -11,6 +11,7 @@
 #include "ai/ai_flying_kite.h"
 #include "ai/kite_spawner.h"
 #include "bench_ratio.h"
+#include "game_reset.h"
 #include "content/play_area_scene.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
@@ -44,15 +45,7 @@ int LiveAiKites() {
     return kites;
 }
 
-void ResetWorld() {
-    Engine::ResetForTests();
-    StoredSettings::ResetForTests();
-    FlyingKite::ResetStatics();
-    Player_Camera::ResetStatics();
-    Playarea::ResetStatics();
-    Sound_Manager::ResetStatics();
-    AI_FlyingKite::ResetStatics();
-}
+void ResetWorld() { ResetGameWorld(); }
 
 // The classic play scene with only set-up `setup` switched on: the scene chooses one
 // itself, and the choice is changed before any spawner has started.

@@ -3,6 +3,7 @@
 #include "ads/ads_config.h"
 #include "platform/ad_mediation.h"
 #include "platform/debug.h"
+#include "platform/persistent_instance.h"
 #include "platform/device.h"
 #include "platform/progress_dialog.h"
 #include "platform/toast.h"
@@ -13,12 +14,7 @@ void FBAds::ResetStatics() {
 }
 
 void FBAds::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(&gameObject());
+    if (!ClaimPersistentInstance(instance, this)) return;
     if (const AdsSettings* settings = AdsConfig::Current()) {
         adsOn_ = true;
         istest_ad = settings->istest_ad;

@@ -3,17 +3,13 @@
 #include "ads/ads_config.h"
 #include "ads/fb_ads.h"
 #include "platform/debug.h"
+#include "platform/persistent_instance.h"
 #include "platform/device.h"
 
 void GoogleMobileAdsDemoScript::ResetStatics() { instance = nullptr; }
 
 void GoogleMobileAdsDemoScript::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(&gameObject());
+    if (!ClaimPersistentInstance(instance, this)) return;
     if (const AdsSettings* settings = AdsConfig::Current()) {
         adsOn_ = true;
         ADMOB_APP_ID = settings->ADMOB_APP_ID;

@@ -2,17 +2,13 @@
 
 #include "ads/ads_config.h"
 #include "ads/fb_ads.h"
+#include "platform/persistent_instance.h"
 #include "platform/progress_dialog.h"
 
 void StartAPP_AdsManager::ResetStatics() { instance = nullptr; }
 
 void StartAPP_AdsManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(&gameObject());
+    if (!ClaimPersistentInstance(instance, this)) return;
     if (const AdsSettings* settings = AdsConfig::Current()) {
         nativeBannerID_1 = settings->nativeBannerID[0];
         nativeBannerID_2 = settings->nativeBannerID[1];
