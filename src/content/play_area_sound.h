@@ -1,6 +1,6 @@
 #pragma once
-// The persistent "SOUND" object of the play scenes: the sound manager with its two
-// cry sources, whose clips are short tones made here until the recorded cries exist.
+// The persistent "SOUND" object of the play scenes, made with every source when a
+// play scene is the first to need it.
 
 class GameObject;
 

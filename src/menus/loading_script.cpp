@@ -1,0 +1,74 @@
+#include "menus/loading_script.h"
+
+#include "ads/startapp_ads_manager.h"
+#include "menus/scene_names.h"
+#include "menus/sound_manager.h"
+#include "menus/stored_keys.h"
+#include "platform/debug.h"
+#include "platform/stored_settings.h"
+#include "platform/time.h"
+
+namespace {
+
+using S = StoredSettings;
+
+constexpr int kThemeIndia = 1;
+
+// A background load whose scene waits until the progress sequence releases it.
+std::shared_ptr<AsyncOperation> LoadHeld(const std::string& scene) {
+    std::shared_ptr<AsyncOperation> operation = SceneManager::LoadSceneAsync(scene);
+    if (operation) operation->allowSceneActivation = false;
+    return operation;
+}
+
+}  // namespace
+
+void Loading_Script::Start() {
+    // 1. A scene left while paused would otherwise keep the clock stopped.
+    Time::timeScale = 1.f;
+    // 2.
+    if (StartAPP_AdsManager* ads = StartAPP_AdsManager::instance.Get()) ads->Admob_Hide_Native_ADS();
+    // 3.
+    if (S::ReadInt(Keys::MUSIC) == 0) {
+        if (Sound_Manager* manager = Sound_Manager::Find()) manager->BG_Play();
+    }
+    // 4.
+    if (S::ReadInt(Keys::CHK_HOME) == 1) {
+        async = SceneManager::LoadSceneAsync(SceneNames::HomeScreen);
+    } else if (S::ReadInt(Keys::ONLINE_MODE) == 0) {
+        async = LoadHeld(S::ReadInt(Keys::IND_PAK_MODE_SELECT) == kThemeIndia ? SceneNames::PlayArea
+                                                                      : SceneNames::PlayArea_PAK);
+    } else if (S::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1) {
+        async = LoadHeld(SceneNames::PlayArea_OfflineRoom);
+    } else {
+        // The multiplayer service's synchronised load of the match scene belongs here, so
+        // that the room's other players follow; until that service exists the online
+        // match cannot start, and the loading screen stays up.
+        Debug::Log("Loading: " + SceneNames::PlayArea_IND_Online + " is for the multiplayer service to load");
+        async = nullptr;
+    }
+    // 5.
+    S::WriteInt(Keys::CHK_HOME, 0);
+    // 6.
+    StartSequence(LoadNewScene());
+}
+
+void Loading_Script::Update() {
+    if (Image* bar = Fill_Bar.Get()) bar->SetFillAmount(counter / kFullBarSteps);
+}
+
+Sequence Loading_Script::LoadNewScene() {
+    for (;;) {
+        co_await Wait(kStepSeconds);
+        counter += 1.f;
+        if (counter >= kReleaseSteps) {
+            if (S::ReadInt(Keys::ONLINE_MODE) == 0 || S::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1) {
+                // A scene that could not be found was logged when its load began; there
+                // is nothing to release then.
+                if (async) async->allowSceneActivation = true;
+                S::WriteInt(Keys::ONLINE_MODE, 0);
+            }
+            co_return;
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#include "menus/sound_settings.h"
+
+#include "menus/sound_manager.h"
+#include "menus/stored_keys.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/stored_settings.h"
+#include "platform/ui_controls.h"
+
+namespace {
+
+using S = StoredSettings;
+
+constexpr int kOn = 0;
+constexpr int kOff = 1;
+
+void SetIcon(const Ref<Image>& icon, const SpriteRef& look) {
+    if (Image* image = icon.Get()) image->sprite = look;
+}
+
+void ShowSlider(const Ref<Slider>& slider, float value) {
+    if (Slider* s = slider.Get()) s->SetValueWithoutNotify(value);
+}
+
+void Click() {
+    if (Sound_Manager* manager = Sound_Manager::Find()) manager->BT_CLICK_Sound();
+}
+
+void MenuMusicOn() {
+    if (Sound_Manager* manager = Sound_Manager::Find()) manager->BG_Play();
+}
+
+void MenuMusicOff() {
+    if (Sound_Manager* manager = Sound_Manager::Find()) manager->BG_Stop();
+}
+
+}  // namespace
+
+void Sound_Settings::CheckSound_Music() {
+    // 1.
+    S::WriteInt(Keys::MUSIC, kOn);
+    S::WriteInt(Keys::SOUND, kOn);
+    // 2.
+    SetIcon(Sound, S::ReadInt(Keys::SOUND) != kOn ? Sound_OFF : Sound_ON);
+    // 3.
+    if (S::ReadInt(Keys::MUSIC) != kOn) {
+        SetIcon(Music, Music_OFF);
+        MenuMusicOff();
+    } else {
+        SetIcon(Music, Music_ON);
+        MenuMusicOn();
+    }
+    // 4.
+    AudioListener::volume = S::ReadFloat(Keys::SOUND_VOLUME);
+    ShowSlider(Music_Slider, S::ReadFloat(Keys::MUSIC_VOLUME));
+    ShowSlider(TapSound_Slider, S::ReadFloat(Keys::TAP_SOUND_VOLUME));
+    ShowSlider(Game_Sound_Slider, S::ReadFloat(Keys::SOUND_VOLUME));
+    // 5.
+    if (Sound_Manager* manager = Sound_Manager::Find())
+        manager->SetTapSoundVolume(S::ReadFloat(Keys::TAP_SOUND_VOLUME));
+    // 6.
+    SetIcon(Vibrate, S::ReadInt(Keys::VIBRATE) != kOn ? Vibrate_OFF : Vibrate_ON);
+}
+
+void Sound_Settings::Sound_BT() {
+    Click();
+    if (S::ReadInt(Keys::SOUND) != kOn) {
+        S::WriteInt(Keys::SOUND, kOn);
+        SetIcon(Sound, Sound_ON);
+    } else {
+        S::WriteInt(Keys::SOUND, kOff);
+        SetIcon(Sound, Sound_OFF);
+    }
+}
+
+void Sound_Settings::Music_BT() {
+    Click();
+    if (S::ReadInt(Keys::MUSIC) != kOn) {
+        S::WriteInt(Keys::MUSIC, kOn);
+        SetIcon(Music, Music_ON);
+        MenuMusicOn();
+    } else {
+        S::WriteInt(Keys::MUSIC, kOff);
+        SetIcon(Music, Music_OFF);
+        MenuMusicOff();
+    }
+}
+
+void Sound_Settings::Vibrate_BT() {
+    Click();
+    if (S::ReadInt(Keys::VIBRATE) != kOn) {
+        S::WriteInt(Keys::VIBRATE, kOn);
+        SetIcon(Vibrate, Vibrate_ON);
+        Device::Vibrate();
+    } else {
+        S::WriteInt(Keys::VIBRATE, kOff);
+        SetIcon(Vibrate, Vibrate_OFF);
+    }
+}
+
+void Sound_Settings::BT_Sound_Slider_Value_Set() {
+    Slider* slider = Game_Sound_Slider.Get();
+    if (!slider) return;
+    S::WriteFloat(Keys::SOUND_VOLUME, slider->value());
+    AudioListener::volume = slider->value();
+}
+
+void Sound_Settings::BT_Music_Slider_Value_Set() {
+    Slider* slider = Music_Slider.Get();
+    if (!slider) return;
+    S::WriteFloat(Keys::MUSIC_VOLUME, slider->value());
+    if (Sound_Manager* manager = Sound_Manager::Find())
+        manager->SetMenuMusicVolume(S::ReadFloat(Keys::MUSIC_VOLUME));
+}
+
+void Sound_Settings::BT_TapSound_Slider_Value_Set() {
+    Slider* slider = TapSound_Slider.Get();
+    if (!slider) return;
+    S::WriteFloat(Keys::TAP_SOUND_VOLUME, slider->value());
+    if (Sound_Manager* manager = Sound_Manager::Find()) manager->SetTapSoundVolume(slider->value());
+}
