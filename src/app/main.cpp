@@ -29,7 +29,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/scene.h"
-#include "platform/standin/install.h"
+#include "platform/standin/services.h"
 #include "platform/stored_settings.h"
 
 namespace {
@@ -100,8 +100,9 @@ int main(int argc, char** argv) {
     Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
     StoredSettings::Open(Application::dataFolder() / "settings.db");
 
-    // The phone's ad networks, toast and progress dialog are stand-ins on the desktop.
-    standin::InstallAdStandIns();
+    // The phone's ad networks, share sheet, game services and browser tabs are
+    // stand-ins here; links are only recorded until the window exists.
+    standin::InstallServiceStandIns(false);
     RegisterAllScenes();
     if (!SceneManager::IsRegistered(options.scene)) {
         Debug::LogError("no scene named \"" + options.scene + "\"; starting in " + kFlightTestScene);
