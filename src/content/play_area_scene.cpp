@@ -1,5 +1,7 @@
 #include "content/play_area_scene.h"
 
+#include "content/play_area_dialogs.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -277,7 +279,8 @@ Player_Camera* BuildRig(const Palette& palette) {
 
 // ---- The interface ----
 
-void BuildInterface(Player_Camera& rig, FlyingKite& kite) {
+// Returns the in-play interface's root, which the level controller hides at a result.
+Transform& BuildInterface(Player_Camera& rig, FlyingKite& kite) {
     GameObject* root = GameObject::CreateWith("Playarea_Can", std::make_unique<RectTransform>());
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = kReferenceResolution;
@@ -315,20 +318,11 @@ void BuildInterface(Player_Camera& rig, FlyingKite& kite) {
     LiveLabel("KiteCut_TXT", ui, {1, 1}, {-20, -70});
     LiveLabel("TotalCoin_TXT", ui, {1, 1}, {-20, -120});
 
-    // The classic mode shows the best score, the level mode the level's clock.
+    // The classic mode shows the best score; the level mode's clock, the objective dialog
+    // and the results are the level controller's (BuildLevelController).
     GameObject* highScore = Element("Highscore_Obj", ui, {0, 1}, {20, -140}, kLabelSize);
     LiveLabel("HighScore_TXT", &highScore->transform(), {0, 0}, {0, 0});
-    GameObject* timer = Element("Time_Obj", ui, {0, 1}, {20, -140}, kLabelSize);
-    Label("Timer_TXT", &timer->transform(), {0, 0}, {0, 0}, kGaugeFontSize);
-    auto* modeCheck = root->AddComponent<LVL_ModeCheck>();
-    modeCheck->Highscore_Obj = highScore;
-    modeCheck->Time_Obj = timer;
-
-    // The level objective dialog's lines, hidden until the level flow shows the dialog.
-    GameObject* objective = Element("Info_Can", ui, {0.5f, 0.5f}, {0, 0}, {500, 200});
-    LiveLabel("Kite_Target_Info", &objective->transform(), {0.5f, 0.5f}, {0, 40});
-    LiveLabel("Time_Target_Info", &objective->transform(), {0.5f, 0.5f}, {0, -40});
-    objective->SetActive(false);
+    root->AddComponent<LVL_ModeCheck>()->Highscore_Obj = highScore;
 
     // Buttons. Handlers go through checked references: a button outliving the rig or
     // the kite does nothing.
@@ -385,6 +379,7 @@ void BuildInterface(Player_Camera& rig, FlyingKite& kite) {
     stick->keyboardControl = true;
     rig.joystick = direction;
     rig.M_Joystic = stickObject;
+    return *ui;
 }
 
 // ---- AI kites ----
@@ -417,11 +412,12 @@ GameObject* BuildDressedAiKiteRig() {
     return rig;
 }
 
-void BuildSetups(int theme, const Palette& palette) {
+// The alternative AI set-ups, all switched off: the level controller switches one on.
+std::vector<Ref<GameObject>> BuildSetups(int theme, const Palette& palette) {
     const float mirror = theme == kThemePakistan ? -1.f : 1.f;
     // The set-ups hang under one holder that stays on, so each can be found by name.
     GameObject* holder = GameObject::Create(kSetupHolderName);
-    std::vector<GameObject*> setups;
+    std::vector<Ref<GameObject>> setups;
     for (int s = 0; s < kSetupCount; ++s) {
         GameObject* setup = GameObject::Create(SetupName(s), &holder->transform());
         const Setup& layout = kSetups[size_t(s)];
@@ -439,9 +435,7 @@ void BuildSetups(int theme, const Palette& palette) {
         setup->SetActive(false);
         setups.push_back(setup);
     }
-    // Chosen: until the level controller exists and takes this over with its own list
-    // of set-ups, the scene switches one on itself, uniformly at random.
-    setups[size_t(Random::Range(0, int(setups.size())))]->SetActive(true);
+    return setups;
 }
 
 // ---- The scene ----
@@ -477,8 +471,11 @@ void BuildPlayArea(int theme) {
     rig->SparkParticle = spark;
 
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-    BuildInterface(*rig, *kiteObject->GetComponent<FlyingKite>());
-    BuildSetups(theme, palette);
+    Transform& playCanvas = BuildInterface(*rig, *kiteObject->GetComponent<FlyingKite>());
+    LevelControllerParts parts;
+    parts.aiSetups = BuildSetups(theme, palette);
+    parts.playerKite = &kiteObject->transform();
+    BuildLevelController(playCanvas, parts);
     EnsureSoundObject();
 }
 

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr double kRunSeconds = 300.0;
-constexpr double kRefillDelaySeconds = 4.0;   // the level controller's lost-kite countdown
 constexpr double kDecisionSeconds = 2.0;      // a fight is decided this long after it starts
 constexpr int kSeed = 20240611;
 constexpr int kJoystickFinger = 7;
@@ -144,34 +143,34 @@ struct Decision {
     bool won;
 };
 
-TEST_F(PlayAreaTest, FiveMinutesOfClassicPlayFightWinLoseAndReplaceKites) {
-    Random::InitState(kSeed);
-    Enter(kPlayAreaScene, {1, 1});
-    Debug::ClearRecentLines();
-    ASSERT_EQ(Playarea::CHK_ALERT_OPEN, 0);
+// What the whole run saw, over every game played in it.
+struct RunTotals {
+    int fightsStarted = 0, kitesCut = 0, cutKitesRemoved = 0, kitesCreated = 0, kitesAtStart = 0;
+    int kitesLost = 0, cutsCounted = 0, orphanSightings = 0, spawnerMiscounts = 0, taps = 0, steers = 0;
+    std::vector<Decision> decisions;
+};
 
-    ScriptedPlayer player(kSeed);
-    std::vector<Kite_Spawner*> spawners = ActiveSpawners();
+// Plays one classic game from its first frame until its result shows (or `endAt`),
+// watching every AI kite, fight and spawner of the scene.
+void PlayOneGame(double endAt, unsigned seed, RunTotals& totals) {
+    ScriptedPlayer player(seed);
+    std::vector<Kite_Spawner*> spawners = PlayAreaTest::ActiveSpawners();
     ASSERT_FALSE(spawners.empty());
     std::set<GameObject*> activeSpawners;
     for (Kite_Spawner* s : spawners) activeSpawners.insert(&s->gameObject());
-
-    std::map<uint64_t, Watched> watched;
-    std::vector<Decision> decisions;
-    int fightsStarted = 0, kitesCut = 0, cutKitesRemoved = 0, kitesCreated = 0, kitesLost = 0;
-    int orphanSightings = 0, spawnerMiscounts = 0;
-    double lostAt = -1;
+    totals.kitesAtStart += int(spawners.size());
     const int startCuts = Player_Camera::TotalKite_Cutting;
-    const double start = Time::timeAsDouble;
+    std::map<uint64_t, Watched> watched;
+    bool lost = false;
 
-    for (long frame = 0; Time::timeAsDouble - start < kRunSeconds; ++frame) {
+    for (long frame = 0; Time::timeAsDouble < endAt; ++frame) {
         Headless::AdvanceFrames(1);
         const double now = Time::timeAsDouble;
 
         // Every AI kite alive now, and what changed on it since the last frame.
         std::set<uint64_t> seen;
         std::map<GameObject*, int> kitesPerSpawner;
-        for (AI_FlyingKite* kite : LiveAiKites()) {
+        for (AI_FlyingKite* kite : PlayAreaTest::LiveAiKites()) {
             uint64_t id = kite->InstanceId();
             seen.insert(id);
             auto [it, isNew] = watched.try_emplace(id);
@@ -179,23 +178,23 @@ TEST_F(PlayAreaTest, FiveMinutesOfClassicPlayFightWinLoseAndReplaceKites) {
             if (isNew) {
                 w.kite = kite;
                 w.rig = &kite->transform().root().gameObject();
-                ++kitesCreated;
+                ++totals.kitesCreated;
             }
-            if (!kite->Re_Generate_POS || !activeSpawners.count(kite->Re_Generate_POS.Get())) ++orphanSightings;
+            if (!kite->Re_Generate_POS || !activeSpawners.count(kite->Re_Generate_POS.Get())) ++totals.orphanSightings;
             if (w.patch == 0 && kite->AI_Patch == 1) {
-                ++fightsStarted;
+                ++totals.fightsStarted;
                 w.fightStartedAt = now;
             }
             if (w.patch == 1 && kite->AI_Patch == 0) {
                 bool won = !w.cut && kite->KiteCut;
-                decisions.push_back({now - w.fightStartedAt, kite->AI_DhilKhech_Speed, FlyingKite::Val_Dhil,
-                                     FlyingKite::Val_Khech, Player_Camera::distance, won});
+                totals.decisions.push_back({now - w.fightStartedAt, kite->AI_DhilKhech_Speed, FlyingKite::Val_Dhil,
+                                            FlyingKite::Val_Khech, Player_Camera::distance, won});
                 if (!won) {
                     EXPECT_EQ(Playarea::CHK_GameOver, 1) << "a lost fight marks the kite lost";
                 }
             }
             if (!w.cut && kite->KiteCut) {
-                ++kitesCut;
+                ++totals.kitesCut;
                 w.cutAt = kite->transform().position();
             }
             w.patch = kite->AI_Patch;
@@ -204,7 +203,7 @@ TEST_F(PlayAreaTest, FiveMinutesOfClassicPlayFightWinLoseAndReplaceKites) {
             ++kitesPerSpawner[kite->Re_Generate_POS.Get()];
         }
         for (Kite_Spawner* s : spawners) {
-            if (kitesPerSpawner[&s->gameObject()] != 1) ++spawnerMiscounts;
+            if (kitesPerSpawner[&s->gameObject()] != 1) ++totals.spawnerMiscounts;
         }
         // Kites gone since the last frame: only cut ones may go, and their spawner has
         // made the replacement in the same frame.
@@ -219,40 +218,65 @@ TEST_F(PlayAreaTest, FiveMinutesOfClassicPlayFightWinLoseAndReplaceKites) {
             EXPECT_GT(gone.lastSeen.z, 490.f);
             EXPECT_LT(gone.lastSeen.y, gone.cutAt.y);
             EXPECT_FALSE(gone.rig) << "the rig outlived its kite";
-            ++cutKitesRemoved;
+            ++totals.cutKitesRemoved;
             it = watched.erase(it);
         }
 
-        // A lost kite. The level controller, which will take a life and start the next
-        // kite after its 4 s countdown, is not part of the game yet, so its refill
-        // (Health 100, KitePatch 0, CHK_GameOver 0, Reset_Kite) is done here by hand
-        // and the run goes on past the first loss.
-        if (Playarea::CHK_GameOver == 1 && lostAt < 0) {
-            lostAt = now;
-            ++kitesLost;
-            player.Stop(now + kRefillDelaySeconds + 0.5);
+        // Classic play ends with the first lost kite: the player lets go and waits for
+        // the result, which the level controller shows.
+        if (Playarea::CHK_GameOver == 1 && !lost) {
+            lost = true;
+            ++totals.kitesLost;
+            player.Stop(endAt);
         }
-        if (lostAt >= 0) {
-            if (now - lostAt >= kRefillDelaySeconds) {
-                Player_Camera::Health = 100.f;
-                FlyingKite::KitePatch = 0;
-                Playarea::CHK_GameOver = 0;
-                Kite().Reset_Kite();
-                lostAt = -1;
-            }
-        } else {
-            player.Act(now, LiveAiKites());
-        }
+        if (!lost) player.Act(now, PlayAreaTest::LiveAiKites());
+        GameObject* playAgain = GameObject::Find("PlayAgain_Button");
+        if (playAgain && playAgain->activeInHierarchy()) break;
 
         if (frame % 60 == 0) {
             EXPECT_FALSE(Debug::Logged("", LogLevel::Error)) << "at " << now << " s";
             Debug::ClearRecentLines();
         }
     }
+    totals.cutsCounted += Player_Camera::TotalKite_Cutting - startCuts;
+    totals.taps += player.taps;
+    totals.steers += player.steers;
+    // Every spawner still has exactly one live kite of its own.
+    std::map<GameObject*, int> kitesPerSpawner;
+    for (AI_FlyingKite* kite : PlayAreaTest::LiveAiKites()) ++kitesPerSpawner[kite->Re_Generate_POS.Get()];
+    for (Kite_Spawner* s : spawners) EXPECT_EQ(kitesPerSpawner[&s->gameObject()], 1) << s->gameObject().name;
+    EXPECT_EQ(kitesPerSpawner.size(), spawners.size());
+}
+
+// Five minutes of game time over as many classic games as fit: after each lost game
+// the player presses "play again", which goes through the loading screen to a fresh
+// play scene.
+TEST_F(PlayAreaTest, FiveMinutesOfClassicPlayFightWinLoseAndReplaceKites) {
+    Random::InitState(kSeed);
+    Enter(kPlayAreaScene, {1, 1});
+    Debug::ClearRecentLines();
+    ASSERT_EQ(Playarea::CHK_ALERT_OPEN, 0);
+
+    RunTotals totals;
+    const double endAt = Time::timeAsDouble + kRunSeconds;
+    int games = 0;
+    while (Time::timeAsDouble < endAt) {
+        ++games;
+        PlayOneGame(endAt, kSeed + unsigned(games), totals);
+        if (Time::timeAsDouble >= endAt) break;
+        ASSERT_TRUE(Press("PlayAgain_Button"));
+        // Through the loading screen to a new play scene with its own rig.
+        Ref<Player_Camera> oldRig = Player_Camera::instance;
+        for (int frame = 0; frame < 600 && (oldRig || !Player_Camera::instance); ++frame) Headless::AdvanceFrames(1);
+        ASSERT_TRUE(Player_Camera::instance) << "no new play scene after play again";
+        ASSERT_EQ(SceneManager::ActiveSceneName(), kPlayAreaScene);
+        Headless::AdvanceFrames(2);
+        ASSERT_EQ(Playarea::CHK_ALERT_OPEN, 0);
+    }
     EXPECT_FALSE(Debug::Logged("", LogLevel::Error));
 
     int won = 0, lost = 0;
-    for (const Decision& d : decisions) {
+    for (const Decision& d : totals.decisions) {
         std::printf("  fight decided after %.3f s: strength %.0f, Dhil %.1f, Khech %.1f, string %.0f: %s\n",
                     d.afterSeconds, d.strength, d.dhil, d.khech, d.distance, d.won ? "won" : "lost");
         // Each of the four waits resumes at the first frame past its moment.
@@ -262,25 +286,19 @@ TEST_F(PlayAreaTest, FiveMinutesOfClassicPlayFightWinLoseAndReplaceKites) {
                                  << d.khech << " at " << d.distance << " units";
         (d.won ? won : lost) += 1;
     }
-    std::printf("five minutes: %d taps, %d steers; fights %d started, %d decided, %d won, %d lost; "
-                "%d kites cut, %d cut kites removed, %d AI kites made (%zu at start); %d kites lost\n",
-                player.taps, player.steers, fightsStarted, int(decisions.size()), won, lost, kitesCut,
-                cutKitesRemoved, kitesCreated, spawners.size(), kitesLost);
+    std::printf("five minutes, %d games: %d taps, %d steers; fights %d started, %d decided, %d won, %d lost; "
+                "%d kites cut, %d cut kites removed, %d AI kites made (%d at the games' starts); %d kites lost\n",
+                games, totals.taps, totals.steers, totals.fightsStarted, int(totals.decisions.size()), won, lost,
+                totals.kitesCut, totals.cutKitesRemoved, totals.kitesCreated, totals.kitesAtStart, totals.kitesLost);
 
-    EXPECT_GE(fightsStarted, 5);
+    EXPECT_GE(totals.fightsStarted, 5);
     EXPECT_GE(won, 1);
-    EXPECT_EQ(Player_Camera::TotalKite_Cutting - startCuts, won);
-    EXPECT_EQ(kitesCut, won);
-    EXPECT_GE(cutKitesRemoved, 1);
-    EXPECT_EQ(kitesCreated, int(spawners.size()) + cutKitesRemoved);
-    EXPECT_EQ(orphanSightings, 0);
-    EXPECT_EQ(spawnerMiscounts, 0) << "frames in which a spawner had no kite, or more than one";
-
-    // Every spawner ends with exactly one live kite of its own.
-    std::map<GameObject*, int> kitesPerSpawner;
-    for (AI_FlyingKite* kite : LiveAiKites()) ++kitesPerSpawner[kite->Re_Generate_POS.Get()];
-    for (Kite_Spawner* s : spawners) EXPECT_EQ(kitesPerSpawner[&s->gameObject()], 1) << s->gameObject().name;
-    EXPECT_EQ(kitesPerSpawner.size(), spawners.size());
+    EXPECT_EQ(totals.cutsCounted, won);
+    EXPECT_EQ(totals.kitesCut, won);
+    EXPECT_GE(totals.cutKitesRemoved, 1);
+    EXPECT_GE(lost, 1);
+    EXPECT_EQ(totals.orphanSightings, 0);
+    EXPECT_EQ(totals.spawnerMiscounts, 0) << "frames in which a spawner had no kite, or more than one";
 }
 
 }  // namespace

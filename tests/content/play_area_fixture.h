@@ -11,6 +11,7 @@
 #include "ai/ai_flying_kite.h"
 #include "ai/kite_spawner.h"
 #include "content/play_area_scene.h"
+#include "content/scenes.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "game_reset.h"
@@ -25,6 +26,7 @@
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
+#include "platform/ui_controls.h"
 
 // How the player came to the play scene.
 struct PlayEntry {
@@ -36,7 +38,7 @@ struct PlayEntry {
 };
 
 class PlayAreaTest : public ::testing::Test {
-protected:
+public:  // the helpers serve free functions of the tests too
     void SetUp() override {
         ResetGameWorld();
         Debug::ClearRecentLines();
@@ -56,9 +58,21 @@ protected:
         StoredSettings::WriteInt(Keys::SelectedKiteKey(entry.theme), entry.kite);
         StoredSettings::WriteInt(Keys::SelectedReelKey(entry.theme), entry.reel);
         Sound_Manager::currentStatus = Sound_Manager::Status::Offline;
-        RegisterPlayAreaScenes();
+        RegisterAllScenes();
         SceneManager::LoadScene(scene);
         Headless::AdvanceFrames(3);
+        // A first play shows the tutorial over the controls; the player closes it.
+        Press("BT_Tutorial_Close");
+    }
+
+    // Clicks the button named `name` as a player would, if it is on screen; false if not.
+    static bool Press(const std::string& name) {
+        GameObject* o = GameObject::Find(name);
+        auto* button = o ? o->GetComponent<Button>() : nullptr;
+        if (!button || !button->isActiveAndEnabled() || !button->interactable) return false;
+        button->Click();
+        Headless::AdvanceFrames(1);
+        return true;
     }
 
     static Player_Camera& Rig() { return *Player_Camera::instance.Get(); }

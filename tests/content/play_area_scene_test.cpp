@@ -114,7 +114,13 @@ TEST_P(PlayAreaStartTest, GaugesLooksAndAiKitesReadAsTheSceneStarts) {
     EXPECT_TRUE(TextOf("Wind_TXT").ends_with(" KM/H")) << TextOf("Wind_TXT");
     bool classic = c.entry.modeSelect == 1;
     EXPECT_EQ(GameObject::Find("Highscore_Obj") != nullptr, classic);
-    EXPECT_EQ(GameObject::Find("Time_Obj") != nullptr, !classic);
+    EXPECT_EQ(GameObject::Find("Timer_Obj_For_LVL") != nullptr, !classic);
+    // A level opens on its objective dialog, which holds the kite until the player closes it.
+    EXPECT_EQ(GameObject::Find("Info_Can") != nullptr, !classic);
+    if (!classic) {
+        ASSERT_TRUE(Press("BT_Info_Dialog_OK"));
+        Headless::AdvanceFrames(2);
+    }
     ASSERT_TRUE(rig.HealthBar_Obj && rig.SparkParticle);
     EXPECT_FALSE(rig.HealthBar_Obj->activeSelf());
     EXPECT_FALSE(rig.SparkParticle->activeSelf());
