@@ -1,10 +1,13 @@
-// The game's entry point. Until the desktop window exists the game runs
-// headless, in one of two ways:
+// The game's entry point:
 //
-//   kite [--seconds N] [--fast] [--data-dir DIR]
-//       flies the kite and prints one line a second of what it does
-//       --seconds N   stop after N seconds of game time (default: run until interrupted)
-//       --fast        do not wait for real time between frames
+//   kite [--scene NAME] [--data-dir DIR]
+//       the desktop game in a window; where no display can be opened it flies
+//       headless instead and prints one line a second of what it does:
+//       --seconds N   (headless) stop after N seconds of game time (default: run until interrupted)
+//       --fast        (headless) do not wait for real time between frames
+//   kite --screenshot PATH [--frames N] [--scene NAME] [--data-dir DIR]
+//       runs N frames (default 60) of 1/60 s in the window, or in SDL's window-less
+//       driver where there is no display, saves the last one to PATH as PNG and exits
 //   kite --headless [--scene NAME] [--data-dir DIR]
 //       the automation driver: commands on standard input, one JSON answer per line
 //       (app/automation_driver.h lists the commands); starts in scene NAME
@@ -29,12 +32,15 @@
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/scene.h"
+#include "platform/screen_capture.h"
+#include "platform/sdl/desktop_window.h"
 #include "platform/standin/services.h"
 #include "platform/stored_settings.h"
 
 namespace {
 
 constexpr int kFramesPerStatusLine = 60;  // one line a second at 60 frames a second
+constexpr int kDefaultScreenshotFrames = 60;
 
 std::atomic<bool> interrupted{false};
 
@@ -45,6 +51,8 @@ struct Options {
     bool fast = false;
     bool headless = false;
     std::string scene = kFlightTestScene;
+    std::string screenshot;  // empty: play in the window
+    int frames = kDefaultScreenshotFrames;
 };
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -53,6 +61,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (args[i] == "--fast") options.fast = true;
         if (args[i] == "--headless") options.headless = true;
         if (args[i] == "--scene" && i + 1 < args.size()) options.scene = args[i + 1];
+        if (args[i] == "--screenshot" && i + 1 < args.size()) options.screenshot = args[i + 1];
+        if (args[i] == "--frames" && i + 1 < args.size()) {
+            char* end = nullptr;
+            long value = std::strtol(args[i + 1].c_str(), &end, 10);
+            if (end && *end == '\0' && value >= 1 && value <= 1000000) {
+                options.frames = int(value);
+            } else {
+                Debug::LogWarning("--frames wants a whole number of frames from 1; using " +
+                                  std::to_string(kDefaultScreenshotFrames));
+            }
+        }
         if (args[i] == "--seconds" && i + 1 < args.size()) {
             char* end = nullptr;
             double value = std::strtod(args[i + 1].c_str(), &end);
@@ -88,11 +107,38 @@ void FlyAndReport(const Options& options) {
     }
 }
 
+enum class DesktopResult { NoDisplay, Done, Failed };
+
+// Plays in the desktop window, or takes the screenshot the options ask for.
+DesktopResult RunDesktop(const Options& options) {
+    DesktopWindow window;
+    DesktopWindow::Options windowOptions;
+    windowOptions.acceptOffscreen = !options.screenshot.empty();  // a picture needs no screen
+    if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
+    if (options.screenshot.empty()) {
+        window.Run([] {
+            if (interrupted) Application::QueueQuit();
+        });
+        return DesktopResult::Done;
+    }
+    // Chosen: screenshot frames are nominal and not waited for, so a command gives the same picture.
+    for (int frame = 0; frame < options.frames && !Application::quitRequested(); ++frame)
+        window.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    bool saved = ScreenCapture::CaptureToPng(options.screenshot);
+    if (saved) std::printf("kite: saved %s\n", options.screenshot.c_str());
+    if (!Application::quitRequested()) {
+        Application::Quit();
+        window.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    }
+    return saved ? DesktopResult::Done : DesktopResult::Failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options = ParseOptions(args);
+    int exitCode = 0;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -119,9 +165,17 @@ int main(int argc, char** argv) {
             Engine::Frame(Headless::kFrameSeconds);
         }
     } else {
-        FlyAndReport(options);
+        DesktopResult result = RunDesktop(options);
+        if (result == DesktopResult::NoDisplay && !options.screenshot.empty()) {
+            Debug::LogError("kite: no OpenGL context can be had, so no screenshot");
+            result = DesktopResult::Failed;
+        } else if (result == DesktopResult::NoDisplay) {
+            Debug::LogWarning("kite: no display can be opened; flying headless instead");
+            FlyAndReport(options);
+        }
+        if (result == DesktopResult::Failed) exitCode = 1;
     }
     Engine::Shutdown();
     StoredSettings::Close();
-    return 0;
+    return exitCode;
 }

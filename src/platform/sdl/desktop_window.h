@@ -1,0 +1,89 @@
+#pragma once
+// The desktop back end's window: an SDL2 window with an OpenGL ES 3.0 (or desktop GL
+// 3.3 core) context, the frame loop driven by real time, and the input and app events
+// turned into the engine's: the mouse is touch 0, touch fingers are touches 1 and up,
+// keys go to Input, typed text to the focused InputField, window hidden or minimised
+// and restored to Application::QueuePause, closing to Application::QueueQuit.
+//
+// While open it draws every frame from Engine::onRender() and is the screen capture's
+// frame grabber. One window per process.
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/event.h"
+#include "platform/math.h"
+
+class GlRenderer;
+
+class DesktopWindow {
+  public:
+    static constexpr int kDefaultWidthPixels = 1280;
+    static constexpr int kDefaultHeightPixels = 720;
+    static constexpr double kNominalFrameSeconds = 1.0 / 60.0;  // pacing when vsync cannot be set
+
+    struct Options {
+        int widthPixels = kDefaultWidthPixels;
+        int heightPixels = kDefaultHeightPixels;
+        bool hidden = false;           // no window on the desktop (screenshots, tests)
+        bool acceptOffscreen = false;  // SDL's window-less video driver counts as a display
+    };
+
+    DesktopWindow();
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Opens the window and its GL context and hooks drawing and capture into the engine.
+    // False (and logged) when no display can be opened; then nothing is hooked.
+    bool Open(const Options& options);
+    // Unhooks, frees the GL objects and closes the window; nothing when not open.
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // One frame of `realSeconds`: window and input events, Engine::Frame (which draws), swap.
+    void RunFrame(double realSeconds);
+    // Frames by real time until the app quits (vsync paces them, else a 60 Hz timer);
+    // `beforeFrame`, if set, runs before each (the caller's own quit checks).
+    void Run(const std::function<void()>& beforeFrame = nullptr);
+
+    // SDL's video driver in use ("x11", "wayland", "offscreen"), or "" when not open.
+    std::string videoDriver() const;
+    // Whether the GL context is OpenGL ES (false: desktop core profile).
+    bool isGles() const { return gles_; }
+    // Whether the swap waits for the display's refresh.
+    bool hasVsync() const { return vsync_; }
+    // The drawing surface in pixels.
+    int drawableWidth() const;
+    int drawableHeight() const;
+    GlRenderer& renderer() { return *renderer_; }
+
+  private:
+    void PumpEvents();
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void HandleKey(const SDL_KeyboardEvent& event);
+    void HandleFinger(const SDL_TouchFingerEvent& event);
+    void UpdateScreenSize();
+    void SetPaused(bool paused);
+    void ToggleFullScreen();
+    // A window point (SDL's, y down) as screen pixels with y up.
+    Vector2 ToScreen(float windowX, float windowY) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    SubscriptionId renderSubscription_ = 0;
+    bool gles_ = false;
+    bool vsync_ = false;
+    bool paused_ = false;
+    bool mouseDown_ = false;
+    bool textInputOn_ = false;
+    std::map<SDL_FingerID, int> fingers_;  // SDL's finger -> our touch id
+    int nextFingerId_ = 1;
+    Vector2 lastTapPosition_{-1e9f, -1e9f};
+    uint32_t lastTapTicks_ = 0;
+};

@@ -1,0 +1,909 @@
+#include "platform/sdl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/debug.h"
+#include "platform/object.h"
+#include "platform/particles.h"
+#include "platform/rendering.h"
+#include "platform/sdl/gl_api.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/time.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_graphic.h"
+#include "platform/ui_rect.h"
+
+using namespace gl;
+
+namespace {
+
+// Chosen: one fixed sun, high and behind the player's left shoulder, so the kites facing
+// the player are lit and boxes show their shape.
+constexpr Vector3 kSunDirection{-0.3f, -0.8f, 0.5f};
+// The interface's look of a pressed and of a disabled button's picture.
+constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.f};
+constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+constexpr float kCaretWidthPixels = 2.f;
+constexpr double kCaretBlinkSeconds = 0.5;
+constexpr int kRadialSteps = 64;        // segments of a full radial fill
+constexpr int kCachePurgeFrames = 120;  // how often unused GPU copies are looked for
+
+struct Vertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+    float r, g, b, a;
+};
+
+enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3 };
+
+const char* kMeshVertex = R"(
+precision highp float;
+in vec3 aPosition;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uMvp;
+uniform mat4 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vNormal;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+    vNormal = mat3(uNormalMatrix) * aNormal;
+}
+)";
+
+const char* kMeshFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uSunDirection;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor * vColor * texture(uTexture, vUv);
+    if (uLit == 1) {
+        float len = length(vNormal);
+        float light = len < 1e-4 ? 1.0 : max(dot(vNormal / len, -uSunDirection), 0.0);
+        c.rgb *= uAmbient + (vec3(1.0) - uAmbient) * light;
+    }
+    fragColor = c;
+}
+)";
+
+const char* kSkyVertex = R"(
+precision highp float;
+in vec3 aPosition;
+out vec2 vNdc;
+void main() {
+    vNdc = aPosition.xy;
+    gl_Position = vec4(aPosition.xy, 0.0, 1.0);
+}
+)";
+
+// The sky: a gradient from a pale horizon up to the material's colour, or the material's
+// texture wrapped around the viewer, turned by the rotation about the vertical.
+const char* kSkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec4 uColor;
+uniform float uRotationRadians;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform vec4 uUvTransform;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w);
+    float s = sin(-uRotationRadians);
+    float c = cos(-uRotationRadians);
+    dir = vec3(c * dir.x + s * dir.z, dir.y, -s * dir.x + c * dir.z);
+    float elevation = clamp(dir.y, -1.0, 1.0);
+    if (uTextured == 1) {
+        vec2 uv = vec2(atan(dir.x, dir.z) / 6.2831853 + 0.5, asin(elevation) / 3.1415927 + 0.5);
+        fragColor = uColor * texture(uTexture, uv * uUvTransform.xy + uUvTransform.zw);
+    } else {
+        vec3 horizon = mix(uColor.rgb, vec3(1.0), 0.45);
+        float up = pow(max(elevation, 0.0), 0.6);
+        vec3 sky = mix(horizon, uColor.rgb, up);
+        if (elevation < 0.0) sky = mix(horizon, uColor.rgb * 0.8, min(-elevation * 4.0, 1.0));
+        fragColor = vec4(sky, 1.0);
+    }
+}
+)";
+
+GLuint Compile(GLenum kind, const std::string& source) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Debug::LogError(std::string("OpenGL: shader does not compile: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const std::string& header, const char* vertex, const char* fragment) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
+    if (!vs || !fs) return 0;
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "aPosition");
+    glBindAttribLocation(program, kNormal, "aNormal");
+    glBindAttribLocation(program, kUv, "aUv");
+    glBindAttribLocation(program, kColor, "aColor");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Debug::LogError(std::string("OpenGL: program does not link: ") + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void SetupVertexLayout() {
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Vertex MakeVertex(Vector3 p, Vector2 uv, Color c, Vector3 n = {0, 0, 0}) {
+    return {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+}
+
+// Geometry built on the CPU each frame (lines, particles, the interface).
+struct Batch {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+    }
+    bool empty() const { return indices.empty(); }
+    // A quad from four corners in order around it.
+    void Quad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+        auto base = uint32_t(vertices.size());
+        vertices.insert(vertices.end(), {a, b, c, d});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+        auto base = uint32_t(vertices.size());
+        vertices.insert(vertices.end(), {a, b, c});
+        indices.insert(indices.end(), {base, base + 1, base + 2});
+    }
+    // A screen rectangle with the texture part `uv`.
+    void Rectangle(Rect r, Rect uv, Color c) {
+        Quad(MakeVertex({r.x, r.y, 0}, {uv.x, uv.y}, c),
+             MakeVertex({r.x, r.y + r.height, 0}, {uv.x, uv.y + uv.height}, c),
+             MakeVertex({r.x + r.width, r.y + r.height, 0}, {uv.x + uv.width, uv.y + uv.height}, c),
+             MakeVertex({r.x + r.width, r.y, 0}, {uv.x + uv.width, uv.y}, c));
+    }
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    uint64_t revision = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<Texture> source;
+    uint64_t revision = 0;
+    TextureWrap wrap = TextureWrap::Repeat;
+    GLuint id = 0;
+};
+
+// A run of interface geometry drawn with one texture inside one clip rectangle.
+struct UiDraw {
+    GLuint texture;
+    bool clipped;
+    Rect clip;
+    size_t firstIndex;
+    size_t indexCount;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    bool ready = false;
+    GLuint meshProgram = 0, skyProgram = 0;
+    struct {
+        GLint mvp, normalMatrix, uvTransform, texture, color, lit, sun, ambient;
+    } mesh{};
+    struct {
+        GLint inverseViewProjection, color, rotation, textured, texture, uvTransform;
+    } sky{};
+    GLuint whiteTexture = 0, atlasTexture = 0;
+    uint64_t atlasRevision = 0;
+    GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+    GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    int width = 0, height = 0;
+    bool drawn = false;
+    long frame = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    TextLayout text;
+    Batch batch;
+
+    bool Init(bool gles) {
+        if (!gl::Load()) return false;
+        std::string header = gles ? "#version 300 es\n" : "#version 330 core\n";
+        meshProgram = Link(header, kMeshVertex, kMeshFragment);
+        skyProgram = Link(header, kSkyVertex, kSkyFragment);
+        if (!meshProgram || !skyProgram) return false;
+        mesh.mvp = glGetUniformLocation(meshProgram, "uMvp");
+        mesh.normalMatrix = glGetUniformLocation(meshProgram, "uNormalMatrix");
+        mesh.uvTransform = glGetUniformLocation(meshProgram, "uUvTransform");
+        mesh.texture = glGetUniformLocation(meshProgram, "uTexture");
+        mesh.color = glGetUniformLocation(meshProgram, "uColor");
+        mesh.lit = glGetUniformLocation(meshProgram, "uLit");
+        mesh.sun = glGetUniformLocation(meshProgram, "uSunDirection");
+        mesh.ambient = glGetUniformLocation(meshProgram, "uAmbient");
+        sky.inverseViewProjection = glGetUniformLocation(skyProgram, "uInverseViewProjection");
+        sky.color = glGetUniformLocation(skyProgram, "uColor");
+        sky.rotation = glGetUniformLocation(skyProgram, "uRotationRadians");
+        sky.textured = glGetUniformLocation(skyProgram, "uTextured");
+        sky.texture = glGetUniformLocation(skyProgram, "uTexture");
+        sky.uvTransform = glGetUniformLocation(skyProgram, "uUvTransform");
+
+        const uint8_t white[4] = {255, 255, 255, 255};
+        whiteTexture = MakeTexture(1, 1, white, TextureWrap::Clamp);
+        glGenTextures(1, &atlasTexture);
+
+        glGenVertexArrays(1, &streamVao);
+        glGenBuffers(1, &streamVbo);
+        glGenBuffers(1, &streamIbo);
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
+        SetupVertexLayout();
+        glBindVertexArray(0);
+
+        if (!text.Init()) Debug::LogWarning("text: the interface's texts will not show");
+        ready = true;
+        return true;
+    }
+
+    GLuint MakeTexture(int w, int h, const uint8_t* pixels, TextureWrap wrap) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        Upload(id, w, h, pixels, wrap);
+        return id;
+    }
+
+    void Upload(GLuint id, int w, int h, const uint8_t* pixels, TextureWrap wrap) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        GLint mode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+
+    // The GL copy of `texture`, uploaded again when its pixels or wrap mode changed.
+    GLuint TextureFor(const std::shared_ptr<Texture>& texture) {
+        if (!texture) return whiteTexture;
+        GpuTexture& gpu = textures[texture.get()];
+        if (gpu.source.lock() != texture || gpu.revision != texture->revision() ||
+            gpu.wrap != texture->wrapMode) {
+            if (!gpu.id) glGenTextures(1, &gpu.id);
+            Upload(gpu.id, texture->width(), texture->height(), texture->pixels().data(),
+                   texture->wrapMode);
+            gpu.source = texture;
+            gpu.revision = texture->revision();
+            gpu.wrap = texture->wrapMode;
+        }
+        return gpu.id;
+    }
+
+    const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& m) {
+        GpuMesh& gpu = meshes[m.get()];
+        if (gpu.source.lock() == m && gpu.revision == m->revision()) return &gpu;
+        if (!m->IsValid()) return nullptr;
+        std::vector<Vertex> vertices(m->positions.size());
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            Vector3 n = m->normals.empty() ? Vector3{0, 0, 0} : m->normals[i];
+            Vector2 uv = m->uvs.empty() ? Vector2{0, 0} : m->uvs[i];
+            Color c = m->colors.empty() ? Color{1, 1, 1, 1} : m->colors[i];
+            vertices[i] = MakeVertex(m->positions[i], uv, c, n);
+        }
+        if (!gpu.vao) {
+            glGenVertexArrays(1, &gpu.vao);
+            glGenBuffers(1, &gpu.vbo);
+            glGenBuffers(1, &gpu.ibo);
+        }
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m->indices.size() * sizeof(uint32_t)),
+                     m->indices.data(), GL_STATIC_DRAW);
+        SetupVertexLayout();
+        glBindVertexArray(0);
+        gpu.source = m;
+        gpu.revision = m->revision();
+        gpu.indexCount = GLsizei(m->indices.size());
+        return &gpu;
+    }
+
+    // Drops the GL copies of meshes and textures nobody holds any more.
+    void PurgeCaches() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void EnsureFramebuffer(int w, int h) {
+        if (framebuffer && w == width && h == height) return;
+        if (!framebuffer) {
+            glGenFramebuffers(1, &framebuffer);
+            glGenRenderbuffers(1, &colorBuffer);
+            glGenRenderbuffers(1, &depthBuffer);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  colorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthBuffer);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Debug::LogError("OpenGL: the frame buffer is incomplete");
+        width = w;
+        height = h;
+        drawn = false;
+    }
+
+    void UseMeshProgram(const glm::mat4& mvp, const glm::mat4& normalMatrix, Color color,
+                        GLuint texture, bool lit, Vector2 uvScale = {1, 1},
+                        Vector2 uvOffset = {0, 0}) {
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(mesh.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix4fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4f(mesh.uvTransform, uvScale.x, uvScale.y, uvOffset.x, uvOffset.y);
+        glUniform4f(mesh.color, color.r, color.g, color.b, color.a);
+        glUniform1i(mesh.lit, lit ? 1 : 0);
+        Vector3 sun = glm::normalize(kSunDirection);
+        glUniform3f(mesh.sun, sun.x, sun.y, sun.z);
+        Color ambient = RenderSettings::ambientLight;
+        glUniform3f(mesh.ambient, ambient.r, ambient.g, ambient.b);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(mesh.texture, 0);
+    }
+
+    void StreamBatch(const Batch& b) {
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(Vertex)),
+                     b.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * sizeof(uint32_t)),
+                     b.indices.data(), GL_STREAM_DRAW);
+    }
+
+    void SetBlending(bool blend) {
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+    }
+
+    void Render(int w, int h);
+    void DrawSky(const Camera& camera, const Material& material, float aspect);
+    void DrawScene(const Camera& camera, float aspect);
+    void DrawLines(const Camera& camera, const glm::mat4& viewProjection);
+    void DrawParticles(const Camera& camera, const glm::mat4& viewProjection);
+    void DrawInterface();
+};
+
+void GlRenderer::Impl::Render(int w, int h) {
+    if (!ready) return;
+    w = std::max(1, w);
+    h = std::max(1, h);
+    EnsureFramebuffer(w, h);
+    if (++frame % kCachePurgeFrames == 0) PurgeCaches();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFrontFace(GL_CW);  // front faces are clockwise in this engine's left-handed space
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+
+    float aspect = float(w) / float(h);
+    for (Camera* camera : Camera::allCameras()) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        Material* sky = RenderSettings::skybox.get();
+        if (camera->clearFlags == CameraClear::Skybox && sky) {
+            DrawSky(*camera, *sky, aspect);
+        } else {
+            Color c = camera->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        DrawScene(*camera, aspect);
+    }
+    DrawInterface();
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawn = true;
+}
+
+void GlRenderer::Impl::DrawSky(const Camera& camera, const Material& material, float aspect) {
+    // The sky turns with the camera but never moves with it.
+    glm::mat4 view = camera.ViewMatrix();
+    view[3] = glm::vec4(0, 0, 0, 1);
+    glm::mat4 inverse = glm::inverse(camera.ProjectionMatrix(aspect) * view);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    SetBlending(false);
+    glUseProgram(skyProgram);
+    glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    Color c = material.color;
+    glUniform4f(sky.color, c.r, c.g, c.b, c.a);
+    glUniform1f(sky.rotation, glm::radians(material.GetFloat("_Rotation")));
+    glUniform1i(sky.textured, material.mainTexture ? 1 : 0);
+    glUniform4f(sky.uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
+                material.mainTextureOffset.x, material.mainTextureOffset.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(material.mainTexture));
+    glUniform1i(sky.texture, 0);
+    batch.Clear();
+    Color white{1, 1, 1, 1};
+    batch.Triangle(MakeVertex({-1, -1, 0}, {0, 0}, white), MakeVertex({3, -1, 0}, {0, 0}, white),
+                   MakeVertex({-1, 3, 0}, {0, 0}, white));
+    StreamBatch(batch);
+    glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::DrawScene(const Camera& camera, float aspect) {
+    glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    Vector3 eye = camera.transform().position();
+
+    struct Item {
+        const MeshRenderer* renderer;
+        const GpuMesh* gpu;
+        float distance;
+    };
+    std::vector<Item> opaque, blended;
+    for (Renderer* renderer : Renderer::All()) {
+        auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
+        if (!meshRenderer || !meshRenderer->isVisible() || !meshRenderer->mesh ||
+            !meshRenderer->material())
+            continue;
+        const GpuMesh* gpu = MeshFor(meshRenderer->mesh);
+        if (!gpu || gpu->indexCount == 0) continue;
+        const Material& m = *meshRenderer->material();
+        float distance = Distance(eye, meshRenderer->transform().position());
+        bool blend = m.shader == ShaderKind::UnlitSprite || m.color.a < 1.f;
+        (blend ? blended : opaque).push_back({meshRenderer, gpu, distance});
+    }
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    auto draw = [&](const Item& item) {
+        const Material& m = *item.renderer->material();
+        glm::mat4 model = item.renderer->transform().localToWorldMatrix();
+        glm::mat4 normalMatrix = glm::mat4(glm::inverseTranspose(glm::mat3(model)));
+        UseMeshProgram(viewProjection * model, normalMatrix, m.color, TextureFor(m.mainTexture),
+                       m.shader == ShaderKind::Lit, m.mainTextureScale, m.mainTextureOffset);
+        // A sprite is seen from either side; solid models hide their back faces.
+        if (m.shader == ShaderKind::UnlitSprite)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        glBindVertexArray(item.gpu->vao);
+        glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    };
+    SetBlending(false);
+    glDepthMask(GL_TRUE);
+    for (const Item& item : opaque) draw(item);
+    SetBlending(true);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : blended) draw(item);
+    glDisable(GL_CULL_FACE);
+    DrawLines(camera, viewProjection);
+    DrawParticles(camera, viewProjection);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::DrawLines(const Camera& camera, const glm::mat4& viewProjection) {
+    // Lines are widened on the screen: the quad of each segment is built in normalised
+    // device coordinates, at least kMinLineWidthPixels wide, with the ends' depths kept.
+    float pixelsPerUnitAtDepth1 =
+        camera.ProjectionMatrix(float(width) / float(height))[1][1] * float(height) * 0.5f;
+    Vector2 viewport{float(width), float(height)};
+    for (Renderer* renderer : Renderer::All()) {
+        auto* line = dynamic_cast<LineRenderer*>(renderer);
+        if (!line || !line->isVisible() || line->positionCount() < 2) continue;
+        Material* material = line->material();
+        Color tint = material ? material->color : Color{1, 1, 1, 1};
+        std::vector<Vector3> points = line->WorldPositions();
+        batch.Clear();
+        int segments = int(points.size()) - 1;
+        for (int s = 0; s < segments; ++s) {
+            float t0 = float(s) / float(segments), t1 = float(s + 1) / float(segments);
+            glm::vec4 a = viewProjection * glm::vec4(points[size_t(s)], 1);
+            glm::vec4 b = viewProjection * glm::vec4(points[size_t(s) + 1], 1);
+            // Clip against the near plane (z = -w) before dividing.
+            float da = a.z + a.w, db = b.z + b.w;
+            if (da < 0 && db < 0) continue;
+            if (da < 0) {
+                float k = da / (da - db);
+                a = a + (b - a) * k;
+                t0 = t0 + (t1 - t0) * k;
+            } else if (db < 0) {
+                float k = db / (db - da);
+                b = b + (a - b) * k;
+                t1 = t1 + (t0 - t1) * k;
+            }
+            if (a.w <= 1e-6f || b.w <= 1e-6f) continue;
+            Vector3 na = Vector3(a) / a.w, nb = Vector3(b) / b.w;
+            Vector2 sa = (Vector2(na) * 0.5f + 0.5f) * viewport,
+                    sb = (Vector2(nb) * 0.5f + 0.5f) * viewport;
+            Vector2 dir = sb - sa;
+            float length = glm::length(dir);
+            dir = length > 1e-4f ? dir / length : Vector2{1, 0};
+            Vector2 normal{-dir.y, dir.x};
+            auto halfWidth = [&](float t, float w) {
+                return std::max(line->WidthAt(t) * pixelsPerUnitAtDepth1 / w, kMinLineWidthPixels) *
+                       0.5f;
+            };
+            // Pixels to NDC: 2 / viewport on each axis.
+            Vector2 oa = normal * halfWidth(t0, a.w) * 2.f / viewport;
+            Vector2 ob = normal * halfWidth(t1, b.w) * 2.f / viewport;
+            Color ca = Multiply(tint, line->ColorAt(t0)), cb = Multiply(tint, line->ColorAt(t1));
+            batch.Quad(MakeVertex({na.x - oa.x, na.y - oa.y, na.z}, {t0, 0}, ca),
+                       MakeVertex({na.x + oa.x, na.y + oa.y, na.z}, {t0, 1}, ca),
+                       MakeVertex({nb.x + ob.x, nb.y + ob.y, nb.z}, {t1, 1}, cb),
+                       MakeVertex({nb.x - ob.x, nb.y - ob.y, nb.z}, {t1, 0}, cb));
+        }
+        if (batch.empty()) continue;
+        GLuint texture = material ? TextureFor(material->mainTexture) : whiteTexture;
+        UseMeshProgram(glm::mat4(1), glm::mat4(1), {1, 1, 1, 1}, texture, false);
+        SetBlending(true);
+        StreamBatch(batch);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+void GlRenderer::Impl::DrawParticles(const Camera& camera, const glm::mat4& viewProjection) {
+    Vector3 right = camera.transform().right(), up = camera.transform().up();
+    for (ParticleSystem* system : ParticleSystem::All()) {
+        if (!system->gameObject().activeInHierarchy() || system->particles().empty()) continue;
+        Material* material = system->material.get();
+        Color tint = material ? material->color : Color{1, 1, 1, 1};
+        batch.Clear();
+        for (const Particle& p : system->particles()) {
+            Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            Color c = Multiply(tint, p.color);
+            batch.Quad(MakeVertex(p.position - r - u, {0, 0}, c),
+                       MakeVertex(p.position - r + u, {0, 1}, c),
+                       MakeVertex(p.position + r + u, {1, 1}, c),
+                       MakeVertex(p.position + r - u, {1, 0}, c));
+        }
+        GLuint texture = material ? TextureFor(material->mainTexture) : whiteTexture;
+        UseMeshProgram(viewProjection, glm::mat4(1), {1, 1, 1, 1}, texture, false);
+        SetBlending(true);
+        StreamBatch(batch);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+namespace {
+
+// The clip rectangle of the scroll strips above `graphic`, if any clips.
+bool ClipOf(const Graphic& graphic, Rect& clip) {
+    bool clipped = false;
+    for (const Transform* t = graphic.transform().parent(); t; t = t->parent()) {
+        auto* strip = t->gameObject().GetComponent<ScrollStrip>();
+        auto* rect = dynamic_cast<const RectTransform*>(t);
+        if (!strip || !strip->clipsContent || !strip->isActiveAndEnabled() || !rect) continue;
+        Rect r = rect->ScreenRect();
+        if (!clipped) {
+            clip = r;
+            clipped = true;
+        } else {
+            float x0 = std::max(clip.x, r.x), y0 = std::max(clip.y, r.y);
+            float x1 = std::min(clip.x + clip.width, r.x + r.width),
+                  y1 = std::min(clip.y + clip.height, r.y + r.height);
+            clip = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+        }
+    }
+    return clipped;
+}
+
+// A point of the rectangle's outline seen from its centre at `angle` radians clockwise from up.
+Vector2 OutlinePoint(Rect r, float angle) {
+    Vector2 d{std::sin(angle), std::cos(angle)};
+    float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    float tx = std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e30f;
+    float ty = std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e30f;
+    return r.center() + d * std::min(tx, ty);
+}
+
+// Chosen: a radial fill starts at the top and runs clockwise, like a clock's hand.
+void RadialFill(Batch& batch, Rect r, Rect uv, Color c, float amount) {
+    auto vertexAt = [&](Vector2 p) {
+        Vector2 f{r.width > 0 ? (p.x - r.x) / r.width : 0.f,
+                  r.height > 0 ? (p.y - r.y) / r.height : 0.f};
+        return MakeVertex({p.x, p.y, 0}, {uv.x + f.x * uv.width, uv.y + f.y * uv.height}, c);
+    };
+    const float kTwoPi = 6.2831853f;
+    float end = amount * kTwoPi;
+    std::vector<float> angles;
+    for (int i = 0; i <= kRadialSteps; ++i) angles.push_back(kTwoPi * float(i) / kRadialSteps);
+    // The corners, so the outline follows the rectangle exactly.
+    float cornerAngle = std::atan2(r.width, r.height);
+    for (float a :
+         {cornerAngle, 3.1415927f - cornerAngle, 3.1415927f + cornerAngle, kTwoPi - cornerAngle})
+        angles.push_back(a);
+    std::sort(angles.begin(), angles.end());
+    Vertex centre = vertexAt(r.center());
+    float previous = 0.f;
+    for (float a : angles) {
+        if (a <= previous) continue;
+        float next = std::min(a, end);
+        batch.Triangle(centre, vertexAt(OutlinePoint(r, previous)),
+                       vertexAt(OutlinePoint(r, next)));
+        previous = next;
+        if (next >= end) break;
+    }
+}
+
+// The tint a button gives its own picture when pressed or disabled.
+Color ButtonTint(const Graphic& graphic) {
+    auto* button = graphic.gameObject().GetComponent<Button>();
+    if (!button || !button->isActiveAndEnabled()) return {1, 1, 1, 1};
+    if (button->disabled()) return kDisabledTint;
+    if (button->pressed()) return kPressedTint;
+    return {1, 1, 1, 1};
+}
+
+}  // namespace
+
+void GlRenderer::Impl::DrawInterface() {
+    batch.Clear();
+    std::vector<UiDraw> draws;
+    auto emit = [&](GLuint texture, bool clipped, Rect clip, size_t firstIndex) {
+        size_t count = batch.indices.size() - firstIndex;
+        if (count == 0) return;
+        if (!draws.empty()) {
+            UiDraw& last = draws.back();
+            if (last.texture == texture && last.clipped == clipped &&
+                (!clipped || last.clip == clip) &&
+                last.firstIndex + last.indexCount == firstIndex) {
+                last.indexCount += count;
+                return;
+            }
+        }
+        draws.push_back({texture, clipped, clip, firstIndex, count});
+    };
+
+    Canvas::RefreshAll();
+    InputField* focused = InputField::focused();
+    for (Graphic* graphic : GraphicsInDrawOrder()) {
+        RectTransform* rt = graphic->rectTransform();
+        if (!rt) continue;
+        Rect rect = rt->ScreenRect();
+        Rect clip;
+        bool clipped = ClipOf(*graphic, clip);
+        size_t first = batch.indices.size();
+        if (auto* image = dynamic_cast<Image*>(graphic)) {
+            Color c = Multiply(image->color, ButtonTint(*image));
+            const Sprite* sprite = image->sprite.get();
+            Rect uv = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
+            GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
+            float amount = image->filled ? image->fillAmount() : 1.f;
+            if (amount <= 0.f) continue;
+            if (!image->filled || amount >= 1.f) {
+                batch.Rectangle(rect, uv, c);
+            } else if (image->fillMethod == ImageFillMethod::Horizontal) {
+                batch.Rectangle({rect.x, rect.y, rect.width * amount, rect.height},
+                                {uv.x, uv.y, uv.width * amount, uv.height}, c);
+            } else if (image->fillMethod == ImageFillMethod::Vertical) {
+                batch.Rectangle({rect.x, rect.y, rect.width, rect.height * amount},
+                                {uv.x, uv.y, uv.width, uv.height * amount}, c);
+            } else {
+                RadialFill(batch, rect, uv, c, amount);
+            }
+            emit(texture, clipped, clip, first);
+        } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
+            const Sprite* sprite = raw->texture.get();
+            Rect base = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
+            Rect uv{base.x + raw->uvRect.x * base.width, base.y + raw->uvRect.y * base.height,
+                    raw->uvRect.width * base.width, raw->uvRect.height * base.height};
+            batch.Rectangle(rect, uv, Multiply(raw->color, ButtonTint(*raw)));
+            emit(sprite ? TextureFor(sprite->texture) : whiteTexture, clipped, clip, first);
+        } else if (auto* label = dynamic_cast<Text*>(graphic)) {
+            float scale = rt->ScreenScale().y;
+            TextLayoutResult laid = text.Layout(label->Runs(), scale, rect, label->alignment);
+            for (const GlyphQuad& g : laid.glyphs) batch.Rectangle(g.screen, g.atlasUv, g.color);
+            emit(atlasTexture, clipped, clip, first);
+            bool caretShown =
+                std::fmod(Time::realtimeSinceStartup, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
+            if (focused && focused->textComponent.Get() == label && caretShown) {
+                float caretHeight = std::max(laid.lineHeight, float(label->fontSize) * scale);
+                float descent = caretHeight * 0.2f;
+                size_t caretFirst = batch.indices.size();
+                batch.Rectangle(
+                    {laid.penEnd.x + 1, laid.penEnd.y - descent, kCaretWidthPixels, caretHeight},
+                    {0, 0, 1, 1}, label->color);
+                emit(whiteTexture, clipped, clip, caretFirst);
+            }
+        }
+    }
+    if (text.atlasRevision() != atlasRevision) {
+        Upload(atlasTexture, TextLayout::kAtlasSizePixels, TextLayout::kAtlasSizePixels,
+               text.atlasPixels().data(), TextureWrap::Clamp);
+        atlasRevision = text.atlasRevision();
+    }
+    if (draws.empty()) return;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    SetBlending(true);
+    glm::mat4 ortho = glm::ortho(0.f, float(width), 0.f, float(height), -1.f, 1.f);
+    StreamBatch(batch);
+    for (const UiDraw& d : draws) {
+        if (d.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(GLint(std::floor(d.clip.x)), GLint(std::floor(d.clip.y)),
+                      GLsizei(std::ceil(d.clip.width)), GLsizei(std::ceil(d.clip.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        UseMeshProgram(ortho, glm::mat4(1), {1, 1, 1, 1}, d.texture, false);
+        glBindVertexArray(streamVao);
+        glDrawElements(GL_TRIANGLES, GLsizei(d.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(d.firstIndex * sizeof(uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(bool gles) {
+    return impl_->Init(gles);
+}
+
+void GlRenderer::Shutdown() {
+    Impl& im = *impl_;
+    if (!im.ready) return;
+    for (auto& [key, gpu] : im.meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    for (auto& [key, gpu] : im.textures) glDeleteTextures(1, &gpu.id);
+    im.meshes.clear();
+    im.textures.clear();
+    glDeleteTextures(1, &im.whiteTexture);
+    glDeleteTextures(1, &im.atlasTexture);
+    glDeleteVertexArrays(1, &im.streamVao);
+    glDeleteBuffers(1, &im.streamVbo);
+    glDeleteBuffers(1, &im.streamIbo);
+    if (im.framebuffer) {
+        glDeleteFramebuffers(1, &im.framebuffer);
+        glDeleteRenderbuffers(1, &im.colorBuffer);
+        glDeleteRenderbuffers(1, &im.depthBuffer);
+    }
+    glDeleteProgram(im.meshProgram);
+    glDeleteProgram(im.skyProgram);
+    im.framebuffer = 0;
+    im.ready = false;
+}
+
+void GlRenderer::Render(int width, int height) {
+    impl_->Render(width, height);
+}
+
+CapturedFrame GlRenderer::ReadFrame() const {
+    const Impl& im = *impl_;
+    CapturedFrame frame;
+    if (!im.ready || !im.drawn) return frame;
+    frame.width = im.width;
+    frame.height = im.height;
+    std::vector<uint8_t> bottomUp(size_t(im.width) * size_t(im.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, im.width, im.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    frame.rgba.resize(bottomUp.size());
+    size_t row = size_t(im.width) * 4;
+    for (int y = 0; y < im.height; ++y)
+        std::copy_n(&bottomUp[size_t(im.height - 1 - y) * row], row, &frame.rgba[size_t(y) * row]);
+    // A screen shows no transparency.
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    return frame;
+}
+
+TextLayout& GlRenderer::text() {
+    return impl_->text;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The desktop renderer: draws the rendering model (cameras by depth, the sky, meshes,
+// lines, particles) and then the interface model (canvases' images, raw images and
+// texts) with OpenGL ES 3.0 features only. Needs a current GL context of ES 3.0 or
+// desktop 3.3 core; every call must come from the thread that owns it.
+//
+// Each frame is drawn into an off-screen colour buffer that is then copied to the
+// window, so the last drawn frame can be read back at any time (screen capture).
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/screen_capture.h"
+
+class TextLayout;
+
+class GlRenderer {
+  public:
+    // Minimum on-screen width of a line, so a thin string far away still shows.
+    // Chosen: 1.5 pixels, since a quad exactly one pixel wide can miss pixel centres on diagonals.
+    static constexpr float kMinLineWidthPixels = 1.5f;
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Loads the GL entry points, compiles the shaders and finds the fonts; `gles` picks the
+    // shader dialect. False (and logged) when the context cannot draw.
+    bool Init(bool gles);
+    // Frees every GL object; call while the context is still current.
+    void Shutdown();
+
+    // Draws the 3D scene and the interface at `width` x `height` pixels and copies it to
+    // the default framebuffer (the caller swaps).
+    void Render(int width, int height);
+    // The last drawn frame, top row first, opaque; empty before the first Render.
+    CapturedFrame ReadFrame() const;
+
+    // The text engine the interface uses (tests read which fonts were found).
+    TextLayout& text();
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
