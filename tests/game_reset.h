@@ -2,6 +2,9 @@
 // Puts the engine, the stored settings and every shared game value back to their start,
 // so no test leaks state into the next.
 
+#include "ads/fb_ads.h"
+#include "ads/google_mobile_ads_demo_script.h"
+#include "ads/startapp_ads_manager.h"
 #include "ai/ai_flying_kite.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
@@ -18,4 +21,7 @@ inline void ResetGameWorld() {
     Playarea::ResetStatics();
     Sound_Manager::ResetStatics();
     AI_FlyingKite::ResetStatics();
+    FBAds::ResetStatics();
+    GoogleMobileAdsDemoScript::ResetStatics();
+    StartAPP_AdsManager::ResetStatics();
 }

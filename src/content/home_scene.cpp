@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/persistent_objects.h"
 #include "content/play_area_sound.h"
 #include "menus/back_pressed.h"
 #include "menus/return_flags.h"
@@ -148,7 +149,7 @@ void BuildSettingsDialog(GameObject& dialog, HomeScreenStandIn& home) {
 }
 
 void BuildHomeScene() {
-    EnsureSoundObject();
+    EnsurePersistentObjects();
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";

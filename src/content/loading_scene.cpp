@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/persistent_objects.h"
 #include "content/play_area_sound.h"
 #include "menus/loading_script.h"
 #include "menus/scene_names.h"
@@ -72,7 +73,7 @@ void BuildLoadingScene() {
 
     // Chosen: the loading screen also makes the "SOUND" object when it is the first scene
     // (a scripted start at the loading screen), so that its menu music step has a manager.
-    EnsureSoundObject();
+    EnsurePersistentObjects();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "content/ai_kite_template.h"
 #include "content/play_area_materials.h"
 #include "platform/ui_press_release.h"
+#include "content/persistent_objects.h"
 #include "content/play_area_sound.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
@@ -476,7 +477,7 @@ void BuildPlayArea(int theme) {
     parts.aiSetups = BuildSetups(theme, palette);
     parts.playerKite = &kiteObject->transform();
     BuildLevelController(playCanvas, parts);
-    EnsureSoundObject();
+    EnsurePersistentObjects();
 }
 
 }  // namespace

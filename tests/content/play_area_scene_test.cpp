@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include "ads/fb_ads.h"
+#include "ads/google_mobile_ads_demo_script.h"
+#include "ads/startapp_ads_manager.h"
 #include "flight/texture_change.h"
 #include "play_area_fixture.h"
 #include "platform/audio.h"
@@ -271,6 +274,30 @@ TEST_F(PlayAreaTest, TheSoundObjectIsMadeOnceAndKeptAcrossReloads) {
     manager->Bhaibhai_Sound();
     EXPECT_TRUE(manager->Kaipo_Che->isPlaying());
     EXPECT_TRUE(manager->Bhaibhai->isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// The three ad controllers come with the first scene and stay, one of each, however
+// many scenes follow.
+TEST_F(PlayAreaTest, TheAdControllersAreMadeOnceAndKeptAcrossScenes) {
+    Enter(kPlayAreaScene, {});
+    ASSERT_TRUE(FBAds::instance && GoogleMobileAdsDemoScript::instance && StartAPP_AdsManager::instance);
+    uint64_t fb = FBAds::instance->InstanceId();
+    uint64_t entry = GoogleMobileAdsDemoScript::instance->InstanceId();
+    for (const std::string& scene : {kPlayAreaPakScene, std::string("Loading"), kPlayAreaScene}) {
+        SceneManager::LoadScene(scene);
+        Headless::AdvanceFrames(2);
+        ASSERT_TRUE(FBAds::instance) << scene;
+        EXPECT_EQ(FBAds::instance->InstanceId(), fb) << scene;
+        EXPECT_EQ(GoogleMobileAdsDemoScript::instance->InstanceId(), entry) << scene;
+        int controllers = 0;
+        for (const char* name : {"FBAds", "GoogleMobileAdsDemoScript", "StartAPP_AdsManager"})
+            controllers += GameObject::Find(name) != nullptr;
+        EXPECT_EQ(controllers, 3) << scene;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#pragma once
+// The objects that live for the whole run: the "SOUND" object and the three ad
+// controllers. Every scene a run can start in makes those still missing, so a run
+// started anywhere (the desktop, the automation driver, a test) has them.
+
+// Makes each persistent object that does not exist yet.
+void EnsurePersistentObjects();
