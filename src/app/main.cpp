@@ -27,6 +27,7 @@
 #include "app/automation_driver.h"
 #include "content/flight_test_scene.h"
 #include "content/scenes.h"
+#include "menus/scene_names.h"
 #include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
@@ -50,7 +51,7 @@ struct Options {
     double seconds = -1;  // negative: no limit
     bool fast = false;
     bool headless = false;
-    std::string scene = kFlightTestScene;
+    std::string scene = SceneNames::HomeScreen;
     std::string screenshot;  // empty: play in the window
     int frames = kDefaultScreenshotFrames;
 };
@@ -151,8 +152,8 @@ int main(int argc, char** argv) {
     standin::InstallServiceStandIns(false);
     RegisterAllScenes();
     if (!SceneManager::IsRegistered(options.scene)) {
-        Debug::LogError("no scene named \"" + options.scene + "\"; starting in " + kFlightTestScene);
-        options.scene = kFlightTestScene;
+        Debug::LogError("no scene named \"" + options.scene + "\"; starting in " + SceneNames::HomeScreen);
+        options.scene = SceneNames::HomeScreen;
     }
     SceneManager::LoadScene(options.scene);
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/persistent_objects.h"
 #include "content/play_area_sound.h"
@@ -37,7 +38,11 @@ constexpr Color kPanelColour{0.05f, 0.08f, 0.15f, 0.9f};
 constexpr Color kControlColour{0.15f, 0.35f, 0.6f, 1.f};
 constexpr Color kOnColour{0.2f, 0.8f, 0.3f, 1.f};
 constexpr Color kOffColour{0.6f, 0.2f, 0.2f, 1.f};
+constexpr int kModeClassic = 1;
 constexpr int kModeLevel = 2;
+constexpr int kLevelCount = 15;
+constexpr Vector2 kWideButtonSize{260, 70};
+constexpr Color kCaptionColour{1, 1, 1, 1};
 
 RectTransform& Rect(GameObject& element) { return static_cast<RectTransform&>(element.transform()); }
 
@@ -87,7 +92,32 @@ public:
         hooks.ratePromptAndReturnFlags = [this] { RunReturnFlags(returnFlags); };
         hooks.applySoundSettings = [this] { sound.CheckSound_Music(); };
         StoredSettingsRoutines::RunHomeScreenStartSettingsSteps(nullptr, DeviceClock::LocalWeekdayName(), hooks);
+        RefreshLevelLocks();
     }
+
+    // Stands in for the home screen's classic-mode button: the keys of that way of play, then
+    // the loading screen.
+    void BT_Classic_Mode() {
+        StoredSettings::WriteInt(Keys::ONLINE_MODE, 0);
+        StoredSettings::WriteInt(Keys::MODE_SELECT, kModeClassic);
+        StoredSettings::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
+        Sound_Manager::currentStatus = Sound_Manager::Status::Offline;
+        SceneManager::LoadScene(SceneNames::Loading);
+    }
+
+    // Stands in for a level button of the level panel: that level, then the loading screen.
+    void BT_LEVEL_Select(int level) {
+        StoredSettings::WriteInt(Keys::LVL_NO, level);
+        SceneManager::LoadScene(SceneNames::Loading);
+    }
+
+    // Levels above the highest unlocked one cannot be chosen.
+    void RefreshLevelLocks() {
+        int unlocked = StoredSettings::ReadInt(Keys::LVL_COMPLETED);
+        for (size_t i = 0; i < levelButtons.size(); ++i)
+            if (Button* b = levelButtons[i].Get()) b->interactable = int(i) + 1 <= unlocked;
+    }
+    std::vector<Ref<Button>> levelButtons;
 
     // Stands in for the home screen's level-mode button: level mode chosen, the level panel open.
     void BT_Tournament_Mode() {
@@ -120,6 +150,45 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 position,
     auto* button = element->AddComponent<Button>();
     button->onClick.Subscribe(std::move(onClick));
     return button;
+}
+
+// A button with a caption, for the stand-in's ways into play.
+Button* CaptionedButton(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
+                        const std::string& caption, std::function<void()> onClick) {
+    GameObject* element = Element(name, parent, position, size);
+    element->AddComponent<Image>()->color = kControlColour;
+    auto* button = element->AddComponent<Button>();
+    button->onClick.Subscribe(std::move(onClick));
+    GameObject* label = GameObject::CreateWith("Text", std::make_unique<RectTransform>(), &element->transform());
+    auto& rect = static_cast<RectTransform&>(label->transform());
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    auto* text = label->AddComponent<Text>();
+    text->text = caption;
+    text->fontSize = 28;
+    text->color = kCaptionColour;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->raycastTarget = false;
+    return button;
+}
+
+// The ways into offline play that exist so far: classic mode, and level mode's level panel.
+void BuildPlayButtons(GameObject& main, GameObject& levels, HomeScreenStandIn& home) {
+    Ref<HomeScreenStandIn> owner = &home;
+    CaptionedButton("BT_Classic_Mode", &main.transform(), {0, 60}, kWideButtonSize, "QUICK MODE", [owner] {
+        if (HomeScreenStandIn* h = owner.Get()) h->BT_Classic_Mode();
+    });
+    CaptionedButton("BT_Tournament_Mode", &main.transform(), {0, -40}, kWideButtonSize, "LEVELS", [owner] {
+        if (HomeScreenStandIn* h = owner.Get()) h->BT_Tournament_Mode();
+    });
+    for (int level = 1; level <= kLevelCount; ++level) {
+        int column = (level - 1) % 5, row = (level - 1) / 5;
+        Vector2 place{-320.f + 160.f * float(column), 120.f - 120.f * float(row)};
+        home.levelButtons.push_back(CaptionedButton("BT_LEVEL_" + std::to_string(level), &levels.transform(), place,
+                                                    {120, 90}, std::to_string(level), [owner, level] {
+            if (HomeScreenStandIn* h = owner.Get()) h->BT_LEVEL_Select(level);
+        }));
+    }
 }
 
 void BuildSettingsDialog(GameObject& dialog, HomeScreenStandIn& home) {
@@ -182,6 +251,7 @@ void BuildHomeScene() {
         if (HomeScreenStandIn* h = owner.Get()) h->BT_Tournament_Mode();
     };
     BuildSettingsDialog(*dialogs[0], *home);
+    BuildPlayButtons(*main, *levels, *home);
 
     auto* back = GameObject::Create("BACK_PRESSED")->AddComponent<BACK_PRESSED>();
     back->Exit_Can = exitPanel;

@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 TEST(HeadlessPlay, KiteLaunchesToItsStringAndHangsThere) {
     fs::path data = fs::temp_directory_path() / ("kite-play-" + std::to_string(getpid()));
     fs::remove_all(data);
-    GameRun run = RunGame("--fast --seconds 6 --data-dir " + data.string());
+    // With only SDL's window-less driver the game flies headless and reports each second.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GameRun run = RunGame("--fast --seconds 6 --scene FlightTest --data-dir " + data.string());
+    unsetenv("SDL_VIDEODRIVER");
     ASSERT_EQ(run.exitCode, 0);
     // A banner, then one status line a second.
     ASSERT_EQ(run.lines.size(), 7u);

@@ -83,3 +83,31 @@ TEST(PlayFlowThroughTheDriver, ALevelRunsOutOfTimeAndTheResultLeadsHome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayFlowThroughTheDriver, TheHomeButtonsLeadIntoClassicPlayAndOnlyUnlockedLevels) {
+    const std::vector<std::string> commands = {
+        "frames 2",
+        "press BT_Tournament_Mode",
+        "interactable BT_LEVEL_1",
+        "interactable BT_LEVEL_2",           // locked on a fresh store
+        "press BT_LEVEL_2",                  // refused: nothing changes
+        "scene",                             // 5
+        "press BT_Classic_Mode",
+        "seconds 3",
+        "scene",
+        "text LVL_NO_TXT",
+        "flag Sound_Manager.currentStatus",  // 10
+    };
+    std::vector<json> a = Play(commands);
+    EXPECT_EQ(a[2]["interactable"], true);
+    EXPECT_EQ(a[3]["interactable"], false);
+    EXPECT_EQ(a[4]["ok"], false);
+    EXPECT_EQ(a[5]["scene"], "HomeScreen");
+    EXPECT_EQ(a[8]["scene"], "PlayArea");
+    EXPECT_EQ(a[9]["text"], "Quick Mode");
+    EXPECT_EQ(a[10]["value"], 1);  // Offline
+}
+
+}  // namespace
