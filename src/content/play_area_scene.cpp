@@ -21,6 +21,8 @@
 #include "flight/texture_change.h"
 #include "flight/wind_script.h"
 #include "level/lvl_mode_check.h"
+#include "menus/all_buttons.h"
+#include "menus/item_drag.h"
 #include "level/text_update_lbl.h"
 #include "platform/animation.h"
 #include "platform/joystick.h"
@@ -93,6 +95,7 @@ constexpr Palette kPakistanPalette{{0.60f, 0.80f, 0.90f, 1}, {0.75f, 0.72f, 0.62
 constexpr Vector2 kReferenceResolution{1280, 720};
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kButtonColour{0.1f, 0.1f, 0.1f, 0.55f};
+constexpr Color kLayoutPanelColour{0.f, 0.f, 0.f, 0.35f};
 constexpr Color kHealthBackColour{0.2f, 0.2f, 0.2f, 0.8f};
 constexpr Color kHealthFillColour{0.85f, 0.1f, 0.1f, 1};
 constexpr Color kJoystickColour{1, 1, 1, 0.25f};
@@ -441,6 +444,53 @@ std::vector<Ref<GameObject>> BuildSetups(int theme, const Palette& palette) {
 
 // ---- The scene ----
 
+// The control layout editor: a hidden panel over the play interface with a draggable
+// copy of each movable control, opened from the pause dialog. `AllButtons` sits on an
+// object that is on from the start, so the saved layout is applied before play.
+GameObject* BuildControlLayoutEditor(Transform& playCanvas) {
+    GameObject* panel = Element("Control_POS_Change_Can", &playCanvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform& rect = Rect(panel);
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    panel->AddComponent<Image>()->color = kLayoutPanelColour;
+    panel->SetActive(false);
+    return panel;
+}
+
+// Fills the editor with copies of the controls that exist (the pause button comes with
+// the level controller, so this runs after it is built).
+void FillControlLayoutEditor(GameObject& panel, Transform& playCanvas) {
+    // Each movable control, by its place in ButtonId's order.
+    const std::pair<ButtonId, const char*> controls[] = {
+        {ButtonId::Dhil, "BT_Dhil"},           {ButtonId::Left, "BT_Rotate_Left"},
+        {ButtonId::Right, "BT_Rotate_Right"},  {ButtonId::Khecho, "BT_Khech"},
+        {ButtonId::Joystick, "M_Joystic"},     {ButtonId::Score, "Total_Cut_Value_TXT"},
+        {ButtonId::Reset, "BT_Reset"},         {ButtonId::Pause, "BT_Pause"},
+    };
+    auto* keeper = GameObject::Create("AllButtons")->AddComponent<AllButtons>();
+    for (const auto& [id, name] : controls) {
+        Transform* control = playCanvas.Find(name);
+        if (!control) continue;
+        const RectTransform& original = static_cast<const RectTransform&>(*control);
+        std::string copyName = std::string(name) + "_Layout";
+        GameObject* copy = Element(copyName.c_str(), &panel.transform(), original.anchorMin(),
+                                   original.anchoredPosition(), original.sizeDelta());
+        Rect(copy).SetPivot(original.pivot());
+        copy->AddComponent<Image>()->color = kButtonColour;
+        copy->AddComponent<ItemDrag>()->btId = id;
+        keeper->allBt.push_back(copy);
+        keeper->Gameplay_allBt.push_back(&control->gameObject());
+    }
+    Ref<GameObject> panelRef = &panel;
+    Ref<AllButtons> keeperRef = keeper;
+    MakeButton("BT_Layout_Reset", &panel.transform(), {0.5f, 1}, {-110, -20}, kSmallButtonSize, [keeperRef] {
+        if (AllButtons* k = keeperRef.Get()) k->ResetPosition();
+    });
+    MakeButton("BT_Layout_Done", &panel.transform(), {0.5f, 1}, {110, -20}, kSmallButtonSize, [panelRef] {
+        if (GameObject* p = panelRef.Get()) p->SetActive(false);
+    });
+}
+
 void BuildPlayArea(int theme) {
     const Palette& palette = theme == kThemePakistan ? kPakistanPalette : kIndiaPalette;
 
@@ -476,7 +526,10 @@ void BuildPlayArea(int theme) {
     LevelControllerParts parts;
     parts.aiSetups = BuildSetups(theme, palette);
     parts.playerKite = &kiteObject->transform();
+    GameObject* layoutEditor = BuildControlLayoutEditor(playCanvas);
+    parts.controlLayoutEditor = layoutEditor;
     BuildLevelController(playCanvas, parts);
+    FillControlLayoutEditor(*layoutEditor, playCanvas);
     EnsurePersistentObjects();
 }
 

@@ -301,3 +301,41 @@ TEST_F(PlayAreaTest, TheAdControllersAreMadeOnceAndKeptAcrossScenes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pause dialog opens the layout editor; dragging the let-out button's copy moves
+// the real button there and keeps the place for the next play.
+TEST_F(PlayAreaTest, TheLayoutEditorMovesAControlAndKeepsItsPlace) {
+    Enter(kPlayAreaScene, {});
+    ASSERT_TRUE(Press("BT_Pause"));
+    ASSERT_TRUE(Press("BT_Control_Position"));
+    GameObject* copy = GameObject::Find("BT_Dhil_Layout");
+    ASSERT_NE(copy, nullptr);
+    auto& button = static_cast<RectTransform&>(GameObject::Find("BT_Dhil")->transform());
+    auto& copyRect = static_cast<RectTransform&>(copy->transform());
+    Vector2 before = button.ScreenRect().center();
+    Vector2 from = copyRect.ScreenRect().center();
+    Vector2 to = from + Vector2{-200, 80};
+    Input::QueueTouch(1, TouchPhase::Began, from);
+    Headless::AdvanceFrames(1);
+    for (int i = 1; i <= 5; ++i) {
+        Input::QueueTouch(1, TouchPhase::Moved, from + (to - from) * (float(i) / 5.f));
+        Headless::AdvanceFrames(1);
+    }
+    Input::QueueTouch(1, TouchPhase::Ended, to);
+    Headless::AdvanceFrames(2);
+    // The copy follows the finger (by its pivot) and the real button takes the copy's place.
+    Vector2 placed = copyRect.ScreenRect().center();
+    EXPECT_GT(glm::length(placed - before), 150.f);
+    EXPECT_LT(glm::length(button.ScreenRect().center() - placed), 2.f);
+    EXPECT_TRUE(StoredSettings::Contains(Keys::ControlLayoutKey("Dhil", "X")));
+
+    ASSERT_TRUE(Press("BT_Layout_Done"));
+    SceneManager::LoadScene(kPlayAreaScene);
+    Headless::AdvanceFrames(3);
+    auto& again = static_cast<RectTransform&>(GameObject::Find("BT_Dhil")->transform());
+    EXPECT_LT(glm::length(again.ScreenRect().center() - placed), 2.f);
+}
+
+}  // namespace
