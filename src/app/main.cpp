@@ -8,9 +8,10 @@
 //   kite --screenshot PATH [--frames N] [--scene NAME] [--data-dir DIR]
 //       runs N frames (default 60) of 1/60 s in the window, or in SDL's window-less
 //       driver where there is no display, saves the last one to PATH as PNG and exits
-//   kite --headless [--scene NAME] [--data-dir DIR]
+//   kite --headless [--scene NAME] [--seed N] [--data-dir DIR]
 //       the automation driver: commands on standard input, one JSON answer per line
-//       (app/automation_driver.h lists the commands); starts in scene NAME
+//       (app/automation_driver.h lists the commands); starts in scene NAME; --seed N
+//       makes the game's random draws repeat
 //
 // --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live.
 
@@ -32,6 +33,7 @@
 #include "platform/debug.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/screen_capture.h"
 #include "platform/sdl/desktop_window.h"
@@ -62,6 +64,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (args[i] == "--fast") options.fast = true;
         if (args[i] == "--headless") options.headless = true;
         if (args[i] == "--scene" && i + 1 < args.size()) options.scene = args[i + 1];
+        if (args[i] == "--seed" && i + 1 < args.size()) Random::InitState(std::atoi(args[i + 1].c_str()));
         if (args[i] == "--screenshot" && i + 1 < args.size()) options.screenshot = args[i + 1];
         if (args[i] == "--frames" && i + 1 < args.size()) {
             char* end = nullptr;
