@@ -1,12 +1,9 @@
 #include "ads/ads_config.h"
 
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <system_error>
 
 #include "platform/application.h"
 #include "platform/debug.h"
+#include "platform/settings_file.h"
 
 namespace {
 
@@ -19,13 +16,6 @@ struct ConfigState {
 ConfigState& State() {
     static ConfigState state;
     return state;
-}
-
-std::string_view Trim(std::string_view s) {
-    size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string_view::npos) return {};
-    size_t end = s.find_last_not_of(" \t\r");
-    return s.substr(begin, end - begin + 1);
 }
 
 bool ValidId(std::string_view id) {
@@ -51,77 +41,34 @@ std::string* IdField(AdsSettings& s, std::string_view key) {
     return nullptr;
 }
 
-enum class Read { Missing, Ok, Bad };
-
-Read ReadFile(const std::filesystem::path& file, AdsSettings& settings) {
-    std::error_code error;
-    if (file.empty() || !std::filesystem::is_regular_file(file, error)) return Read::Missing;
-    auto size = std::filesystem::file_size(file, error);
-    if (error || size > AdsConfig::kMaxFileBytes) {
-        Debug::LogError("Ads configuration " + file.string() + " is too large or unreadable");
-        return Read::Bad;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        Debug::LogError("Ads configuration " + file.string() + " could not be read");
-        return Read::Bad;
-    }
-    std::string problem;
-    if (!AdsConfig::Parse(text.str(), file.string(), settings, problem)) {
-        Debug::LogError(problem);
-        return Read::Bad;
-    }
-    return Read::Ok;
+// The ad settings' reading of one entry into `s`.
+SettingsFile::Apply ApplyTo(AdsSettings& s) {
+    return [&s](const SettingsFile::Entry& e) -> std::optional<std::string> {
+        if (e.key == "istest_ad") {
+            if (e.value == "1" || e.value == "true") {
+                s.istest_ad = true;
+            } else if (e.value == "0" || e.value == "false") {
+                s.istest_ad = false;
+            } else {
+                return "istest_ad must be 1, 0, true or false";
+            }
+        } else if (std::string* field = IdField(s, e.key)) {
+            if (!ValidId(e.value)) return "bad value for " + e.key;
+            *field = std::string(e.value);
+        } else {
+            Debug::LogWarning("Ads configuration line " + std::to_string(e.line) + ": unknown key " + e.key + " skipped");
+        }
+        return std::nullopt;
+    };
 }
 
-std::filesystem::path DefaultShippedFile() {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return exe.parent_path() / AdsConfig::kFileName;
-}
+constexpr std::string_view kWhat = "Ads configuration";
 
 }  // namespace
 
 bool AdsConfig::Parse(std::string_view text, std::string_view source, AdsSettings& settings, std::string& error) {
     AdsSettings parsed = settings;
-    std::set<std::string, std::less<>> seen;
-    int lineNumber = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = Trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-        auto fail = [&](const std::string& what) {
-            error = "Ads configuration " + std::string(source) + " line " + std::to_string(lineNumber) + ": " + what;
-            return false;
-        };
-        size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return fail("no '=' (expected key = value)");
-        std::string key(Trim(line.substr(0, equals)));
-        std::string_view value = Trim(line.substr(equals + 1));
-        if (!ValidId(key) || key.empty()) return fail("bad key");
-        if (!seen.insert(key).second) return fail("key " + key + " given twice");
-        if (key == "istest_ad") {
-            if (value == "1" || value == "true")
-                parsed.istest_ad = true;
-            else if (value == "0" || value == "false")
-                parsed.istest_ad = false;
-            else
-                return fail("istest_ad must be 1, 0, true or false");
-        } else if (std::string* field = IdField(parsed, key)) {
-            if (!ValidId(value)) return fail("bad value for " + key);
-            *field = std::string(value);
-        } else {
-            Debug::LogWarning("Ads configuration " + std::string(source) + " line " + std::to_string(lineNumber) +
-                              ": unknown key " + key + " skipped");
-        }
-    }
+    if (!SettingsFile::Parse(text, kWhat, source, ValidId, ApplyTo(parsed), error)) return false;
     settings = parsed;
     return true;
 }
@@ -137,17 +84,17 @@ void AdsConfig::Load() {
     s.loaded = true;
     s.settings.reset();
     AdsSettings settings;
-    std::filesystem::path shipped = s.shippedFile.empty() ? DefaultShippedFile() : s.shippedFile;
-    std::filesystem::path override = Application::dataFolder() / kFileName;
-    Read fromShipped = ReadFile(shipped, settings);
-    Read fromOverride = ReadFile(override, settings);
-    if (fromShipped == Read::Bad || fromOverride == Read::Bad) {
-        Debug::LogError("Ads configuration is bad: ads stay off");
-        return;
-    }
-    if (fromShipped == Read::Missing && fromOverride == Read::Missing) {
-        Debug::LogWarning("Ads configuration " + std::string(kFileName) + " not found: ads stay off");
-        return;
+    std::filesystem::path shipped = s.shippedFile.empty() ? SettingsFile::BesideExecutable(kFileName) : s.shippedFile;
+    switch (SettingsFile::Load(shipped, Application::dataFolder() / kFileName, kMaxFileBytes, kWhat, ValidId,
+                               ApplyTo(settings))) {
+        case SettingsFile::Layers::Bad:
+            Debug::LogError("Ads configuration is bad: ads stay off");
+            return;
+        case SettingsFile::Layers::Missing:
+            Debug::LogWarning("Ads configuration " + std::string(kFileName) + " not found: ads stay off");
+            return;
+        case SettingsFile::Layers::Ok:
+            break;
     }
     s.settings = settings;
     Debug::Log(std::string("Ads configuration loaded") + (settings.istest_ad ? " (test ads)" : ""));

@@ -1,13 +1,10 @@
 #include "social/links_config.h"
 
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <system_error>
 
 #include "platform/application.h"
 #include "platform/browser.h"
 #include "platform/debug.h"
+#include "platform/settings_file.h"
 
 namespace {
 
@@ -20,13 +17,6 @@ struct ConfigState {
 ConfigState& State() {
     static ConfigState state;
     return state;
-}
-
-std::string_view Trim(std::string_view s) {
-    size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string_view::npos) return {};
-    size_t end = s.find_last_not_of(" \t\r");
-    return s.substr(begin, end - begin + 1);
 }
 
 bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -45,36 +35,25 @@ bool ValidPartnerId(std::string_view id) {
     return true;
 }
 
-enum class Read { Missing, Ok, Bad };
+constexpr std::string_view kWhat = "Links configuration";
 
-Read ReadFile(const std::filesystem::path& file, LinksSettings& settings) {
-    std::error_code error;
-    if (file.empty() || !std::filesystem::is_regular_file(file, error)) return Read::Missing;
-    auto size = std::filesystem::file_size(file, error);
-    if (error || size > LinksConfig::kMaxFileBytes) {
-        Debug::LogError("Links configuration " + file.string() + " is too large or unreadable");
-        return Read::Bad;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        Debug::LogError("Links configuration " + file.string() + " could not be read");
-        return Read::Bad;
-    }
-    std::string problem;
-    if (!LinksConfig::Parse(text.str(), file.string(), settings, problem)) {
-        Debug::LogError(problem);
-        return Read::Bad;
-    }
-    return Read::Ok;
-}
-
-std::filesystem::path DefaultShippedFile() {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return exe.parent_path() / LinksConfig::kFileName;
+// The link settings' reading of one entry into `s`.
+SettingsFile::Apply ApplyTo(LinksSettings& s) {
+    return [&s](const SettingsFile::Entry& e) -> std::optional<std::string> {
+        if (e.key == "store_host" || e.key == "portal_host") {
+            if (!LinksConfig::IsHostName(e.value)) return e.key + " must be a plain lower-case host name";
+            (e.key == "store_host" ? s.store_host : s.portal_host) = std::string(e.value);
+        } else if (e.key == "partner_id") {
+            if (!ValidPartnerId(e.value)) return "partner_id must be 9 letters or digits";
+            s.partner_id = std::string(e.value);
+        } else if (e.key == "extra_moregame_url") {
+            if (!e.value.empty() && !ParseWebAddress(e.value)) return "extra_moregame_url must be an http or https link";
+            s.extra_moregame_url = std::string(e.value);
+        } else {
+            Debug::LogWarning("Links configuration line " + std::to_string(e.line) + ": unknown key " + e.key + " skipped");
+        }
+        return std::nullopt;
+    };
 }
 
 // `url` when it is an openable web address on `host`; otherwise null, logged.
@@ -120,40 +99,7 @@ std::string LinksConfig::EncodeQueryValue(std::string_view value) {
 
 bool LinksConfig::Parse(std::string_view text, std::string_view source, LinksSettings& settings, std::string& error) {
     LinksSettings parsed = settings;
-    std::set<std::string, std::less<>> seen;
-    int lineNumber = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = Trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-        auto fail = [&](const std::string& what) {
-            error = "Links configuration " + std::string(source) + " line " + std::to_string(lineNumber) + ": " + what;
-            return false;
-        };
-        size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return fail("no '=' (expected key = value)");
-        std::string key(Trim(line.substr(0, equals)));
-        std::string_view value = Trim(line.substr(equals + 1));
-        if (!ValidKey(key)) return fail("bad key");
-        if (!seen.insert(key).second) return fail("key " + key + " given twice");
-        if (key == "store_host" || key == "portal_host") {
-            if (!IsHostName(value)) return fail(key + " must be a plain lower-case host name");
-            (key == "store_host" ? parsed.store_host : parsed.portal_host) = std::string(value);
-        } else if (key == "partner_id") {
-            if (!ValidPartnerId(value)) return fail("partner_id must be 9 letters or digits");
-            parsed.partner_id = std::string(value);
-        } else if (key == "extra_moregame_url") {
-            if (!value.empty() && !ParseWebAddress(value)) return fail("extra_moregame_url must be an http or https link");
-            parsed.extra_moregame_url = std::string(value);
-        } else {
-            Debug::LogWarning("Links configuration " + std::string(source) + " line " + std::to_string(lineNumber) +
-                              ": unknown key " + key + " skipped");
-        }
-    }
+    if (!SettingsFile::Parse(text, kWhat, source, ValidKey, ApplyTo(parsed), error)) return false;
     settings = parsed;
     return true;
 }
@@ -169,17 +115,17 @@ void LinksConfig::Load() {
     s.loaded = true;
     s.settings.reset();
     LinksSettings settings;
-    std::filesystem::path shipped = s.shippedFile.empty() ? DefaultShippedFile() : s.shippedFile;
-    std::filesystem::path override = Application::dataFolder() / kFileName;
-    Read fromShipped = ReadFile(shipped, settings);
-    Read fromOverride = ReadFile(override, settings);
-    if (fromShipped == Read::Bad || fromOverride == Read::Bad) {
-        Debug::LogError("Links configuration is bad: no link opens");
-        return;
-    }
-    if (fromShipped == Read::Missing && fromOverride == Read::Missing) {
-        Debug::LogWarning("Links configuration " + std::string(kFileName) + " not found: no link opens");
-        return;
+    std::filesystem::path shipped = s.shippedFile.empty() ? SettingsFile::BesideExecutable(kFileName) : s.shippedFile;
+    switch (SettingsFile::Load(shipped, Application::dataFolder() / kFileName, kMaxFileBytes, kWhat, ValidKey,
+                               ApplyTo(settings))) {
+        case SettingsFile::Layers::Bad:
+            Debug::LogError("Links configuration is bad: no link opens");
+            return;
+        case SettingsFile::Layers::Missing:
+            Debug::LogWarning("Links configuration " + std::string(kFileName) + " not found: no link opens");
+            return;
+        case SettingsFile::Layers::Ok:
+            break;
     }
     s.settings = settings;
     Debug::Log("Links configuration loaded");
