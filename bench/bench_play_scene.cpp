@@ -62,9 +62,11 @@ int PrepareScene(int setup) {
     SceneManager::LoadScene(kPlayAreaScene);
     Engine::Frame(kFrameSeconds);  // the load, at the end of this frame
 
+    // The level controller switches on one set-up at its start, which is still to come:
+    // leave it only the one measured.
     GameObject* holder = GameObject::Find(PlayAreaLayout::kSetupHolderName);
-    for (int s = 0; holder && s < holder->transform().childCount(); ++s)
-        holder->transform().GetChild(s)->gameObject().SetActive(s == setup);
+    if (Playarea* controller = Playarea::Instance.Get(); controller && holder)
+        controller->QuickMode_LVL_Obj = {&holder->transform().GetChild(setup)->gameObject()};
     for (int i = 0; i < kWarmUpFrames; ++i) Engine::Frame(kFrameSeconds);
     return LiveAiKites();
 }
