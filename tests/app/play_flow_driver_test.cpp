@@ -111,3 +111,34 @@ TEST(PlayFlowThroughTheDriver, TheHomeButtonsLeadIntoClassicPlayAndOnlyUnlockedL
 }
 
 }  // namespace
+
+namespace {
+
+// The result's mode-panel button writes its return flag and goes home, where the home
+// screen opens the mode-selection panel instead of the main one, and clears the flag.
+TEST(PlayFlowThroughTheDriver, TheModePanelButtonOfAResultOpensTheModePanelAtHome) {
+    const std::vector<std::string> commands = {
+        "frames 2",
+        "set-int MODE_SELECT 2",
+        "set-int LVL_NO 5",                  // 40 s
+        "load Loading",
+        "seconds 3",
+        "press BT_Tutorial_Close",           // 5
+        "press BT_Info_Dialog_OK",
+        "seconds 50",                        // the time runs out, the result shows
+        "press BT_Home_ModeSelect",
+        "seconds 3",
+        "scene",                             // 10
+        "active ModeSelect_Can",
+        "active HomeScreen_Can",
+        "get-int CHK_HOME_ModeSelect",
+    };
+    std::vector<json> a = Play(commands);
+    for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(a[i]["ok"], true) << commands[i] << ": " << a[i].dump();
+    EXPECT_EQ(a[10]["scene"], "HomeScreen");
+    EXPECT_EQ(a[11]["active"], true);
+    EXPECT_EQ(a[12]["active"], false);
+    EXPECT_EQ(a[13]["value"], 0);
+}
+
+}  // namespace
