@@ -25,7 +25,9 @@ constexpr int kTitleFontSize = 40;
 constexpr int kDialogsSortingOrder = 10;  // over the in-play interface
 constexpr int kKiteLifeIcons = 3;          // the most kites a level gives
 constexpr float kResultCameraDepth = -1.f; // drawn under the rig's view until that goes
-constexpr Color kDialogColour{0.05f, 0.08f, 0.15f, 0.9f};
+// Opaque, so a dialog opened over another (the first-play tutorial over a level's
+// objective) hides the one below.
+constexpr Color kDialogColour{0.05f, 0.08f, 0.15f, 1.f};
 constexpr Color kButtonColour{0.15f, 0.35f, 0.6f, 1.f};
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kOnColour{0.2f, 0.8f, 0.3f, 1.f};
