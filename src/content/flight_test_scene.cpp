@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/joystick_direction_stand_in.h"
+#include "content/ui_building.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "flight/rotation_kite.h"
@@ -34,18 +35,6 @@ constexpr Color kHealthFillColor{0.85f, 0.1f, 0.1f, 1};
 constexpr Vector2 kGaugeSize{260, 50};
 constexpr Vector2 kIndicatorSize{40, 40};
 constexpr Vector2 kHealthBarSize{300, 24};
-
-// An interface element under `parent`, anchored to one point of it.
-GameObject* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject* element = GameObject::CreateWith(name, std::make_unique<RectTransform>(), parent);
-    auto& rect = static_cast<RectTransform&>(element->transform());
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return element;
-}
 
 Text* Label(const char* name, Transform* parent, Vector2 anchor, Vector2 position) {
     auto* text = Element(name, parent, anchor, position, kGaugeSize)->AddComponent<Text>();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ui_building.h"
 #include "level/orbit_around_camera.h"
 #include "level/playarea.h"
 #include "level/text_update_lbl.h"
@@ -32,16 +33,6 @@ constexpr Color kButtonColour{0.15f, 0.35f, 0.6f, 1.f};
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kOnColour{0.2f, 0.8f, 0.3f, 1.f};
 constexpr Color kOffColour{0.6f, 0.2f, 0.2f, 1.f};
-
-GameObject* Element(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject* element = GameObject::CreateWith(name, std::make_unique<RectTransform>(), parent);
-    auto& rect = static_cast<RectTransform&>(element->transform());
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return element;
-}
 
 Text* Label(const std::string& name, Transform* parent, Vector2 position, int fontSize = kLabelFontSize,
             Vector2 anchor = {0.5f, 0.5f}) {

@@ -1,7 +1,5 @@
 #include "content/play_area_scene.h"
 
-#include "content/play_area_dialogs.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,10 +7,11 @@
 #include "ai/ai_flying_kite.h"
 #include "ai/kite_spawner.h"
 #include "content/ai_kite_template.h"
-#include "content/play_area_materials.h"
-#include "platform/ui_press_release.h"
 #include "content/persistent_objects.h"
+#include "content/play_area_dialogs.h"
+#include "content/play_area_materials.h"
 #include "content/play_area_sound.h"
+#include "content/ui_building.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "flight/random_tail_display.h"
@@ -21,20 +20,20 @@
 #include "flight/texture_change.h"
 #include "flight/wind_script.h"
 #include "level/lvl_mode_check.h"
+#include "level/text_update_lbl.h"
 #include "menus/all_buttons.h"
 #include "menus/item_drag.h"
-#include "level/text_update_lbl.h"
 #include "platform/animation.h"
 #include "platform/joystick.h"
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
-#include "platform/random.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_events.h"
 #include "platform/ui_graphic.h"
+#include "platform/ui_press_release.h"
 #include "platform/ui_rect.h"
 
 namespace {
@@ -113,17 +112,6 @@ constexpr int kLabelFontSize = 28;
 // ---- Small builders ----
 
 RectTransform& Rect(GameObject* element) { return static_cast<RectTransform&>(element->transform()); }
-
-// An interface element under `parent`, its pivot on one anchor point of the parent.
-GameObject* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject* element = GameObject::CreateWith(name, std::make_unique<RectTransform>(), parent);
-    RectTransform& rect = Rect(element);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return element;
-}
 
 Text* Label(const char* name, Transform* parent, Vector2 anchor, Vector2 position,
             int fontSize = kLabelFontSize) {
