@@ -36,12 +36,6 @@ constexpr float kIdleClipSeconds = 3.f;
 constexpr float kIdleBreathScale = 0.02f;
 constexpr float kTwoPi = 6.28318531f;
 
-std::shared_ptr<Material> LitColour(const char* name, Color colour) {
-    auto material = Material::Create(ShaderKind::Lit, name);
-    material->color = colour;
-    return material;
-}
-
 // The three flier clips: holding the reel sways gently, dancing bounces and turns,
 // idle standing only breathes. Each puts the flier back on its spot at every sample.
 void AddFlierClips(Animation& animation, Vector3 basePosition) {
@@ -83,7 +77,7 @@ GameObject* BuildFlier(const char* name, Color clothes, Transform& rig) {
     flier->transform().SetLocalPosition(kFlierLocalPosition);
     auto* model = flier->AddComponent<MeshRenderer>();
     model->mesh = Mesh::Box(kFlierSize);
-    model->SetMaterial(LitColour(name, clothes));
+    model->SetMaterial(Material::Create(ShaderKind::Lit, name, clothes));
     AddFlierClips(*flier->AddComponent<Animation>(), kFlierLocalPosition);
     // Hidden until the kite chooses its flier.
     flier->SetActive(false);
@@ -97,7 +91,7 @@ GameObject* BuildAiKiteRig(bool offlineRoom) {
     kiteObject->transform().SetLocalPosition(kKiteLocalPosition);
     auto* model = kiteObject->AddComponent<MeshRenderer>();
     model->mesh = Mesh::Diamond(kKiteWidthUnits, kKiteHeightUnits);
-    model->SetMaterial(LitColour("AI_Kite", Color::FromBytes(230, 120, 30)));
+    model->SetMaterial(Material::Create(ShaderKind::Lit, "AI_Kite", Color::FromBytes(230, 120, 30)));
     auto* body = kiteObject->AddComponent<Rigidbody>();
     body->useGravity = false;  // only a cut kite falls
     kiteObject->AddComponent<BoxCollider>()->size = kKiteColliderSize;
@@ -113,7 +107,7 @@ GameObject* BuildAiKiteRig(bool offlineRoom) {
     reel->transform().SetLocalPosition(kReelLocalPosition);
     auto* reelModel = reel->AddComponent<MeshRenderer>();
     reelModel->mesh = Mesh::Box(kReelSize);
-    reelModel->SetMaterial(LitColour("AI_Firki", Color::FromBytes(180, 150, 60)));
+    reelModel->SetMaterial(Material::Create(ShaderKind::Lit, "AI_Firki", Color::FromBytes(180, 150, 60)));
     reel->SetActive(false);  // shown in the simulated room only
 
     // The string's flier end: its trigger volume is stretched along the string by the

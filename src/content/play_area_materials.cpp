@@ -34,9 +34,7 @@ MaterialList NamedColours(const char* prefix, int count, ShaderKind shader, floa
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%s_%02d", prefix, i + 1);
-        auto material = Material::Create(shader, name);
-        material->color = HueColour(i, count, hueShift, saturation, value);
-        list.push_back(std::move(material));
+        list.push_back(Material::Create(shader, name, HueColour(i, count, hueShift, saturation, value)));
     }
     return list;
 }

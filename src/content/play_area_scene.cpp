@@ -149,18 +149,12 @@ Button* MakeButton(const char* name, Transform* parent, Vector2 anchor, Vector2 
     return button;
 }
 
-std::shared_ptr<Material> Colour(ShaderKind shader, const char* name, Color colour) {
-    auto material = Material::Create(shader, name);
-    material->color = colour;
-    return material;
-}
-
 GameObject* Block(const char* name, Transform* parent, Vector3 centre, Vector3 size, Color colour) {
     GameObject* block = GameObject::Create(name, parent);
     block->transform().SetPosition(centre);
     auto* renderer = block->AddComponent<MeshRenderer>();
     renderer->mesh = Mesh::Box(size);
-    renderer->SetMaterial(Colour(ShaderKind::Lit, name, colour));
+    renderer->SetMaterial(Material::Create(ShaderKind::Lit, name, colour));
     return block;
 }
 
@@ -179,7 +173,7 @@ RandomTail_Display* AddTail(Transform& model, bool aiTail) {
         variant->transform().SetLocalPosition({0, -kTailMeshSize.y * 0.5f, 0});
         auto* renderer = variant->AddComponent<MeshRenderer>();
         renderer->mesh = Mesh::Quad(kTailMeshSize.x, kTailMeshSize.y);
-        renderer->SetMaterial(Colour(ShaderKind::Unlit, name.c_str(), colours[i]));
+        renderer->SetMaterial(Material::Create(ShaderKind::Unlit, name.c_str(), colours[i]));
         selector->All_Tail_Obj.push_back(variant);
     }
     return selector;
@@ -190,7 +184,7 @@ GameObject* AddAnimatedKite(Transform& model) {
     GameObject* variant = GameObject::Create("India_Kite_10_Anim", &model);
     auto* renderer = variant->AddComponent<MeshRenderer>();
     renderer->mesh = Mesh::Diamond(kKiteMeshWidth, kKiteMeshHeight);
-    renderer->SetMaterial(Colour(ShaderKind::Lit, "Kite_M1_10_Anim", {1.f, 0.84f, 0.2f, 1}));
+    renderer->SetMaterial(Material::Create(ShaderKind::Lit, "Kite_M1_10_Anim", {1.f, 0.84f, 0.2f, 1}));
     auto* animation = variant->AddComponent<Animation>();
     AnimationClip pulse;
     pulse.lengthSeconds = kAnimatedKitePulseSeconds;
@@ -505,7 +499,7 @@ void BuildPlayArea(int theme) {
     sparks->emissionRate = 60.f;
     sparks->startColor = {1.f, 0.85f, 0.3f, 1};
     sparks->shapeAngleDegrees = 180.f;
-    sparks->material = Colour(ShaderKind::UnlitSprite, "Spark", {1, 1, 1, 1});
+    sparks->material = Material::Create(ShaderKind::UnlitSprite, "Spark", {1, 1, 1, 1});
     spark->SetActive(false);
     rig->SparkParticle = spark;
 

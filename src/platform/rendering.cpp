@@ -148,6 +148,12 @@ std::shared_ptr<Material> Material::Create(ShaderKind shader, std::string name) 
     return std::make_shared<Material>(shader, std::move(name));
 }
 
+std::shared_ptr<Material> Material::Create(ShaderKind shader, std::string name, Color color) {
+    auto material = Create(shader, std::move(name));
+    material->color = color;
+    return material;
+}
+
 std::shared_ptr<Material> Material::Instantiate(const Material& original) {
     auto copy = std::make_shared<Material>(original.shader, original.name);
     copy->color = original.color;

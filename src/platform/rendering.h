@@ -104,6 +104,8 @@ class Material : public Object {
 public:
     // A new material of `shader` with white colour and no texture.
     static std::shared_ptr<Material> Create(ShaderKind shader, std::string name = "");
+    // A new material of `shader` in one plain colour (no texture).
+    static std::shared_ptr<Material> Create(ShaderKind shader, std::string name, Color color);
     // A separate copy (same texture, properties copied) that can change on its own.
     static std::shared_ptr<Material> Instantiate(const Material& original);
 
