@@ -15,19 +15,16 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_rect.h"
+#include "sdl_window.h"
 
 namespace {
 
 class SdlInputTest : public EngineTest {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         EngineTest::SetUp();
         Application::ResetForTests();
-        DesktopWindow::Options options;
-        options.hidden = true;
-        options.acceptOffscreen = true;
-        if (!window_.Open(options)) GTEST_SKIP() << "no OpenGL context can be had here";
+        if (!OpenOffscreenWindow(window_)) GTEST_SKIP() << "no OpenGL context can be had here";
     }
     void TearDown() override {
         window_.Close();

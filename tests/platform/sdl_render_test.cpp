@@ -16,6 +16,7 @@
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/ui_graphic.h"
+#include "sdl_window.h"
 
 namespace {
 
@@ -47,13 +48,8 @@ struct Picture {
 class SdlRenderTest : public PlayAreaTest {
   protected:
     void SetUp() override {
-        // The window-less driver, so the test draws for real with or without an X server.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         PlayAreaTest::SetUp();
-        DesktopWindow::Options options;
-        options.hidden = true;
-        options.acceptOffscreen = true;
-        if (!window_.Open(options)) GTEST_SKIP() << "no OpenGL context can be had here";
+        if (!OpenOffscreenWindow(window_)) GTEST_SKIP() << "no OpenGL context can be had here";
     }
     void TearDown() override {
         window_.Close();
