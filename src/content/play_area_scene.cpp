@@ -9,6 +9,7 @@
 #include "content/ai_kite_template.h"
 #include "content/persistent_objects.h"
 #include "content/play_area_dialogs.h"
+#include "content/play_area_hud.h"
 #include "content/play_area_materials.h"
 #include "content/play_area_sound.h"
 #include "content/ui_building.h"
@@ -88,66 +89,6 @@ struct Palette {
 };
 constexpr Palette kIndiaPalette{{0.55f, 0.75f, 0.95f, 1}, {0.80f, 0.62f, 0.45f, 1}, {0.45f, 0.40f, 0.33f, 1}};
 constexpr Palette kPakistanPalette{{0.60f, 0.80f, 0.90f, 1}, {0.75f, 0.72f, 0.62f, 1}, {0.35f, 0.42f, 0.30f, 1}};
-
-// ---- Interface layout (reference pixels of a 1280 x 720 canvas) ----
-
-constexpr Vector2 kReferenceResolution{1280, 720};
-constexpr Color kTextColour{1, 1, 1, 1};
-constexpr Color kButtonColour{0.1f, 0.1f, 0.1f, 0.55f};
-constexpr Color kLayoutPanelColour{0.f, 0.f, 0.f, 0.35f};
-constexpr Color kHealthBackColour{0.2f, 0.2f, 0.2f, 0.8f};
-constexpr Color kHealthFillColour{0.85f, 0.1f, 0.1f, 1};
-constexpr Color kJoystickColour{1, 1, 1, 0.25f};
-constexpr Color kKnobColour{1, 1, 1, 0.6f};
-constexpr Vector2 kLabelSize{260, 50};
-constexpr Vector2 kBigButtonSize{150, 150};
-constexpr Vector2 kSmallButtonSize{90, 90};
-constexpr Vector2 kIndicatorSize{40, 40};
-constexpr Vector2 kHealthBarSize{300, 24};
-constexpr Vector2 kJoystickSize{240, 240};
-constexpr Vector2 kKnobSize{90, 90};
-constexpr int kGaugeFontSize = 32;
-constexpr int kLabelFontSize = 28;
-
-// ---- Small builders ----
-
-RectTransform& Rect(GameObject* element) { return static_cast<RectTransform&>(element->transform()); }
-
-Text* Label(const char* name, Transform* parent, Vector2 anchor, Vector2 position,
-            int fontSize = kLabelFontSize) {
-    auto* text = Element(name, parent, anchor, position, kLabelSize)->AddComponent<Text>();
-    text->color = kTextColour;
-    text->fontSize = fontSize;
-    text->raycastTarget = false;
-    return text;
-}
-
-// A label whose text follows one of the game's numbers, chosen by its name.
-Text* LiveLabel(const char* name, Transform* parent, Vector2 anchor, Vector2 position) {
-    Text* text = Label(name, parent, anchor, position);
-    text->gameObject().AddComponent<TEXT_Update_LBL>();
-    return text;
-}
-
-Image* Picture(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
-               Color colour) {
-    auto* image = Element(name, parent, anchor, position, size)->AddComponent<Image>();
-    image->color = colour;
-    image->raycastTarget = false;
-    return image;
-}
-
-Button* MakeButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
-                   std::function<void()> onClick) {
-    GameObject* element = Element(name, parent, anchor, position, size);
-    element->AddComponent<Image>()->color = kButtonColour;
-    auto* button = element->AddComponent<Button>();
-    if (onClick) button->onClick.Subscribe(std::move(onClick));
-    Text* caption = Label("Text", &element->transform(), {0.5f, 0.5f}, {0, 0});
-    caption->alignment = TextAnchor::MiddleCenter;
-    caption->text = name;
-    return button;
-}
 
 GameObject* Block(const char* name, Transform* parent, Vector3 centre, Vector3 size, Color colour) {
     GameObject* block = GameObject::Create(name, parent);
@@ -263,111 +204,6 @@ Player_Camera* BuildRig(const Palette& palette) {
     return rig;
 }
 
-// ---- The interface ----
-
-// Returns the in-play interface's root, which the level controller hides at a result.
-Transform& BuildInterface(Player_Camera& rig, FlyingKite& kite) {
-    GameObject* root = GameObject::CreateWith("Playarea_Can", std::make_unique<RectTransform>());
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->referenceResolution = kReferenceResolution;
-    Transform* ui = &root->transform();
-
-    // Gauges.
-    rig.Distance_TXT = Label("Distance_TXT", ui, {0, 1}, {20, -20}, kGaugeFontSize);
-    rig.Total_Cut_Value_TXT = Label("Total_Cut_Value_TXT", ui, {1, 1}, {-20, -20}, kGaugeFontSize);
-    rig.SwipeUP_Speed_TXT = Label("SwipeUP_Speed_TXT", ui, {1, 0}, {-190, 330}, kGaugeFontSize);
-    rig.SwipeDown_Speed_TXT = Label("SwipeDown_Speed_TXT", ui, {1, 0}, {-190, 40}, kGaugeFontSize);
-
-    Image* healthBack = Picture("HealthBar", ui, {0.5f, 1}, {0, -20}, kHealthBarSize, kHealthBackColour);
-    Image* healthFill = Picture("HealthFill", &healthBack->transform(), {0, 0.5f}, {0, 0}, kHealthBarSize,
-                                kHealthFillColour);
-    healthFill->filled = true;
-    rig.HealthBar_Obj = &healthBack->gameObject();
-    rig.HealthFillBar = healthFill;
-    healthBack->gameObject().SetActive(false);
-
-    const char* indicatorNames[] = {"Kite_Speed_Dhil", "Kite_Speed_Khech", "Kite_Speed_Idle"};
-    const Color indicatorColours[] = {{0.2f, 0.8f, 0.2f, 1}, {0.9f, 0.5f, 0.1f, 1}, {0.7f, 0.7f, 0.7f, 1}};
-    for (size_t i = 0; i < rig.Kite_Speed_Obj.size(); ++i) {
-        Image* indicator = Picture(indicatorNames[i], ui, {1, 0}, {-200, 230}, kIndicatorSize, indicatorColours[i]);
-        rig.Kite_Speed_Obj[i] = &indicator->gameObject();
-    }
-
-    // The wind reading with its arrow.
-    Text* wind = Label("Wind_TXT", ui, {0, 1}, {20, -80});
-    Image* arrow = Picture("Wind_Arrow", ui, {0, 1}, {290, -85}, kIndicatorSize, kTextColour);
-    wind->gameObject().AddComponent<Wind_Script>()->Wind_Arrow = &arrow->gameObject();
-
-    // Labels of the game's numbers, by object name.
-    LiveLabel("LVL_NO_TXT", ui, {0.5f, 1}, {-300, -60});
-    LiveLabel("ModeName_TXT", ui, {0.5f, 1}, {300, -60});
-    LiveLabel("KiteCut_TXT", ui, {1, 1}, {-20, -70});
-    LiveLabel("TotalCoin_TXT", ui, {1, 1}, {-20, -120});
-
-    // The classic mode shows the best score; the level mode's clock, the objective dialog
-    // and the results are the level controller's (BuildLevelController).
-    GameObject* highScore = Element("Highscore_Obj", ui, {0, 1}, {20, -140}, kLabelSize);
-    LiveLabel("HighScore_TXT", &highScore->transform(), {0, 0}, {0, 0});
-    root->AddComponent<LVL_ModeCheck>()->Highscore_Obj = highScore;
-
-    // Buttons. Handlers go through checked references: a button outliving the rig or
-    // the kite does nothing.
-    Ref<Player_Camera> rigRef = &rig;
-    Ref<FlyingKite> kiteRef = &kite;
-    auto onRig = [rigRef](void (Player_Camera::*handler)()) {
-        return [rigRef, handler] {
-            if (Player_Camera* r = rigRef.Get()) (r->*handler)();
-        };
-    };
-    auto onKite = [kiteRef](void (FlyingKite::*handler)()) {
-        return [kiteRef, handler] {
-            if (FlyingKite* k = kiteRef.Get()) (k->*handler)();
-        };
-    };
-    MakeButton("BT_Dhil", ui, {1, 0}, {-20, 200}, kBigButtonSize, onRig(&Player_Camera::BT_DHIL_Button));
-    MakeButton("BT_Khech", ui, {1, 0}, {-20, 20}, kBigButtonSize, onRig(&Player_Camera::BT_KHECH_Button));
-    MakeButton("BT_Reset", ui, {1, 1}, {-20, -180}, kSmallButtonSize, onRig(&Player_Camera::BT_RESET_Button));
-    MakeButton("BT_Left_Thumka", ui, {0.5f, 0}, {-250, 20}, kSmallButtonSize, onKite(&FlyingKite::BT_LeftThumka));
-    MakeButton("BT_Right_Thumka", ui, {0.5f, 0}, {-150, 20}, kSmallButtonSize, onKite(&FlyingKite::BT_RightThumka));
-    MakeButton("BT_Up_Thumka", ui, {0.5f, 0}, {-50, 20}, kSmallButtonSize, onKite(&FlyingKite::BT_Up_Thumka));
-    MakeButton("BT_Down_Thumka", ui, {0.5f, 0}, {50, 20}, kSmallButtonSize, onKite(&FlyingKite::BT_Down_Thumka));
-    MakeButton("BT_Sthir", ui, {0.5f, 0}, {150, 20}, kSmallButtonSize, onKite(&FlyingKite::BT_Sthir));
-
-    // The spin buttons act while held: press and release, not clicks.
-    struct Spin {
-        const char* name;
-        float x;
-        void (Player_Camera::*press)();
-        void (Player_Camera::*release)();
-    };
-    const Spin spins[] = {
-        {"BT_Rotate_Left", -250, &Player_Camera::EVE_Rotate_Left, &Player_Camera::EVE_Rotate_Left_STOP},
-        {"BT_Rotate_Right", 250, &Player_Camera::EVE_Rotate_Right, &Player_Camera::EVE_Rotate_Right_STOP},
-    };
-    for (const Spin& spin : spins) {
-        GameObject* button = Element(spin.name, ui, {0.5f, 0}, {spin.x, 130}, kSmallButtonSize);
-        button->AddComponent<Image>()->color = kButtonColour;
-        Label("Text", &button->transform(), {0.5f, 0.5f}, {0, 0})->text = spin.name;
-        auto* relay = button->AddComponent<PressReleaseRelay>();
-        relay->onPress = onRig(spin.press);
-        relay->onRelease = onRig(spin.release);
-    }
-
-    // The joystick: the stick turns a plain object's roll, which the kite reads as its
-    // tug angle. That object is a root of its own, so the rig's turning never adds to it.
-    GameObject* direction = GameObject::Create("Joystick");
-    GameObject* stickObject = Element("M_Joystic", ui, {0, 0}, {40, 40}, kJoystickSize);
-    stickObject->AddComponent<Image>()->color = kJoystickColour;
-    Image* knob = Picture("Knob", &stickObject->transform(), {0.5f, 0.5f}, {0, 0}, kKnobSize, kKnobColour);
-    auto* stick = stickObject->AddComponent<Joystick>();
-    stick->direction = direction;
-    stick->handle = &Rect(&knob->gameObject());
-    stick->keyboardControl = true;
-    rig.joystick = direction;
-    rig.M_Joystic = stickObject;
-    return *ui;
-}
-
 // ---- AI kites ----
 
 // The AI template, dressed from the play scenes' material lists: the kite wears a kite
@@ -426,53 +262,6 @@ std::vector<Ref<GameObject>> BuildSetups(int theme, const Palette& palette) {
 
 // ---- The scene ----
 
-// The control layout editor: a hidden panel over the play interface with a draggable
-// copy of each movable control, opened from the pause dialog. `AllButtons` sits on an
-// object that is on from the start, so the saved layout is applied before play.
-GameObject* BuildControlLayoutEditor(Transform& playCanvas) {
-    GameObject* panel = Element("Control_POS_Change_Can", &playCanvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform& rect = Rect(panel);
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.SetSizeDelta({0, 0});
-    panel->AddComponent<Image>()->color = kLayoutPanelColour;
-    panel->SetActive(false);
-    return panel;
-}
-
-// Fills the editor with copies of the controls that exist (the pause button comes with
-// the level controller, so this runs after it is built).
-void FillControlLayoutEditor(GameObject& panel, Transform& playCanvas) {
-    // Each movable control, by its place in ButtonId's order.
-    const std::pair<ButtonId, const char*> controls[] = {
-        {ButtonId::Dhil, "BT_Dhil"},           {ButtonId::Left, "BT_Rotate_Left"},
-        {ButtonId::Right, "BT_Rotate_Right"},  {ButtonId::Khecho, "BT_Khech"},
-        {ButtonId::Joystick, "M_Joystic"},     {ButtonId::Score, "Total_Cut_Value_TXT"},
-        {ButtonId::Reset, "BT_Reset"},         {ButtonId::Pause, "BT_Pause"},
-    };
-    auto* keeper = GameObject::Create("AllButtons")->AddComponent<AllButtons>();
-    for (const auto& [id, name] : controls) {
-        Transform* control = playCanvas.Find(name);
-        if (!control) continue;
-        const RectTransform& original = static_cast<const RectTransform&>(*control);
-        std::string copyName = std::string(name) + "_Layout";
-        GameObject* copy = Element(copyName.c_str(), &panel.transform(), original.anchorMin(),
-                                   original.anchoredPosition(), original.sizeDelta());
-        Rect(copy).SetPivot(original.pivot());
-        copy->AddComponent<Image>()->color = kButtonColour;
-        copy->AddComponent<ItemDrag>()->btId = id;
-        keeper->allBt.push_back(copy);
-        keeper->Gameplay_allBt.push_back(&control->gameObject());
-    }
-    Ref<GameObject> panelRef = &panel;
-    Ref<AllButtons> keeperRef = keeper;
-    MakeButton("BT_Layout_Reset", &panel.transform(), {0.5f, 1}, {-110, -20}, kSmallButtonSize, [keeperRef] {
-        if (AllButtons* k = keeperRef.Get()) k->ResetPosition();
-    });
-    MakeButton("BT_Layout_Done", &panel.transform(), {0.5f, 1}, {110, -20}, kSmallButtonSize, [panelRef] {
-        if (GameObject* p = panelRef.Get()) p->SetActive(false);
-    });
-}
-
 void BuildPlayArea(int theme) {
     const Palette& palette = theme == kThemePakistan ? kPakistanPalette : kIndiaPalette;
 
@@ -504,7 +293,7 @@ void BuildPlayArea(int theme) {
     rig->SparkParticle = spark;
 
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-    Transform& playCanvas = BuildInterface(*rig, *kiteObject->GetComponent<FlyingKite>());
+    Transform& playCanvas = BuildPlayInterface(*rig, *kiteObject->GetComponent<FlyingKite>());
     LevelControllerParts parts;
     parts.aiSetups = BuildSetups(theme, palette);
     parts.playerKite = &kiteObject->transform();
