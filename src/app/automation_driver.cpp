@@ -20,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/screen_capture.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -100,14 +101,19 @@ std::string PathOf(const GameObject& o) {
     return path;
 }
 
-void AdvanceFrames(int count) { Headless::AdvanceFrames(count); }
+// One frame of the game: headless by default, or the window's when a script drives it.
+std::function<void()> stepFrame = [] { Headless::AdvanceFrames(1); };
+
+void AdvanceFrames(int count) {
+    for (int i = 0; i < count; ++i) stepFrame();
+}
 
 json AdvanceGameSeconds(double seconds) {
     double target = Time::timeAsDouble + seconds;
     double stalledSince = Time::realtimeSinceStartup;
     double lastGameTime = Time::timeAsDouble;
     while (Time::timeAsDouble + 1e-9 < target && !Application::quitRequested()) {
-        Headless::AdvanceFrames(1);
+        AdvanceFrames(1);
         if (Time::timeAsDouble > lastGameTime) {
             lastGameTime = Time::timeAsDouble;
             stalledSince = Time::realtimeSinceStartup;
@@ -207,6 +213,10 @@ json Settings(const std::vector<std::string>& w, const std::string& line) {
 
 }  // namespace
 
+AutomationDriver::AutomationDriver(std::function<void()> frame) {
+    if (frame) stepFrame = std::move(frame);
+}
+
 std::string AutomationDriver::Execute(const std::string& line) {
     std::vector<std::string> w = Words(line);
     if (w.empty()) return Error("empty command").dump();
@@ -282,6 +292,13 @@ std::string AutomationDriver::Execute(const std::string& line) {
         }
     } else if (command == "buttons") {
         answer = VisibleButtons();
+    } else if (command == "screenshot") {
+        if (w.size() != 2) {
+            answer = Error("screenshot needs one file path");
+        } else {
+            answer = ScreenCapture::CaptureToPng(w[1]) ? json{{"ok", true}, {"path", w[1]}}
+                                                       : Error("could not save \"" + w[1] + "\"");
+        }
     } else if (command == "quit") {
         Application::Quit();
         AdvanceFrames(1);

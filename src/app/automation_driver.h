@@ -22,15 +22,19 @@
 //   scene                    the active scene's name
 //   load SCENE               load a scene at the end of the next frame
 //   buttons                  the paths of the buttons on screen that can be pressed
+//   screenshot PATH          save the last drawn frame as a PNG (headless: a small picture)
 //   quit                     end the session (settings are committed)
 //
 // PATH is an object name, or names joined by "/" from an object down to a descendant.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 class AutomationDriver {
 public:
+    // `frame` runs one frame of the game (the window's, for a script); empty runs headless frames.
+    explicit AutomationDriver(std::function<void()> frame = {});
     // Answers one command line with one JSON line (without the newline).
     std::string Execute(const std::string& line);
     // Reads commands until the input ends or `quit`, writing one answer per line.

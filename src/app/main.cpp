@@ -8,6 +8,10 @@
 //   kite --screenshot PATH [--frames N] [--scene NAME] [--data-dir DIR]
 //       runs N frames (default 60) of 1/60 s in the window, or in SDL's window-less
 //       driver where there is no display, saves the last one to PATH as PNG and exits
+//   kite --script FILE [--scene NAME] [--seed N] [--data-dir DIR]
+//       the automation driver's commands from FILE ("-" for standard input) played
+//       in the window (or SDL's window-less driver), one frame of 1/60 s at a time,
+//       answering on standard output; `screenshot PATH` saves what is drawn
 //   kite --headless [--scene NAME] [--seed N] [--data-dir DIR]
 //       the automation driver: commands on standard input, one JSON answer per line
 //       (app/automation_driver.h lists the commands); starts in scene NAME; --seed N
@@ -18,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -55,6 +60,7 @@ struct Options {
     bool headless = false;
     std::string scene = SceneNames::HomeScreen;
     std::string screenshot;  // empty: play in the window
+    std::string script;      // driver commands to play in the window; "-" reads standard input
     int frames = kDefaultScreenshotFrames;
 };
 
@@ -66,6 +72,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (args[i] == "--scene" && i + 1 < args.size()) options.scene = args[i + 1];
         if (args[i] == "--seed" && i + 1 < args.size()) Random::InitState(std::atoi(args[i + 1].c_str()));
         if (args[i] == "--screenshot" && i + 1 < args.size()) options.screenshot = args[i + 1];
+        if (args[i] == "--script" && i + 1 < args.size()) options.script = args[i + 1];
         if (args[i] == "--frames" && i + 1 < args.size()) {
             char* end = nullptr;
             long value = std::strtol(args[i + 1].c_str(), &end, 10);
@@ -113,12 +120,36 @@ void FlyAndReport(const Options& options) {
 
 enum class DesktopResult { NoDisplay, Done, Failed };
 
+// Plays the driver's commands in the window, a nominal frame at a time so a script gives
+// the same pictures every run.
+DesktopResult PlayScript(DesktopWindow& window, const std::string& path) {
+    window.RunFrame(DesktopWindow::kNominalFrameSeconds);  // the first scene is built, as headless
+    AutomationDriver driver([&window] { window.RunFrame(DesktopWindow::kNominalFrameSeconds); });
+    if (path == "-") {
+        driver.Run(std::cin, std::cout);
+    } else {
+        std::ifstream file(path);
+        if (!file) {
+            Debug::LogError("kite: cannot read the script \"" + path + "\"");
+            return DesktopResult::Failed;
+        }
+        driver.Run(file, std::cout);
+    }
+    if (!driver.finished()) {
+        Application::Quit();
+        window.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    }
+    return DesktopResult::Done;
+}
+
 // Plays in the desktop window, or takes the screenshot the options ask for.
 DesktopResult RunDesktop(const Options& options) {
     DesktopWindow window;
     DesktopWindow::Options windowOptions;
-    windowOptions.acceptOffscreen = !options.screenshot.empty();  // a picture needs no screen
+    const bool unattended = !options.screenshot.empty() || !options.script.empty();
+    windowOptions.acceptOffscreen = unattended;  // a picture or a script needs no screen
     if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
+    if (!options.script.empty()) return PlayScript(window, options.script);
     if (options.screenshot.empty()) {
         window.Run([] {
             if (interrupted) Application::QueueQuit();
@@ -170,8 +201,8 @@ int main(int argc, char** argv) {
         }
     } else {
         DesktopResult result = RunDesktop(options);
-        if (result == DesktopResult::NoDisplay && !options.screenshot.empty()) {
-            Debug::LogError("kite: no OpenGL context can be had, so no screenshot");
+        if (result == DesktopResult::NoDisplay && (!options.screenshot.empty() || !options.script.empty())) {
+            Debug::LogError("kite: no OpenGL context can be had, so no screenshot or script");
             result = DesktopResult::Failed;
         } else if (result == DesktopResult::NoDisplay) {
             Debug::LogWarning("kite: no display can be opened; flying headless instead");
