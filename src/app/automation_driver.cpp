@@ -6,11 +6,13 @@
 #include <istream>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ai/ai_flying_kite.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "level/playarea.h"
@@ -19,6 +21,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/screen_capture.h"
 #include "platform/stored_settings.h"
@@ -30,6 +33,9 @@ namespace {
 using json = nlohmann::json;
 
 constexpr int kSwipeFrames = 4;
+// The finger a `touch` holds; `tap` and `swipe` use finger 0, so a held stick and a tap
+// elsewhere are two hands.
+constexpr int kHeldFinger = 1;
 // A `seconds` command gives up when the game clock has not moved for this long.
 constexpr double kStoppedClockGiveUpRealSeconds = 5.0;
 
@@ -183,6 +189,58 @@ json VisibleButtons() {
     return {{"ok", true}, {"buttons", paths}};
 }
 
+json Vec(Vector3 v) { return json::array({v.x, v.y, v.z}); }
+json Vec(Vector2 v) { return json::array({v.x, v.y}); }
+
+// Where a world point is on the screen through the main camera; null when there is no
+// camera or the point is behind it.
+json ScreenPointOf(Vector3 world) {
+    Camera* camera = Camera::main();
+    if (!camera) return nullptr;
+    Vector3 p = camera->WorldToScreenPoint(world, {float(Screen::width), float(Screen::height)});
+    if (p.z <= 0) return nullptr;
+    return Vec(Vector2{p.x, p.y});
+}
+
+json Position(const std::string& path) {
+    GameObject* o = Element(path);
+    if (!o) return Error("no element \"" + path + "\"");
+    json answer = {{"ok", true}, {"active", o->activeInHierarchy()}, {"world", Vec(o->transform().position())}};
+    if (auto* rect = dynamic_cast<RectTransform*>(&o->transform()); rect && rect->canvas()) {
+        Rect r = rect->ScreenRect();
+        answer["screen"] = Vec(r.center());
+        answer["size"] = Vec(Vector2{r.width, r.height});
+    } else {
+        answer["screen"] = ScreenPointOf(o->transform().position());
+    }
+    return answer;
+}
+
+// Every AI kite flying now, with its string from the flier's hands to the kite.
+json AiKites() {
+    json kites = json::array();
+    std::set<const GameObject*> seen;  // a kite may carry more than one renderer
+    for (Renderer* renderer : Renderer::All()) {
+        GameObject& object = renderer->gameObject();
+        auto* kite = object.GetComponent<AI_FlyingKite>();
+        if (!kite || object.destroyPending() || !object.activeInHierarchy() || !seen.insert(&object).second) continue;
+        json entry = {{"kite", Vec(object.transform().position())},
+                      {"kiteScreen", ScreenPointOf(object.transform().position())},
+                      {"fighting", kite->AI_Patch == 1},
+                      {"cut", kite->KiteCut}};
+        if (Transform* from = kite->LinePoint1.Get()) {
+            entry["from"] = Vec(from->position());
+            entry["fromScreen"] = ScreenPointOf(from->position());
+        }
+        if (Transform* to = kite->LinePoint2.Get()) {
+            entry["to"] = Vec(to->position());
+            entry["toScreen"] = ScreenPointOf(to->position());
+        }
+        kites.push_back(entry);
+    }
+    return {{"ok", true}, {"kites", kites}};
+}
+
 json Settings(const std::vector<std::string>& w, const std::string& line) {
     const std::string& command = w[0];
     static const std::vector<std::string> known = {"get-int", "get-float", "get-string",
@@ -251,6 +309,8 @@ std::string AutomationDriver::Execute(const std::string& line) {
         } else {
             answer = Error(command == "tap" ? "tap needs X Y" : "swipe needs X1 Y1 X2 Y2");
         }
+    } else if (command == "touch") {
+        answer = Touch(w);
     } else if (command == "key") {
         KeyCode key;
         if (w.size() != 2 || !KeyFor(w[1], key)) {
@@ -290,6 +350,10 @@ std::string AutomationDriver::Execute(const std::string& line) {
             AdvanceFrames(1);
             answer = {{"ok", true}, {"scene", SceneManager::ActiveSceneName()}};
         }
+    } else if (command == "position") {
+        answer = w.size() == 2 ? Position(w[1]) : Error("position needs one element path");
+    } else if (command == "ai-kites") {
+        answer = w.size() == 1 ? AiKites() : Error("ai-kites takes nothing");
     } else if (command == "buttons") {
         answer = VisibleButtons();
     } else if (command == "screenshot") {
@@ -308,6 +372,23 @@ std::string AutomationDriver::Execute(const std::string& line) {
         answer = Error("unknown command \"" + command + "\"");
     }
     return answer.dump();
+}
+
+nlohmann::json AutomationDriver::Touch(const std::vector<std::string>& w) {
+    const bool up = w.size() == 2 && w[1] == "up";
+    if (!up && (w.size() != 4 || (w[1] != "down" && w[1] != "move")))
+        return Error("touch needs down X Y, move X Y or up");
+    Vector2 at = heldAt_;
+    if (!up && (!ParseNumber(w[2], at.x) || !ParseNumber(w[3], at.y)))
+        return Error("touch needs numbers for X and Y");
+    if (w[1] == "down" && holding_) return Error("a touch is already down");
+    if (w[1] != "down" && !holding_) return Error("no touch is down");
+    TouchPhase phase = w[1] == "down" ? TouchPhase::Began : up ? TouchPhase::Ended : TouchPhase::Moved;
+    Input::QueueTouch(kHeldFinger, phase, at);
+    holding_ = !up;
+    heldAt_ = at;
+    AdvanceFrames(1);
+    return Ok();
 }
 
 void AutomationDriver::Run(std::istream& in, std::ostream& out) {

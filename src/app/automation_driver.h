@@ -10,11 +10,19 @@
 //   press PATH               click the Button on the element PATH ("Canvas/Dhil")
 //   tap X Y                  a touch down and up at pixel (X, Y), origin bottom left
 //   swipe X1 Y1 X2 Y2        a touch moved from (X1, Y1) to (X2, Y2) over a few frames
+//   touch down X Y           put a finger down at pixel (X, Y) and keep it there
+//   touch move X Y           move the held finger to (X, Y)
+//   touch up                 lift the held finger (each advances one frame)
 //   key NAME                 press and release up, down, left, right, back, space
 //   hold BUTTON on|off       hold or release a virtual button ("moveLeft", "JoyPress")
 //   text PATH                the Text of an element, tags included
 //   active PATH              whether the element is active in the hierarchy
 //   interactable PATH        whether the element's Button can be pressed
+//   position PATH            the element's world position and where it is on the screen
+//                            (an interface element: its rectangle's centre and size; an
+//                            object: through the main camera, null when behind it)
+//   ai-kites                 every AI kite flying: kite and string ends, world and screen,
+//                            whether it is in a string fight and whether it is cut
 //   get-int|get-float|get-string KEY          a stored setting
 //   set-int|set-float|set-string KEY VALUE    write one (the rest of the line for strings)
 //   flag NAME                a shared game value ("Playarea.CHK_GameOver", "FlyingKite.Val_Dhil")
@@ -30,6 +38,11 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/math.h"
 
 class AutomationDriver {
 public:
@@ -43,5 +56,9 @@ public:
     bool finished() const { return finished_; }
 
 private:
+    nlohmann::json Touch(const std::vector<std::string>& words);
+
     bool finished_ = false;
+    bool holding_ = false;   // the `touch` finger is down
+    Vector2 heldAt_{0, 0};   // where it is
 };
