@@ -5,12 +5,16 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/audio.h"
 #include "platform/debug.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/screen_capture.h"
+#include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/gl_renderer.h"
+#include "platform/time.h"
 #include "platform/ui_controls.h"
 
 namespace {
@@ -159,16 +163,24 @@ bool DesktopWindow::Open(const Options& options) {
                (vsync_ ? ", vsync" : ", no vsync (timed frames)"));
 
     UpdateScreenSize();
-    renderSubscription_ = Engine::onRender().Subscribe(
-        [this] { renderer_->Render(drawableWidth(), drawableHeight()); });
+    renderSubscription_ = Engine::onRender().Subscribe([this] {
+        renderer_->SetViewOffset(shake_.ViewOffsetAt(Time::realtimeSinceStartup));
+        renderer_->Render(drawableWidth(), drawableHeight());
+    });
+    vibrateSubscription_ =
+        Device::onVibrate().Subscribe([this] { shake_.Start(Time::realtimeSinceStartup); });
     ScreenCapture::SetFrameGrabber([this] { return renderer_->ReadFrame(); });
     return true;
 }
 
 void DesktopWindow::Close() {
     if (!window_) return;
+    if (audio_) audio_->Close();
+    audio_.reset();
     if (renderSubscription_) Engine::onRender().Unsubscribe(renderSubscription_);
     renderSubscription_ = 0;
+    if (vibrateSubscription_) Device::onVibrate().Unsubscribe(vibrateSubscription_);
+    vibrateSubscription_ = 0;
     ScreenCapture::SetFrameGrabber(nullptr);
     if (textInputOn_) SDL_StopTextInput();
     textInputOn_ = false;
@@ -364,7 +376,11 @@ void DesktopWindow::RunFrame(double realSeconds) {
         textInputOn_ = wantText;
     }
     Engine::Frame(std::min(realSeconds, kLongestFrameSeconds));
+    if (audio_) audio_->Update(Audio::Voices(), Time::realtimeSinceStartup);
     SDL_GL_SwapWindow(window_);
+    // The start-up benchmark waits for this line.
+    if (!firstFrameShown_) Debug::Log("window: first frame shown");
+    firstFrameShown_ = true;
 }
 
 void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
@@ -374,6 +390,12 @@ void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
     while (window_ && !Application::quitRequested()) {
         if (beforeFrame) beforeFrame();
         RunFrame(seconds);
+        if (!audio_) {
+            // Chosen: the device opens after the first frame is up, so a slow sound server
+            // never delays the first picture; without a device the mixer stays closed.
+            audio_ = std::make_unique<AudioMixer>();
+            audio_->Open();
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         if (!vsync_) {
             // Without vsync, wait out the rest of a nominal frame so the game does not spin.

@@ -5,8 +5,10 @@
 // keys go to Input, typed text to the focused InputField, window hidden or minimised
 // and restored to Application::QueuePause, closing to Application::QueueQuit.
 //
-// While open it draws every frame from Engine::onRender() and is the screen capture's
-// frame grabber. One window per process.
+// While open it draws every frame from Engine::onRender(), is the screen capture's
+// frame grabber and shakes the view on every Device::Vibrate. The interactive loop (Run)
+// also plays the audio model through the sound device; single frames (screenshots,
+// tests) stay silent. One window per process.
 
 #include <SDL.h>
 
@@ -17,7 +19,9 @@
 
 #include "platform/event.h"
 #include "platform/math.h"
+#include "platform/sdl/camera_shake.h"
 
+class AudioMixer;
 class GlRenderer;
 
 class DesktopWindow {
@@ -47,8 +51,9 @@ class DesktopWindow {
 
     // One frame of `realSeconds`: window and input events, Engine::Frame (which draws), swap.
     void RunFrame(double realSeconds);
-    // Frames by real time until the app quits (vsync paces them, else a 60 Hz timer);
-    // `beforeFrame`, if set, runs before each (the caller's own quit checks).
+    // Frames by real time until the app quits (vsync paces them, else a 60 Hz timer), with
+    // sound from after the first frame; `beforeFrame`, if set, runs before each (the
+    // caller's own quit checks).
     void Run(const std::function<void()>& beforeFrame = nullptr);
 
     // SDL's video driver in use ("x11", "wayland", "offscreen"), or "" when not open.
@@ -61,6 +66,8 @@ class DesktopWindow {
     int drawableWidth() const;
     int drawableHeight() const;
     GlRenderer& renderer() { return *renderer_; }
+    // The view shake that vibrations start.
+    const CameraShake& cameraShake() const { return shake_; }
 
   private:
     void PumpEvents();
@@ -76,10 +83,14 @@ class DesktopWindow {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<AudioMixer> audio_;  // only while Run plays
+    CameraShake shake_;
     SubscriptionId renderSubscription_ = 0;
+    SubscriptionId vibrateSubscription_ = 0;
     bool gles_ = false;
     bool vsync_ = false;
     bool paused_ = false;
+    bool firstFrameShown_ = false;
     bool mouseDown_ = false;
     bool textInputOn_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL's finger -> our touch id

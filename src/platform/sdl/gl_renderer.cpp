@@ -266,6 +266,7 @@ struct GlRenderer::Impl {
     int width = 0, height = 0;
     bool drawn = false;
     long frame = 0;
+    glm::mat4 viewOffset{1.f};  // applied after every camera's view matrix (the camera shake)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     TextLayout text;
@@ -509,7 +510,7 @@ void GlRenderer::Impl::Render(int w, int h) {
 
 void GlRenderer::Impl::DrawSky(const Camera& camera, const Material& material, float aspect) {
     // The sky turns with the camera but never moves with it.
-    glm::mat4 view = camera.ViewMatrix();
+    glm::mat4 view = viewOffset * camera.ViewMatrix();
     view[3] = glm::vec4(0, 0, 0, 1);
     glm::mat4 inverse = glm::inverse(camera.ProjectionMatrix(aspect) * view);
     glDisable(GL_DEPTH_TEST);
@@ -537,7 +538,7 @@ void GlRenderer::Impl::DrawSky(const Camera& camera, const Material& material, f
 }
 
 void GlRenderer::Impl::DrawScene(const Camera& camera, float aspect) {
-    glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * viewOffset * camera.ViewMatrix();
     Vector3 eye = camera.transform().position();
 
     struct Item {
@@ -882,6 +883,10 @@ void GlRenderer::Shutdown() {
 
 void GlRenderer::Render(int width, int height) {
     impl_->Render(width, height);
+}
+
+void GlRenderer::SetViewOffset(const glm::mat4& viewSpaceOffset) {
+    impl_->viewOffset = viewSpaceOffset;
 }
 
 CapturedFrame GlRenderer::ReadFrame() const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/math.h"
 #include "platform/screen_capture.h"
 
 class TextLayout;
@@ -34,6 +35,9 @@ class GlRenderer {
     // Draws the 3D scene and the interface at `width` x `height` pixels and copies it to
     // the default framebuffer (the caller swaps).
     void Render(int width, int height);
+    // Applied after every camera's view matrix from the next Render on (a view-space nudge
+    // such as the camera shake; the cameras' transforms are not touched); identity to stop.
+    void SetViewOffset(const glm::mat4& viewSpaceOffset);
     // The last drawn frame, top row first, opaque; empty before the first Render.
     CapturedFrame ReadFrame() const;
 
