@@ -9,6 +9,7 @@
 // one of these, or that has no partner in the right nesting place, is shown as
 // the characters it was written with.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,15 @@
 #include "platform/rendering.h"
 #include "platform/ui_rect.h"
 
+// The widths, in texture pixels, of a sprite's sides that are drawn unstretched (9-slice):
+// corners keep their size, edges stretch along their side, the middle both ways.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    // No side is kept: the sprite stretches as a whole.
+    bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+    bool operator==(const SpriteBorder&) const = default;
+};
+
 // A picture the interface shows: a texture (or the part of it in `uvRect`) and its name.
 struct Sprite {
     std::string name;     // content name of the picture ("Medal_Gold")
@@ -26,8 +36,47 @@ struct Sprite {
     int heightPixels = 0;
     std::shared_ptr<Texture> texture;  // the pixels; null until content makes them
     Rect uvRect{0, 0, 1, 1};           // part of the texture, in 0..1 texture coordinates
+    SpriteBorder border;               // sides kept unstretched; empty stretches the whole
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
+
+// One of the nine parts of a bordered sprite: where it goes and the part of the texture.
+struct SlicePart {
+    Rect screen;
+    Rect uv;
+};
+
+// The nine parts, row by row from the bottom left, of a sprite `textureWidth` x `textureHeight`
+// pixels whose `uv` part is drawn over `screen` with `border`, one texture pixel covering
+// `pixelScale` screen pixels at the sides. Where `screen` is too small for two opposite sides
+// they shrink together so they meet. Parts of zero size are included (callers skip them).
+inline std::array<SlicePart, 9> NineSlice(Rect screen, Rect uv, int textureWidth, int textureHeight,
+                                          SpriteBorder border, float pixelScale) {
+    float w = float(textureWidth > 0 ? textureWidth : 1),
+          h = float(textureHeight > 0 ? textureHeight : 1);
+    auto fit = [](float a, float b, float room) {
+        float need = a + b;
+        float shrink = need > room && need > 0 ? room / need : 1.f;
+        return std::array<float, 2>{a * shrink, b * shrink};
+    };
+    auto sx = fit(border.left * pixelScale, border.right * pixelScale, screen.width);
+    auto sy = fit(border.bottom * pixelScale, border.top * pixelScale, screen.height);
+    const float xs[4] = {screen.x, screen.x + sx[0], screen.x + screen.width - sx[1],
+                         screen.x + screen.width};
+    const float ys[4] = {screen.y, screen.y + sy[0], screen.y + screen.height - sy[1],
+                         screen.y + screen.height};
+    const float us[4] = {uv.x, uv.x + border.left / w, uv.x + uv.width - border.right / w,
+                         uv.x + uv.width};
+    const float vs[4] = {uv.y, uv.y + border.bottom / h, uv.y + uv.height - border.top / h,
+                         uv.y + uv.height};
+    std::array<SlicePart, 9> parts;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            parts[size_t(row * 3 + col)] = {
+                {xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]},
+                {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]}};
+    return parts;
+}
 
 // Anything drawn on a canvas; the hit test of the event system looks at these.
 class Graphic : public Behaviour {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -27,11 +28,16 @@ namespace {
 // Chosen: one fixed sun, high and behind the player's left shoulder, so the kites facing
 // the player are lit and boxes show their shape.
 constexpr Vector3 kSunDirection{-0.3f, -0.8f, 0.5f};
-// The interface's look of a pressed and of a disabled button's picture.
+// The interface's look of a pressed and of a disabled button's picture: a disabled one
+// also loses most of its colour.
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.f};
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+constexpr float kDisabledGreyShare = 0.8f;
+constexpr float kTurnEpsilonRadians = 1e-4f;  // turns below this draw straight
 constexpr float kCaretWidthPixels = 2.f;
 constexpr double kCaretBlinkSeconds = 0.5;
+constexpr int kSkyDomeColumns = 32;   // around the viewer
+constexpr int kSkyDomeRows = 24;      // from straight down to straight up
 constexpr int kRadialSteps = 64;        // segments of a full radial fill
 constexpr int kCachePurgeFrames = 120;  // how often unused GPU copies are looked for
 
@@ -86,45 +92,45 @@ void main() {
 }
 )";
 
+// The sky: a dome of longitude/latitude points (radians) around the viewer, turned with the
+// camera but never moved. Everything that needs a sine or an arc is worked out per point of
+// the dome, so a pixel costs one texture read: a gradient from a pale horizon up to the
+// material's colour, or the material's texture wrapped around the viewer, turned by the
+// rotation about the vertical.
 const char* kSkyVertex = R"(
 precision highp float;
 in vec3 aPosition;
-out vec2 vNdc;
+uniform mat4 uViewProjection;
+uniform vec4 uColor;
+uniform float uRotationRadians;
+uniform vec4 uUvTransform;
+out vec2 vUv;
+out vec3 vColor;
 void main() {
-    vNdc = aPosition.xy;
-    gl_Position = vec4(aPosition.xy, 0.0, 1.0);
+    float lon = aPosition.x;
+    float lat = aPosition.y;
+    vec3 dir = vec3(cos(lat) * sin(lon), sin(lat), cos(lat) * cos(lon));
+    gl_Position = (uViewProjection * vec4(dir, 0.0)).xyww;
+    vec2 uv = vec2((lon - uRotationRadians) / 6.2831853 + 0.5, lat / 3.1415927 + 0.5);
+    vUv = uv * uUvTransform.xy + uUvTransform.zw;
+    float elevation = dir.y;
+    vec3 horizon = mix(uColor.rgb, vec3(1.0), 0.45);
+    vec3 sky = mix(horizon, uColor.rgb, pow(max(elevation, 0.0), 0.6));
+    if (elevation < 0.0) sky = mix(horizon, uColor.rgb * 0.8, min(-elevation * 4.0, 1.0));
+    vColor = sky;
 }
 )";
 
-// The sky: a gradient from a pale horizon up to the material's colour, or the material's
-// texture wrapped around the viewer, turned by the rotation about the vertical.
 const char* kSkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec2 vUv;
+in vec3 vColor;
 uniform vec4 uColor;
-uniform float uRotationRadians;
 uniform int uTextured;
 uniform sampler2D uTexture;
-uniform vec4 uUvTransform;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w);
-    float s = sin(-uRotationRadians);
-    float c = cos(-uRotationRadians);
-    dir = vec3(c * dir.x + s * dir.z, dir.y, -s * dir.x + c * dir.z);
-    float elevation = clamp(dir.y, -1.0, 1.0);
-    if (uTextured == 1) {
-        vec2 uv = vec2(atan(dir.x, dir.z) / 6.2831853 + 0.5, asin(elevation) / 3.1415927 + 0.5);
-        fragColor = uColor * texture(uTexture, uv * uUvTransform.xy + uUvTransform.zw);
-    } else {
-        vec3 horizon = mix(uColor.rgb, vec3(1.0), 0.45);
-        float up = pow(max(elevation, 0.0), 0.6);
-        vec3 sky = mix(horizon, uColor.rgb, up);
-        if (elevation < 0.0) sky = mix(horizon, uColor.rgb * 0.8, min(-elevation * 4.0, 1.0));
-        fragColor = vec4(sky, 1.0);
-    }
+    fragColor = uTextured == 1 ? uColor * texture(uTexture, vUv) : vec4(vColor, 1.0);
 }
 )";
 
@@ -257,7 +263,7 @@ struct GlRenderer::Impl {
         GLint mvp, normalMatrix, uvTransform, texture, color, lit, sun, ambient;
     } mesh{};
     struct {
-        GLint inverseViewProjection, color, rotation, textured, texture, uvTransform;
+        GLint viewProjection, color, rotation, textured, texture, uvTransform;
     } sky{};
     GLuint whiteTexture = 0, atlasTexture = 0;
     uint64_t atlasRevision = 0;
@@ -286,7 +292,7 @@ struct GlRenderer::Impl {
         mesh.lit = glGetUniformLocation(meshProgram, "uLit");
         mesh.sun = glGetUniformLocation(meshProgram, "uSunDirection");
         mesh.ambient = glGetUniformLocation(meshProgram, "uAmbient");
-        sky.inverseViewProjection = glGetUniformLocation(skyProgram, "uInverseViewProjection");
+        sky.viewProjection = glGetUniformLocation(skyProgram, "uViewProjection");
         sky.color = glGetUniformLocation(skyProgram, "uColor");
         sky.rotation = glGetUniformLocation(skyProgram, "uRotationRadians");
         sky.textured = glGetUniformLocation(skyProgram, "uTextured");
@@ -510,15 +516,14 @@ void GlRenderer::Impl::Render(int w, int h) {
 
 void GlRenderer::Impl::DrawSky(const Camera& camera, const Material& material, float aspect) {
     // The sky turns with the camera but never moves with it.
-    glm::mat4 view = viewOffset * camera.ViewMatrix();
-    view[3] = glm::vec4(0, 0, 0, 1);
-    glm::mat4 inverse = glm::inverse(camera.ProjectionMatrix(aspect) * view);
+    // Directions (w = 0) ignore the camera's position.
+    glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * viewOffset * camera.ViewMatrix();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     SetBlending(false);
     glUseProgram(skyProgram);
-    glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniformMatrix4fv(sky.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     Color c = material.color;
     glUniform4f(sky.color, c.r, c.g, c.b, c.a);
     glUniform1f(sky.rotation, glm::radians(material.GetFloat("_Rotation")));
@@ -530,8 +535,15 @@ void GlRenderer::Impl::DrawSky(const Camera& camera, const Material& material, f
     glUniform1i(sky.texture, 0);
     batch.Clear();
     Color white{1, 1, 1, 1};
-    batch.Triangle(MakeVertex({-1, -1, 0}, {0, 0}, white), MakeVertex({3, -1, 0}, {0, 0}, white),
-                   MakeVertex({-1, 3, 0}, {0, 0}, white));
+    auto point = [&white](int column, int row) {
+        float lon = -glm::pi<float>() + glm::two_pi<float>() * float(column) / kSkyDomeColumns;
+        float lat = -glm::half_pi<float>() + glm::pi<float>() * float(row) / kSkyDomeRows;
+        return MakeVertex({lon, lat, 0}, {0, 0}, white);
+    };
+    for (int row = 0; row < kSkyDomeRows; ++row)
+        for (int column = 0; column < kSkyDomeColumns; ++column)
+            batch.Quad(point(column, row), point(column, row + 1), point(column + 1, row + 1),
+                       point(column + 1, row));
     StreamBatch(batch);
     glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
@@ -734,13 +746,67 @@ void RadialFill(Batch& batch, Rect r, Rect uv, Color c, float amount) {
     }
 }
 
-// The tint a button gives its own picture when pressed or disabled.
-Color ButtonTint(const Graphic& graphic) {
-    auto* button = graphic.gameObject().GetComponent<Button>();
-    if (!button || !button->isActiveAndEnabled()) return {1, 1, 1, 1};
-    if (button->disabled()) return kDisabledTint;
-    if (button->pressed()) return kPressedTint;
-    return {1, 1, 1, 1};
+// The button whose look a graphic follows: its own, or for a caption or icon without one,
+// its parent's.
+const Button* ButtonOf(const Graphic& graphic) {
+    if (auto* own = graphic.gameObject().GetComponent<Button>()) return own;
+    const Transform* parent = graphic.transform().parent();
+    return parent ? parent->gameObject().GetComponent<Button>() : nullptr;
+}
+
+// `c` as a pressed button shows it (darker) or a disabled one (greyed and faded).
+Color ButtonTint(const Graphic& graphic, Color c) {
+    const Button* button = ButtonOf(graphic);
+    if (!button || !button->isActiveAndEnabled()) return c;
+    if (button->disabled()) {
+        float grey = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
+        Color greyed{c.r + (grey - c.r) * kDisabledGreyShare,
+                     c.g + (grey - c.g) * kDisabledGreyShare,
+                     c.b + (grey - c.b) * kDisabledGreyShare, c.a};
+        return Multiply(greyed, kDisabledTint);
+    }
+    if (button->pressed()) return Multiply(c, kPressedTint);
+    return c;
+}
+
+// The angle (radians, counter-clockwise) an element is turned by on the screen.
+float ScreenTurnRadians(const RectTransform& rt) {
+    Vector3 right = rt.rotation() * Vectors::right;
+    return std::atan2(right.y, right.x);
+}
+
+// `rect` turned by `radians` about `pivot`.
+void TurnedRectangle(Batch& batch, Rect r, Rect uv, Color c, Vector2 pivot, float radians) {
+    float cs = std::cos(radians), sn = std::sin(radians);
+    auto at = [&](float x, float y, float u, float v) {
+        Vector2 d{x - pivot.x, y - pivot.y};
+        return MakeVertex({pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs, 0}, {u, v},
+                          c);
+    };
+    batch.Quad(at(r.x, r.y, uv.x, uv.y), at(r.x, r.y + r.height, uv.x, uv.y + uv.height),
+               at(r.x + r.width, r.y + r.height, uv.x + uv.width, uv.y + uv.height),
+               at(r.x + r.width, r.y, uv.x + uv.width, uv.y));
+}
+
+// A bordered sprite's nine parts, only where they fall inside `visible` (a partial fill).
+void SlicedRectangle(Batch& batch, Rect rect, const Sprite& sprite, float pixelScale, Color c,
+                     Rect visible) {
+    int w = sprite.texture ? sprite.texture->width() : 1,
+        h = sprite.texture ? sprite.texture->height() : 1;
+    for (const SlicePart& part : NineSlice(rect, sprite.uvRect, w, h, sprite.border, pixelScale)) {
+        const Rect& s = part.screen;
+        if (s.width <= 0 || s.height <= 0) continue;
+        float x0 = std::max(s.x, visible.x), y0 = std::max(s.y, visible.y);
+        float x1 = std::min(s.x + s.width, visible.x + visible.width);
+        float y1 = std::min(s.y + s.height, visible.y + visible.height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const Rect& uv = part.uv;
+        float u0 = uv.x + (x0 - s.x) / s.width * uv.width,
+              u1 = uv.x + (x1 - s.x) / s.width * uv.width;
+        float v0 = uv.y + (y0 - s.y) / s.height * uv.height,
+              v1 = uv.y + (y1 - s.y) / s.height * uv.height;
+        batch.Rectangle({x0, y0, x1 - x0, y1 - y0}, {u0, v0, u1 - u0, v1 - v0}, c);
+    }
 }
 
 }  // namespace
@@ -773,13 +839,27 @@ void GlRenderer::Impl::DrawInterface() {
         bool clipped = ClipOf(*graphic, clip);
         size_t first = batch.indices.size();
         if (auto* image = dynamic_cast<Image*>(graphic)) {
-            Color c = Multiply(image->color, ButtonTint(*image));
+            Color c = ButtonTint(*image, image->color);
             const Sprite* sprite = image->sprite.get();
             Rect uv = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
             GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
             float amount = image->filled ? image->fillAmount() : 1.f;
             if (amount <= 0.f) continue;
-            if (!image->filled || amount >= 1.f) {
+            bool whole = !image->filled || amount >= 1.f;
+            float turn = ScreenTurnRadians(*rt);
+            // A mirrored element (negative size) stretches whole: its sides would swap.
+            bool sliced = sprite && !sprite->border.empty() && rect.width > 0 && rect.height > 0;
+            if (sliced && image->fillMethod != ImageFillMethod::Radial360) {
+                Rect visible = rect;
+                if (!whole && image->fillMethod == ImageFillMethod::Horizontal)
+                    visible.width *= amount;
+                if (!whole && image->fillMethod == ImageFillMethod::Vertical)
+                    visible.height *= amount;
+                SlicedRectangle(batch, rect, *sprite, rt->ScreenScale().y, c, visible);
+            } else if (whole && std::fabs(turn) > kTurnEpsilonRadians) {
+                Vector3 pivot = rt->position();
+                TurnedRectangle(batch, rect, uv, c, {pivot.x, pivot.y}, turn);
+            } else if (whole) {
                 batch.Rectangle(rect, uv, c);
             } else if (image->fillMethod == ImageFillMethod::Horizontal) {
                 batch.Rectangle({rect.x, rect.y, rect.width * amount, rect.height},
@@ -796,12 +876,20 @@ void GlRenderer::Impl::DrawInterface() {
             Rect base = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
             Rect uv{base.x + raw->uvRect.x * base.width, base.y + raw->uvRect.y * base.height,
                     raw->uvRect.width * base.width, raw->uvRect.height * base.height};
-            batch.Rectangle(rect, uv, Multiply(raw->color, ButtonTint(*raw)));
+            float turn = ScreenTurnRadians(*rt);
+            if (std::fabs(turn) > kTurnEpsilonRadians) {
+                Vector3 pivot = rt->position();
+                TurnedRectangle(batch, rect, uv, ButtonTint(*raw, raw->color), {pivot.x, pivot.y},
+                                turn);
+            } else {
+                batch.Rectangle(rect, uv, ButtonTint(*raw, raw->color));
+            }
             emit(sprite ? TextureFor(sprite->texture) : whiteTexture, clipped, clip, first);
         } else if (auto* label = dynamic_cast<Text*>(graphic)) {
             float scale = rt->ScreenScale().y;
             TextLayoutResult laid = text.Layout(label->Runs(), scale, rect, label->alignment);
-            for (const GlyphQuad& g : laid.glyphs) batch.Rectangle(g.screen, g.atlasUv, g.color);
+            for (const GlyphQuad& g : laid.glyphs)
+                batch.Rectangle(g.screen, g.atlasUv, ButtonTint(*label, g.color));
             emit(atlasTexture, clipped, clip, first);
             bool caretShown =
                 std::fmod(Time::realtimeSinceStartup, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
