@@ -1,42 +1,31 @@
 #include "content/play_area_materials.h"
 
-#include <cmath>
+#include <array>
 #include <cstdio>
 
+#include "content/art_kites.h"
 #include "platform/rendering.h"
 
 namespace {
 
 constexpr int kModePakistan = 2;
 
-// Evenly spread hues, so neighbouring numbers are told apart at a glance.
-Color HueColour(int index, int count, float hueShift, float saturation, float value) {
-    float hue = std::fmod(float(index) / float(count) + hueShift, 1.f) * 6.f;
-    float c = value * saturation;
-    float x = c * (1.f - std::fabs(std::fmod(hue, 2.f) - 1.f));
-    float m = value - c;
-    float r = 0, g = 0, b = 0;
-    switch (int(hue)) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
-    }
-    return {r + m, g + m, b + m, 1.f};
-}
+static_assert(PlayAreaMaterials::kKitesPerFamily == ArtKites::kDesignsPerFamily);
+static_assert(PlayAreaMaterials::kReelCount == ArtKites::kReelCount);
 
-MaterialList NamedColours(const char* prefix, int count, ShaderKind shader, float hueShift,
-                          float saturation, float value) {
-    MaterialList list;
-    list.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s_%02d", prefix, i + 1);
-        list.push_back(Material::Create(shader, name, HueColour(i, count, hueShift, saturation, value)));
-    }
-    return list;
+// Festival shirts: saffron, white, sky blue, maroon and leaf green.
+constexpr std::array<Color, PlayAreaMaterials::kFlierClothCount> kClothColours{{
+    {0.98f, 0.55f, 0.12f, 1},
+    {0.94f, 0.92f, 0.86f, 1},
+    {0.38f, 0.62f, 0.9f, 1},
+    {0.62f, 0.1f, 0.18f, 1},
+    {0.3f, 0.62f, 0.25f, 1},
+}};
+
+std::string Name(const char* prefix, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s_%02d", prefix, number);
+    return name;
 }
 
 }  // namespace
@@ -44,17 +33,34 @@ MaterialList NamedColours(const char* prefix, int count, ShaderKind shader, floa
 namespace PlayAreaMaterials {
 
 MaterialList Kites(int family) {
-    if (family == kModePakistan)
-        return NamedColours("Kite_M2", kKitesPerFamily, ShaderKind::Lit, 0.03f, 0.55f, 0.95f);
-    return NamedColours("Kite_M1", kKitesPerFamily, ShaderKind::Lit, 0.f, 0.85f, 0.95f);
+    const int f = family == kModePakistan ? kModePakistan : 1;
+    const char* prefix = f == kModePakistan ? "Kite_M2" : "Kite_M1";
+    MaterialList list;
+    // Chosen: unlit, as sunlit paper seen against the sky keeps its colours whichever
+    // way the kite turns.
+    for (int n = 1; n <= kKitesPerFamily; ++n) {
+        auto material = Material::Create(ShaderKind::Unlit, Name(prefix, n));
+        material->mainTexture = ArtKites::KiteTexture(f, n);
+        list.push_back(std::move(material));
+    }
+    return list;
 }
 
 MaterialList Reels() {
-    return NamedColours("Reel", kReelCount, ShaderKind::Lit, 0.5f, 0.6f, 0.8f);
+    MaterialList list;
+    for (int n = 1; n <= kReelCount; ++n) {
+        auto material = Material::Create(ShaderKind::Lit, Name("Reel", n));
+        material->mainTexture = ArtKites::ReelTexture(n);
+        list.push_back(std::move(material));
+    }
+    return list;
 }
 
 MaterialList FlierClothes() {
-    return NamedColours("Cloth", kFlierClothCount, ShaderKind::Lit, 0.1f, 0.7f, 0.75f);
+    MaterialList list;
+    for (int n = 1; n <= kFlierClothCount; ++n)
+        list.push_back(Material::Create(ShaderKind::Lit, Name("Cloth", n), kClothColours[size_t(n - 1)]));
+    return list;
 }
 
 }  // namespace PlayAreaMaterials

@@ -1,7 +1,7 @@
 #pragma once
 // The material lists the play scenes dress their models from: 15 kites of each
-// family, 15 reels and 5 flier clothes. For now each material is a named colour;
-// the procedural looks replace the colours without changing the names or counts.
+// family, 15 reels and 5 flier clothes. Kites and reels wear their painted textures
+// (ArtKites), shared between the lists made for each scene; clothes are plain colours.
 
 #include <memory>
 #include <string>

@@ -7,12 +7,17 @@
 #include "ai/ai_flying_kite.h"
 #include "ai/kite_spawner.h"
 #include "content/ai_kite_template.h"
+#include "content/art_kites.h"
+#include "content/art_meshes.h"
+#include "content/art_motion.h"
+#include "content/art_world.h"
 #include "content/persistent_objects.h"
 #include "content/play_area_dialogs.h"
 #include "content/play_area_hud.h"
 #include "content/play_area_materials.h"
 #include "content/play_area_sound.h"
 #include "content/ui_building.h"
+#include "decor/rotate_sky.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "flight/random_tail_display.h"
@@ -46,10 +51,13 @@ constexpr int kThemePakistan = 2;
 
 // ---- World layout ----
 
-constexpr Vector3 kReelLocalPosition{0.3f, -0.4f, 0.6f};  // in the rig's axes, by the player's hands
-constexpr Vector3 kReelSize{0.25f, 0.25f, 0.25f};
+// In the rig's axes: held low in the right hand, so the reel's top half shows at the
+// lower edge of the view between the middle row of controls and the corner's buttons.
+constexpr Vector3 kReelLocalPosition{0.47f, -0.5f, 1.f};
+constexpr float kReelWidthUnits = 0.13f;
 constexpr Vector3 kRooftopCentre{0, (kRooftopTopHeight + kGroundTopHeight) * 0.5f, -6};
 constexpr Vector3 kRooftopSize{12, kRooftopTopHeight - kGroundTopHeight, 12};
+constexpr int kRooftopStyle = 3;  // the player's roof has a water tank and a stair hut behind
 constexpr Vector3 kGroundSize{3000.f, 1.f, 3000.f};  // reaches past where cut kites are removed
 constexpr Vector3 kSparkPosition{0, 12, 60};
 constexpr float kSpawnerRooftopSizeUnits = 8.f;
@@ -61,9 +69,15 @@ constexpr float kKiteMeshWidth = 10.f;
 constexpr float kKiteMeshHeight = 12.f;
 constexpr Vector3 kKiteColliderSize{1.f, 1.2f, 0.1f};
 constexpr Vector2 kTailMeshSize{1.5f, 30.f};
-constexpr int kTailVariantCount = 3;
-constexpr float kAnimatedKitePulseScale = 1.08f;
-constexpr float kAnimatedKitePulseSeconds = 0.6f;
+constexpr float kTailEndWidth = 0.35f;
+constexpr int kTailSegments = 14;
+constexpr float kTailPatternRepeats = 6.f;
+constexpr float kTailSwayUnits = 2.2f;  // model units at the free end
+constexpr int kTailVariantCount = ArtKites::kTailVariantCount;
+constexpr float kAnimatedKitePulseScale = 1.04f;
+constexpr float kAnimatedKiteSweepSeconds = 1.6f;
+constexpr float kAnimatedKiteLiftUnits = -0.15f;  // model units toward the viewer, over the kite
+constexpr float kSpawnerClearUnits = 2.5f;  // the city leaves the AI fliers' houses this much room
 
 // Chosen: four alternative set-ups of three to five AI fliers on rooftops of low and
 // tall houses in front of the player, 25 to 70 units out and within 40 degrees of
@@ -82,14 +96,6 @@ constexpr std::array<Setup, kSetupCount> kSetups{{
     {5, {{{-45, 10, 60}, {-25, 3, 30}, {0, 18, 50}, {22, 6, 28}, {42, 12, 60}}}},
 }};
 
-struct Palette {
-    Color sky;
-    Color rooftop;
-    Color ground;
-};
-constexpr Palette kIndiaPalette{{0.55f, 0.75f, 0.95f, 1}, {0.80f, 0.62f, 0.45f, 1}, {0.45f, 0.40f, 0.33f, 1}};
-constexpr Palette kPakistanPalette{{0.60f, 0.80f, 0.90f, 1}, {0.75f, 0.72f, 0.62f, 1}, {0.35f, 0.42f, 0.30f, 1}};
-
 GameObject* Block(const char* name, Transform* parent, Vector3 centre, Vector3 size, Color colour) {
     GameObject* block = GameObject::Create(name, parent);
     block->transform().SetPosition(centre);
@@ -99,42 +105,73 @@ GameObject* Block(const char* name, Transform* parent, Vector3 centre, Vector3 s
     return block;
 }
 
+// A house from the street up to a flat roof at `roofCentre` (the object's place).
+GameObject* House(const char* name, Transform* parent, int theme, Vector3 roofCentre, Vector2 size, int style,
+                  const std::shared_ptr<Material>& walls) {
+    GameObject* house = GameObject::Create(name, parent);
+    house->transform().SetPosition(roofCentre);
+    auto* renderer = house->AddComponent<MeshRenderer>();
+    renderer->mesh = ArtWorld::House(theme, {0, 0, 0}, size, kGroundTopHeight - roofCentre.y, style);
+    renderer->SetMaterial(walls);
+    return house;
+}
+
+Vector3 SpawnerPlace(int theme, int setup, int spawner) {
+    Vector3 place = kSetups[size_t(setup)].spawners[size_t(spawner)];
+    if (theme == kThemePakistan) place.x = -place.x;
+    return place;
+}
+
 // ---- Kite looks ----
 
-// Tail variants under a tail selector; the selector shows one of them.
+const std::shared_ptr<Mesh>& KiteMesh() {
+    static const std::shared_ptr<Mesh> mesh = ArtMeshes::Kite(kKiteMeshWidth, kKiteMeshHeight);
+    return mesh;
+}
+
+// Tail variants under a tail selector; the selector shows one of them. Each ribbon bends
+// its own mesh, so the meshes are not shared.
 RandomTail_Display* AddTail(Transform& model, bool aiTail) {
+    static const std::array<std::shared_ptr<Material>, kTailVariantCount> looks = [] {
+        std::array<std::shared_ptr<Material>, kTailVariantCount> made;
+        for (int i = 0; i < kTailVariantCount; ++i) {
+            made[size_t(i)] = Material::Create(ShaderKind::Unlit, "Tail_" + std::to_string(i + 1));
+            made[size_t(i)]->mainTexture = ArtKites::TailTexture(i);
+        }
+        return made;
+    }();
     GameObject* tail = GameObject::Create("Tail", &model);
     auto* selector = tail->AddComponent<RandomTail_Display>();
     selector->AI_Trail = aiTail;
-    const Color colours[kTailVariantCount] = {{0.95f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.95f, 0.85f, 0.2f, 1}};
     for (int i = 0; i < kTailVariantCount; ++i) {
-        std::string name = "Tail_" + std::to_string(i + 1);
-        GameObject* variant = GameObject::Create(name, &tail->transform());
-        // The tail's top sits on the attachment point.
-        variant->transform().SetLocalPosition({0, -kTailMeshSize.y * 0.5f, 0});
+        GameObject* variant = GameObject::Create("Tail_" + std::to_string(i + 1), &tail->transform());
+        // The ribbon hangs from the attachment point.
         auto* renderer = variant->AddComponent<MeshRenderer>();
-        renderer->mesh = Mesh::Quad(kTailMeshSize.x, kTailMeshSize.y);
-        renderer->SetMaterial(Material::Create(ShaderKind::Unlit, name.c_str(), colours[i]));
+        renderer->mesh = ArtMeshes::TailRibbon(kTailMeshSize.x, kTailEndWidth, kTailMeshSize.y, kTailSegments,
+                                               kTailPatternRepeats);
+        renderer->SetMaterial(looks[size_t(i)]);
+        auto* flutter = variant->AddComponent<ArtFlutter>();
+        flutter->lengthUnits = kTailMeshSize.y;
+        flutter->amplitudeUnits = kTailSwayUnits;
+        flutter->wavesAlong = 1.3f;
+        flutter->cyclesPerSecond = 1.1f + 0.15f * float(i);
         selector->All_Tail_Obj.push_back(variant);
     }
     return selector;
 }
 
-// The animated variant of mode-1 kite 10: a slightly larger diamond that pulses.
+// The animated variant of mode-1 kite 10: a sheet of light just in front of the paper,
+// its glints sweeping across the kite in changing colours while it breathes a little.
 GameObject* AddAnimatedKite(Transform& model) {
     GameObject* variant = GameObject::Create("India_Kite_10_Anim", &model);
+    variant->transform().SetLocalPosition({0, 0, kAnimatedKiteLiftUnits});
     auto* renderer = variant->AddComponent<MeshRenderer>();
-    renderer->mesh = Mesh::Diamond(kKiteMeshWidth, kKiteMeshHeight);
-    renderer->SetMaterial(Material::Create(ShaderKind::Lit, "Kite_M1_10_Anim", {1.f, 0.84f, 0.2f, 1}));
-    auto* animation = variant->AddComponent<Animation>();
-    AnimationClip pulse;
-    pulse.lengthSeconds = kAnimatedKitePulseSeconds;
-    pulse.loop = true;
-    pulse.scale = {{0.f, Vectors::one},
-                   {kAnimatedKitePulseSeconds * 0.5f, Vectors::one * kAnimatedKitePulseScale},
-                   {kAnimatedKitePulseSeconds, Vectors::one}};
-    animation->AddClip("Kite_10_Shine", pulse);
-    animation->playAutomatically = "Kite_10_Shine";
+    renderer->mesh = KiteMesh();
+    auto look = Material::Create(ShaderKind::UnlitSprite, "Kite_M1_10_Anim");
+    look->mainTexture = ArtKites::ShimmerKiteTexture();
+    renderer->SetMaterial(look);
+    ArtMotion::AddShimmerClip(*variant->AddComponent<Animation>(), "Kite_10_Shine", kAnimatedKiteSweepSeconds,
+                              kAnimatedKitePulseScale);
     variant->SetActive(false);
     return variant;
 }
@@ -158,7 +195,7 @@ GameObject* BuildPlayerKite() {
     model->transform().SetLocalScale(Vectors::one * kKiteModelScale);
     model->AddComponent<Rotation_Kite_Loop>();
     auto* renderer = model->AddComponent<MeshRenderer>();
-    renderer->mesh = Mesh::Diamond(kKiteMeshWidth, kKiteMeshHeight);
+    renderer->mesh = KiteMesh();
     MaterialList india = PlayAreaMaterials::Kites(kThemeIndia);
     renderer->SetMaterial(india.front());
     auto* looks = model->AddComponent<Texture_Change>();
@@ -170,14 +207,18 @@ GameObject* BuildPlayerKite() {
     return kite;
 }
 
-Player_Camera* BuildRig(const Palette& palette) {
+Player_Camera* BuildRig(int theme) {
     GameObject* rigObject = GameObject::Create("Player_Camera");
     rigObject->tag = "MainCamera";
     rigObject->transform().SetPosition(kRigPosition);
     rigObject->transform().LookAt(Vector3{0, 0, 0});
     auto* camera = rigObject->AddComponent<Camera>();
+    // Chosen: the painted sky is a dome (ArtWorld::BuildSkyDome) and the camera clears
+    // to its even blue above it: the sky pass works out a direction per pixel, which on
+    // the software renderer costs as much as the rest of the frame; the dome is one
+    // texture look-up where it shows at all.
     camera->clearFlags = CameraClear::SolidColor;
-    camera->backgroundColor = palette.sky;
+    camera->backgroundColor = ArtWorld::SkyZenith(theme);
     auto* rig = rigObject->AddComponent<Player_Camera>();
 
     // The string's start, carrying the volume the rig stretches along the string. A
@@ -194,7 +235,8 @@ Player_Camera* BuildRig(const Palette& palette) {
     GameObject* reel = GameObject::Create("Firki", &rigObject->transform());
     reel->transform().SetLocalPosition(kReelLocalPosition);
     auto* reelModel = reel->AddComponent<MeshRenderer>();
-    reelModel->mesh = Mesh::Box(kReelSize);
+    static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);
+    reelModel->mesh = reelMesh;
     MaterialList reels = PlayAreaMaterials::Reels();
     reelModel->SetMaterial(reels.front());
     auto* reelLooks = reel->AddComponent<Texture_Change>();
@@ -223,6 +265,7 @@ GameObject* BuildDressedAiKiteRig() {
         GameObject* mount = GameObject::Create("TailMount", &kiteObject.transform());
         mount->transform().SetLocalScale(Vectors::one * kKiteModelScale);
         looks->AI_Trail_Script = AddTail(mount->transform(), true);
+        looks->India_Kite_10_Anim = AddAnimatedKite(mount->transform());
     }
     MaterialList clothes = PlayAreaMaterials::FlierClothes();
     for (const Ref<GameObject>& flier : kite->ALL_Character_Obj) {
@@ -235,8 +278,7 @@ GameObject* BuildDressedAiKiteRig() {
 }
 
 // The alternative AI set-ups, all switched off: the level controller switches one on.
-std::vector<Ref<GameObject>> BuildSetups(int theme, const Palette& palette) {
-    const float mirror = theme == kThemePakistan ? -1.f : 1.f;
+std::vector<Ref<GameObject>> BuildSetups(int theme, const std::shared_ptr<Material>& walls) {
     // The set-ups hang under one holder that stays on, so each can be found by name.
     GameObject* holder = GameObject::Create(kSetupHolderName);
     std::vector<Ref<GameObject>> setups;
@@ -244,15 +286,13 @@ std::vector<Ref<GameObject>> BuildSetups(int theme, const Palette& palette) {
         GameObject* setup = GameObject::Create(SetupName(s), &holder->transform());
         const Setup& layout = kSetups[size_t(s)];
         for (int i = 0; i < layout.count; ++i) {
-            Vector3 place = layout.spawners[size_t(i)];
-            place.x *= mirror;
+            const Vector3 place = SpawnerPlace(theme, s, i);
             std::string name = "Kite_Spawner_" + std::to_string(i + 1);
             GameObject* spawnerObject = GameObject::Create(name, &setup->transform());
             spawnerObject->transform().SetPosition(place);
             spawnerObject->AddComponent<Kite_Spawner>()->Kite_Prefeb = kPlayAreaAiKiteTemplate;
-            float height = place.y - kGroundTopHeight;
-            Block("Rooftop", &spawnerObject->transform(), place - Vector3{0, height * 0.5f, 0},
-                  {kSpawnerRooftopSizeUnits, height, kSpawnerRooftopSizeUnits}, palette.rooftop);
+            House("Rooftop", &spawnerObject->transform(), theme, place,
+                  {kSpawnerRooftopSizeUnits, kSpawnerRooftopSizeUnits}, s + i, walls);
         }
         setup->SetActive(false);
         setups.push_back(setup);
@@ -262,20 +302,57 @@ std::vector<Ref<GameObject>> BuildSetups(int theme, const Palette& palette) {
 
 // ---- The scene ----
 
-void BuildPlayArea(int theme) {
-    const Palette& palette = theme == kThemePakistan ? kPakistanPalette : kIndiaPalette;
+// The sky, the city round the player's roof with its flags, and the birds.
+void BuildWorld(int theme, const std::shared_ptr<Material>& walls) {
+    RenderSettings::skybox = ArtWorld::Sky(theme);
+    // An empty list keeps this sky and only turns it.
+    GameObject::Create("Sky")->AddComponent<RotateSky>();
 
-    // The launch point is the world origin, where the kite is reset to; the player
-    // stands behind and below it on a rooftop, above a street far below the cone.
-    Block("Rooftop", nullptr, kRooftopCentre, kRooftopSize, palette.rooftop);
-    GameObject* ground = Block("Ground", nullptr, {0, kGroundTopHeight - kGroundSize.y * 0.5f, 0},
-                               kGroundSize, palette.ground);
+    std::vector<Vector3> spawners;
+    for (int s = 0; s < kSetupCount; ++s)
+        for (int i = 0; i < kSetups[size_t(s)].count; ++i) spawners.push_back(SpawnerPlace(theme, s, i));
+    const Vector2 roofSize{kRooftopSize.x, kRooftopSize.z};
+    const ArtWorld::City& city = ArtWorld::CityOf(theme, spawners, kSpawnerRooftopSizeUnits * 0.5f + kSpawnerClearUnits,
+                                                  kGroundTopHeight, kRooftopCentre, roofSize);
+    GameObject* cityObject = GameObject::Create("City");
+    for (size_t i = 0; i < city.meshes.size(); ++i) {
+        GameObject* part = GameObject::Create("City_" + std::to_string(i + 1), &cityObject->transform());
+        auto* renderer = part->AddComponent<MeshRenderer>();
+        renderer->mesh = city.meshes[i];
+        renderer->SetMaterial(walls);
+    }
+    ArtWorld::BuildFlags(theme, city.flagSpots, &cityObject->transform());
+    ArtWorld::BuildFarKites(kRigPosition, nullptr);
+    ArtWorld::BuildBirds(&GameObject::Create("Birds")->transform());
+}
+
+// Opaque things draw in the order they were made: the street and the sky after the
+// city, so the houses in front hide them before their pixels are worked out.
+void BuildStreetAndSky(int theme) {
+    GameObject* ground = Block("Ground", nullptr, {0, kGroundTopHeight - kGroundSize.y * 0.5f, 0}, kGroundSize,
+                               ArtWorld::GroundColour(theme));
+    ground->GetComponent<MeshRenderer>()->material()->shader = ShaderKind::Unlit;  // seen from above only
     ground->tag = "Ground";
     ground->AddComponent<BoxCollider>()->size = kGroundSize;
+    ArtWorld::BuildSkyDome(theme, nullptr);
+}
+
+void BuildPlayArea(int theme) {
+    const std::shared_ptr<Material> walls = ArtWorld::CityMaterial(theme);
+
+    // The AI fliers' houses before the city, so that the nearer of them hide what is
+    // behind them before it is drawn.
+    std::vector<Ref<GameObject>> setups = BuildSetups(theme, walls);
+    // The launch point is the world origin, where the kite is reset to; the player
+    // stands behind and below it on a rooftop, above a street far below the cone.
+    House("Rooftop", nullptr, theme, kRooftopCentre + Vector3{0, kRooftopSize.y * 0.5f, 0},
+          {kRooftopSize.x, kRooftopSize.z}, kRooftopStyle, walls);
+    BuildWorld(theme, walls);
+    BuildStreetAndSky(theme);
 
     // The kite before the rig, so that it is the first object tagged "Player".
     GameObject* kiteObject = BuildPlayerKite();
-    Player_Camera* rig = BuildRig(palette);
+    Player_Camera* rig = BuildRig(theme);
     rig->LookObj = &kiteObject->transform();
     rig->LinePoint2 = kiteObject->transform().Find("LinePoint2");
 
@@ -295,11 +372,20 @@ void BuildPlayArea(int theme) {
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     Transform& playCanvas = BuildPlayInterface(*rig, *kiteObject->GetComponent<FlyingKite>());
     LevelControllerParts parts;
-    parts.aiSetups = BuildSetups(theme, palette);
+    parts.aiSetups = std::move(setups);
     parts.playerKite = &kiteObject->transform();
     GameObject* layoutEditor = BuildControlLayoutEditor(playCanvas);
     parts.controlLayoutEditor = layoutEditor;
     BuildLevelController(playCanvas, parts);
+    // The result camera waits under the rig's view, which covers it whole: it is only
+    // drawn once it can be seen, and then it sees the same sky.
+    if (GameObject* result = GameObject::Find("Gameover_Camera")) {
+        if (auto* camera = result->GetComponent<Camera>()) {
+            camera->clearFlags = CameraClear::SolidColor;
+            camera->backgroundColor = ArtWorld::SkyZenith(theme);
+        }
+        result->AddComponent<SkipCoveredCamera>();
+    }
     FillControlLayoutEditor(*layoutEditor, playCanvas);
     EnsurePersistentObjects();
 }

@@ -1,11 +1,10 @@
 #include "content/shop_catalogue.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
-#include "content/play_area_materials.h"
+#include "content/art_kites.h"
 #include "menus/kite_buy_select.h"
 #include "menus/new_reward_kite_reel.h"
 #include "platform/rendering.h"
@@ -18,8 +17,6 @@ static_assert(std::all_of(ShopCatalogue::kReelPrices.begin(), ShopCatalogue::kRe
                           [](int p) { return p >= 0; }));
 
 constexpr int kPakistan = 2;
-constexpr Color kClear{0, 0, 0, 0};
-constexpr Color kSpar{0.35f, 0.22f, 0.1f, 1};
 
 SpriteRef MakeSprite(std::string name, std::shared_ptr<Texture> texture) {
     auto sprite = std::make_shared<Sprite>();
@@ -30,33 +27,19 @@ SpriteRef MakeSprite(std::string name, std::shared_ptr<Texture> texture) {
     return sprite;
 }
 
-// A diamond kite with its two spars, in `colour`, on a clear ground.
-std::shared_ptr<Texture> KiteTexture(const std::string& name, Color colour) {
-    const int size = ShopCatalogue::kPicturePixels;
-    auto texture = Texture::Create(name, size, size, kClear);
-    const float half = size / 2.f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float dx = std::fabs(x + 0.5f - half) / half, dy = std::fabs(y + 0.5f - half) / half;
-            if (dx + dy > 0.95f) continue;
-            bool spar = std::fabs(x + 0.5f - half) < 1.f || std::fabs(y + 0.5f - half * 1.2f) < 1.f;
-            texture->SetPixel(x, y, spar ? kSpar : colour);
-        }
-    return texture;
+// The pictures are drawn once per run: the shop opens again after every play.
+std::shared_ptr<Texture> KitePictureTexture(int family, int kite) {
+    static std::array<std::array<std::shared_ptr<Texture>, ShopCatalogue::kItemCount>, 2> cache;
+    std::shared_ptr<Texture>& slot = cache[family == kPakistan ? 1 : 0][size_t(kite - 1)];
+    if (!slot) slot = ArtKites::KitePicture(family, kite, ShopCatalogue::kPicturePixels);
+    return slot;
 }
 
-// A reel seen from the side: a wooden rim round a drum wound with string of `colour`.
-std::shared_ptr<Texture> ReelTexture(const std::string& name, Color colour) {
-    const int size = ShopCatalogue::kPicturePixels;
-    auto texture = Texture::Create(name, size, size, kClear);
-    const float half = size / 2.f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float r = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
-            if (r > 0.95f) continue;
-            texture->SetPixel(x, y, r > 0.8f || r < 0.2f ? kSpar : colour);
-        }
-    return texture;
+std::shared_ptr<Texture> ReelPictureTexture(int reel) {
+    static std::array<std::shared_ptr<Texture>, ShopCatalogue::kItemCount> cache;
+    std::shared_ptr<Texture>& slot = cache[size_t(reel - 1)];
+    if (!slot) slot = ArtKites::ReelPicture(reel, ShopCatalogue::kPicturePixels);
+    return slot;
 }
 
 }  // namespace
@@ -76,24 +59,15 @@ std::string ReelPictureName(int reel) {
 }
 
 std::vector<SpriteRef> KitePictures(int mode) {
-    MaterialList looks = PlayAreaMaterials::Kites(mode == kPakistan ? kPakistan : 1);
+    const int family = mode == kPakistan ? kPakistan : 1;
     std::vector<SpriteRef> pictures;
-    for (int n = 1; n <= kItemCount; ++n) {
-        Color colour = size_t(n) <= looks.size() ? looks[size_t(n - 1)]->color : Color{1, 1, 1, 1};
-        std::string name = KitePictureName(mode, n);
-        pictures.push_back(MakeSprite(name, KiteTexture(name, colour)));
-    }
+    for (int n = 1; n <= kItemCount; ++n) pictures.push_back(MakeSprite(KitePictureName(mode, n), KitePictureTexture(family, n)));
     return pictures;
 }
 
 std::vector<SpriteRef> ReelPictures() {
-    MaterialList looks = PlayAreaMaterials::Reels();
     std::vector<SpriteRef> pictures;
-    for (int n = 1; n <= kItemCount; ++n) {
-        Color colour = size_t(n) <= looks.size() ? looks[size_t(n - 1)]->color : Color{1, 1, 1, 1};
-        std::string name = ReelPictureName(n);
-        pictures.push_back(MakeSprite(name, ReelTexture(name, colour)));
-    }
+    for (int n = 1; n <= kItemCount; ++n) pictures.push_back(MakeSprite(ReelPictureName(n), ReelPictureTexture(n)));
     return pictures;
 }
 

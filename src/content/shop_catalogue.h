@@ -1,7 +1,7 @@
 #pragma once
 // The shop's catalogue: the prices of the 15 kites and 15 reels (the same for both
-// themes), the names of their pictures and the pictures themselves, drawn in the
-// colours the play scenes dress the same kite or reel in.
+// themes), the names of their pictures and the pictures themselves: the same kite and
+// reel designs the play scenes dress their models in.
 //
 // The economy behind the prices: a player starts with 500 coins and earns 10 a cut.
 // Kite 2 and 3 (or reel 2 and 3) together cost the starting 500; the middle of each

@@ -79,6 +79,7 @@ std::vector<Rect> CoveredRects() {
 }
 
 TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
+    constexpr int kFreeSkyX = 450;  // no interface in this column near the top
     StoredSettings::WriteInt(Keys::FirstTime_Tutorial_Open, StoredSettingsRoutines::kMarkerDone);
     Enter(kPlayAreaScene, {});
     RunFrames(90);  // the kite climbs away from the launch point
@@ -90,16 +91,19 @@ TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
     ASSERT_NE(camera, nullptr);
     Rgb sky = ToRgb(camera->backgroundColor);
 
-    // Not blank: much of the picture is something other than the sky.
+    // Not blank: much of the picture is something other than the sky, which shades
+    // with height, so each row is held against its own sky in the free column.
     int notSky = 0, total = 0;
-    for (int y = 0; y < picture.frame.height; y += 4)
+    for (int y = 0; y < picture.frame.height; y += 4) {
+        Rgb rowSky = picture.At(kFreeSkyX, y);
         for (int x = 0; x < picture.frame.width; x += 4, ++total)
-            if (Difference(picture.At(x, y), sky) > 30) ++notSky;
+            if (Difference(picture.At(x, y), rowSky) > 30) ++notSky;
+    }
     EXPECT_GT(notSky, total / 10) << "the picture is (nearly) all sky";
 
     // The sky's colour at the top, away from the gauges at the corners and the middle.
     int skyAtTop = 0, topSamples = 0;
-    for (int x = 340; x < 560; x += 10, ++topSamples)
+    for (int x = kFreeSkyX - 110; x < kFreeSkyX + 110; x += 10, ++topSamples)
         if (Difference(picture.At(x, picture.frame.height - 3), sky) <= 6) ++skyAtTop;
     EXPECT_GE(skyAtTop, topSamples * 9 / 10);
 
@@ -142,13 +146,17 @@ TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
     Rect r = gauge->rectTransform()->ScreenRect();
     Rgb ink = ToRgb(gauge->color);
     int inked = 0, background = 0;
-    for (int y = int(r.y); y < int(r.y + r.height); ++y)
+    for (int y = int(r.y); y < int(r.y + r.height); ++y) {
+        // The sky shades with height, so each row's own sky, from the free middle of the top.
+        if (!picture.Inside(kFreeSkyX, y)) continue;
+        Rgb rowSky = picture.At(kFreeSkyX, y);
         for (int x = int(r.x); x < int(r.x + r.width); ++x) {
             if (!picture.Inside(x, y)) continue;
             Rgb c = picture.At(x, y);
             if (Difference(c, ink) < 40) ++inked;
-            if (Difference(c, sky) < 10) ++background;
+            if (Difference(c, rowSky) < 10) ++background;
         }
+    }
     EXPECT_GT(inked, 150) << "no text drawn in the distance gauge";
     EXPECT_GT(background, inked) << "the gauge's rectangle is filled, not lettered";
 }
