@@ -64,6 +64,7 @@ TEST(PlayFlowThroughTheDriver, ALevelRunsOutOfTimeAndTheResultLeadsHome) {
         "scene",                             // 25
         "get-int CHK_HOME",
         "get-int CALL_ADS_AT_HOME",
+        "active StandInOverlay/FullScreen/AdOverlay",
     };
     std::vector<json> a = Play(commands);
     for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(a[i]["ok"], true) << commands[i] << ": " << a[i].dump();
@@ -79,7 +80,8 @@ TEST(PlayFlowThroughTheDriver, ALevelRunsOutOfTimeAndTheResultLeadsHome) {
     EXPECT_EQ(a[22]["value"], 500);  // the first-run coins, untouched
     EXPECT_EQ(a[25]["scene"], "HomeScreen");
     EXPECT_EQ(a[26]["value"], 0);    // the loading screen cleared it on the way home
-    EXPECT_EQ(a[27]["value"], 1);    // the home screen will show its interstitial
+    EXPECT_EQ(a[27]["value"], 0);    // the home screen's start took it for its interstitial...
+    EXPECT_EQ(a[28]["active"], true);  // ...which is showing
 }
 
 }  // namespace
@@ -89,25 +91,29 @@ namespace {
 TEST(PlayFlowThroughTheDriver, TheHomeButtonsLeadIntoClassicPlayAndOnlyUnlockedLevels) {
     const std::vector<std::string> commands = {
         "frames 2",
+        "press BT_FirstTime_India",          // a new player's theme choice opens the main panel
+        "press BT_HomeScreen_Play",
         "press BT_Tournament_Mode",
         "interactable BT_LEVEL_1",
-        "interactable BT_LEVEL_2",           // locked on a fresh store
+        "interactable BT_LEVEL_2",           // 5: locked on a fresh store
         "press BT_LEVEL_2",                  // refused: nothing changes
-        "scene",                             // 5
+        "scene",
+        "press BT_LVLSelect_Back",
         "press BT_Classic_Mode",
-        "seconds 3",
+        "seconds 3",                         // 10
         "scene",
         "text LVL_NO_TXT",
-        "flag Sound_Manager.currentStatus",  // 10
+        "flag Sound_Manager.currentStatus",
     };
     std::vector<json> a = Play(commands);
-    EXPECT_EQ(a[2]["interactable"], true);
-    EXPECT_EQ(a[3]["interactable"], false);
-    EXPECT_EQ(a[4]["ok"], false);
-    EXPECT_EQ(a[5]["scene"], "HomeScreen");
-    EXPECT_EQ(a[8]["scene"], "PlayArea");
-    EXPECT_EQ(a[9]["text"], "Quick Mode");
-    EXPECT_EQ(a[10]["value"], 1);  // Offline
+    for (size_t i : {1u, 2u, 3u, 8u, 9u}) EXPECT_EQ(a[i]["ok"], true) << commands[i] << ": " << a[i].dump();
+    EXPECT_EQ(a[4]["interactable"], true);
+    EXPECT_EQ(a[5]["interactable"], false);
+    EXPECT_EQ(a[6]["ok"], false);
+    EXPECT_EQ(a[7]["scene"], "HomeScreen");
+    EXPECT_EQ(a[11]["scene"], "PlayArea");
+    EXPECT_EQ(a[12]["text"], "Quick Mode");
+    EXPECT_EQ(a[13]["value"], 1);  // Offline
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ protected:
     }
     void TearDown() override { ResetGameWorld(); }
 
+    // The home scene as a returning player meets it: theme chosen and name entered.
+    static void EnterHomeAsReturningPlayer() {
+        S::WriteInt(Keys::FIRST_TIME_SELECT_COUNTRY, 100);
+        S::WriteInt(Keys::MULTIPLAYER_FIRSTTIME_NAME_ENTER_NEW, 100);
+        SceneManager::LoadScene(SceneNames::HomeScreen);
+        Headless::AdvanceFrames(2);
+    }
+
     // The loading scene built and started, with its controller.
     static Loading_Script& EnterLoading() {
         SceneManager::LoadScene(SceneNames::Loading);
@@ -148,8 +156,7 @@ TEST_F(SceneFlowTest, TheOnlineMatchIsLeftToTheMultiplayerService) {
 // Home, a level, and back through the level-panel button (bound with the mode-panel
 // flag): the home screen ends on the level panel, music on again, one "SOUND" throughout.
 TEST_F(SceneFlowTest, ThePlaySceneReturnFlagsLeadHomeToTheLevelPanel) {
-    SceneManager::LoadScene(SceneNames::HomeScreen);
-    Headless::AdvanceFrames(2);
+    EnterHomeAsReturningPlayer();
     ASSERT_EQ(SceneManager::ActiveSceneName(), SceneNames::HomeScreen);
     GameObject* sound = GameObject::Find("SOUND");
     ASSERT_NE(sound, nullptr);
@@ -157,8 +164,9 @@ TEST_F(SceneFlowTest, ThePlaySceneReturnFlagsLeadHomeToTheLevelPanel) {
     EXPECT_TRUE(Shown(HomeSceneLayout::kMainPanel));
 
     // Music off in the settings dialog.
-    GameObject::FindIncludingInactive("HomeScreen_UI/Setting_Dialog")->SetActive(true);
-    GameObject::Find("HomeScreen_UI/Setting_Dialog/Music_BT")->GetComponent<Button>()->Click();
+    GameObject::Find("HomeScreen_UI/HomeScreen_Can/BT_Setting")->GetComponent<Button>()->Click();
+    GameObject::Find("HomeScreen_UI/Setting_Dialog/Box/Sound_Page/Music_BT")->GetComponent<Button>()->Click();
+    GameObject::Find("HomeScreen_UI/Setting_Dialog/Box/BT_Setting_Close")->GetComponent<Button>()->Click();
     ASSERT_EQ(S::ReadInt(Keys::MUSIC), 1);
     AudioSource* menuMusic = Sound_Manager::instance->BG_Sound.Get();
     EXPECT_FLOAT_EQ(menuMusic->EffectiveVolume(), 0.f);
@@ -193,8 +201,7 @@ TEST_F(SceneFlowTest, ThePlaySceneReturnFlagsLeadHomeToTheLevelPanel) {
 }
 
 TEST_F(SceneFlowTest, TheHomeSceneBackKeyAsksBeforeLeaving) {
-    SceneManager::LoadScene(SceneNames::HomeScreen);
-    Headless::AdvanceFrames(2);
+    EnterHomeAsReturningPlayer();
     for (bool exitShown : {true, false}) {
         Input::QueueKeyDown(KeyCode::Escape);
         Headless::AdvanceFrames(1);
