@@ -11,6 +11,7 @@
 
 #include "content/art_meshes.h"
 #include "content/art_painter.h"
+#include "flight/player_camera.h"
 #include "platform/rendering.h"
 
 namespace {
@@ -250,24 +251,6 @@ std::string Numbered(const char* format, int a, int b = 0) {
     return name;
 }
 
-// The rig's string colours by reel number, the same table the camera rig colours the string from.
-constexpr std::array<std::array<int, 3>, ArtKites::kReelCount> kStringBytes = {{
-    {226, 26, 30},
-    {198, 16, 91},
-    {65, 166, 81},
-    {184, 102, 44},
-    {71, 161, 161},
-    {192, 19, 201},
-    {48, 124, 184},
-    {164, 18, 224},
-    {205, 170, 25},
-    {89, 56, 182},
-    {126, 66, 17},
-    {79, 71, 121},
-    {0, 153, 12},
-    {250, 228, 0},
-    {254, 225, 151},
-}};
 
 // Each reel's rims are painted in a colour of their own, well away from its string's.
 Color RimPaint(int reel) { return FromHsv(std::fmod(float(reel) * 137.5f + 40.f, 360.f), 0.6f, 0.85f); }
@@ -372,9 +355,8 @@ std::shared_ptr<Texture> KitePicture(int family, int kite, int pixels) {
 }
 
 Color ReelStringColour(int reel) {
-    if (reel < 1 || reel > kReelCount) reel = 1;
-    const auto& rgb = kStringBytes[size_t(reel - 1)];
-    return Color::FromBytes(rgb[0], rgb[1], rgb[2]);
+    // The colour the rig gives the string of this reel, so a reel shows what it flies.
+    return Player_Camera::StringColourFor(reel).value_or(*Player_Camera::StringColourFor(1));
 }
 
 std::shared_ptr<Texture> ReelTexture(int reel) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "content/art_meshes.h"
 #include "content/home_art.h"
 #include "content/home_scene_parts.h"
 #include "content/play_area_materials.h"
@@ -101,12 +102,12 @@ void BuildKites() {
                                          Place{-40.f, 0.f, 6.f, 1.1f, 13}};
     // The kites of the chosen theme fill the sky.
     MaterialList looks = PlayAreaMaterials::Kites(StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == 2 ? 2 : 1);
-    std::shared_ptr<Mesh> diamond = Mesh::Diamond(20.f, 25.f);
+    std::shared_ptr<Mesh> kiteMesh = ArtMeshes::Kite(20.f, 25.f);
     for (const Place& p : places) {
         GameObject* kite = GameObject::Create("Sky_Kite");
         kite->transform().SetPosition({p.x, p.y, kTownDistance - 10.f});
         auto* renderer = kite->AddComponent<MeshRenderer>();
-        renderer->mesh = diamond;
+        renderer->mesh = kiteMesh;
         if (!looks.empty()) renderer->SetMaterial(looks[size_t(p.look) % looks.size()]);
         auto* bob = kite->AddComponent<MovingBird>();
         bob->amplitude = p.amplitude;
@@ -132,7 +133,7 @@ void BuildKites() {
     GameObject* face = GameObject::Create("Tukkal_Kite", &loose->transform());
     face->transform().SetLocalEulerAngles({90.f, 0, 20.f});
     auto* renderer = face->AddComponent<MeshRenderer>();
-    renderer->mesh = diamond;
+    renderer->mesh = kiteMesh;
     if (looks.size() > 3) renderer->SetMaterial(looks[3]);
 }
 

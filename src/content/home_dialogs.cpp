@@ -364,21 +364,8 @@ void BuildRewardEffects(Parts& parts) {
     home->Coin_TXT_Anim = reward;
 
     // A burst of gold in front of the camera, under the menus.
-    GameObject* burst = GameObject::Create("GetCoin_Particle");
-    burst->transform().SetPosition({0, -6, 40});
-    burst->transform().SetLocalEulerAngles({-90, 0, 0});
-    auto* particles = burst->AddComponent<ParticleSystem>();
-    particles->playOnAwake = false;
-    particles->looping = false;
-    particles->durationSeconds = 1.f;
-    particles->emissionRate = 0.f;
-    particles->bursts = {{0.f, 40}};
-    particles->startLifetimeSeconds = 1.4f;
-    particles->startSpeed = 22.f;
-    particles->gravityModifier = 2.5f;
-    particles->shapeAngleDegrees = 35.f;
+    ParticleSystem* particles = Burst("GetCoin_Particle", {0, -6, 40}, 40, 1.4f, 2.4f, 2.5f, 35.f);
     particles->startColor = {1, 1, 1, 1};
-    particles->startSize = 2.4f;
     particles->material = Material::Create(ShaderKind::UnlitSprite, "Coin_Burst");
     particles->material->mainTexture = HomeArt::Coin()->texture;
     home->GetCoin_Particle = particles;

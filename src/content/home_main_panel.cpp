@@ -40,8 +40,8 @@ constexpr Vector2 kLevelButtonUnits{470, 520};
 
 RectTransform& RectOf(GameObject& e) { return static_cast<RectTransform&>(e.transform()); }
 
-Text* Heading(Transform* parent, const std::string& text, float y = -58) {
-    return Label("Title", parent, {0.5f, 1}, {0, y}, {1100, 80}, text, 54, TextAnchor::MiddleCenter, kTitle);
+Text* Heading(Transform* parent, const std::string& text, float y = -58, int fontSize = 54) {
+    return Label("Title", parent, {0.5f, 1}, {0, y}, {1100, 80}, text, fontSize, TextAnchor::MiddleCenter, kTitle);
 }
 
 // A countdown label for a video button's timer, hidden until its timer runs.
@@ -145,7 +145,9 @@ void BuildModePanel(Parts& parts) {
     GameObject* panel = ScreenPanel("ModeSelect_Can", parts.ui, false, kShade);
     home->ModeSelect_Can = panel;
     Transform* p = &panel->transform();
-    Heading(p, "HOW DO YOU WANT TO PLAY?");
+    // Smaller and to the right, clear of the coin counter in the corner.
+    Text* heading = Heading(p, "HOW DO YOU WANT TO PLAY?", -58, 44);
+    static_cast<RectTransform&>(heading->transform()).SetAnchoredPosition({110, -58});
     CoinCounter(p, {0, 1}, {140, -44});
 
     struct Card {

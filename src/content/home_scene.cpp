@@ -16,6 +16,7 @@
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
 #include "menus/scene_names.h"
+#include "platform/particles.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/ui_events.h"
@@ -31,6 +32,7 @@ constexpr Vector2 kReferenceResolution{1280, 720};
 constexpr Color kDimmer{0.02f, 0.02f, 0.08f, 0.62f};
 constexpr Vector2 kCounterSize{230, 54};
 constexpr Vector2 kCounterIconSize{46, 46};
+constexpr float kBurstSpeed = 22.f;  // how fast a reward burst flies up
 
 }  // namespace
 
@@ -38,6 +40,25 @@ std::function<void()> ShowPanel(Ref<GameObject> panel, bool shown) {
     return [panel, shown] {
         if (GameObject* p = panel.Get()) p->SetActive(shown);
     };
+}
+
+ParticleSystem* Burst(const std::string& name, Vector3 position, int count, float lifetimeSeconds, float size,
+                      float gravity, float spreadDegrees) {
+    GameObject* burst = GameObject::Create(name);
+    burst->transform().SetPosition(position);
+    burst->transform().SetLocalEulerAngles({-90, 0, 0});  // up
+    auto* particles = burst->AddComponent<ParticleSystem>();
+    particles->playOnAwake = false;
+    particles->looping = false;
+    particles->durationSeconds = 1.f;
+    particles->emissionRate = 0.f;
+    particles->bursts = {{0.f, count}};
+    particles->startLifetimeSeconds = lifetimeSeconds;
+    particles->startSpeed = kBurstSpeed;
+    particles->startSize = size;
+    particles->gravityModifier = gravity;
+    particles->shapeAngleDegrees = spreadDegrees;
+    return particles;
 }
 
 GameObject* Modal(const std::string& name, Transform* parent, Vector2 size, const std::string& title) {

@@ -14,6 +14,7 @@ class HomeNameEntry;
 class HomeScreen;
 class Kite_Buy_Select;
 class LeaderBoad_Achievement_Manage;
+class ParticleSystem;
 class RateUS_Share;
 class Transform;
 
@@ -54,6 +55,11 @@ void CoinCounter(Transform* parent, Vector2 anchor, Vector2 position);
 // A label that shows one of the game's numbers, named after it (TEXT_Update_LBL).
 Text* NumberLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
                   int fontSize, TextAnchor alignment = TextAnchor::MiddleCenter, Color colour = UiStyle::kText);
+
+// A burst of `count` pictures thrown up from `position` once each time it is played, falling
+// back under `gravity`; the material is left for the caller.
+ParticleSystem* Burst(const std::string& name, Vector3 position, int count, float lifetimeSeconds, float size,
+                      float gravity, float spreadDegrees);
 
 // The 3D festival behind the menus: the turning sky, rooftops, kites and birds.
 void BuildBackdrop();

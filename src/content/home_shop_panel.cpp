@@ -192,20 +192,7 @@ void BuildShopPanel(Parts& parts) {
     parts.freeCoins->freecoinTime_obj_1 = &timer->gameObject();
 
     // A purchase throws a burst of the item just bought up over the lists.
-    GameObject* burst = GameObject::Create("Buy_Obj_Particle");
-    burst->transform().SetPosition({0, 9, 45});
-    burst->transform().SetLocalEulerAngles({-90, 0, 0});
-    auto* particles = burst->AddComponent<ParticleSystem>();
-    particles->playOnAwake = false;
-    particles->looping = false;
-    particles->durationSeconds = 1.f;
-    particles->emissionRate = 0.f;
-    particles->bursts = {{0.f, 16}};
-    particles->startLifetimeSeconds = 1.6f;
-    particles->startSpeed = 22.f;
-    particles->startSize = 5.f;
-    particles->gravityModifier = 3.f;
-    particles->shapeAngleDegrees = 30.f;
+    ParticleSystem* particles = Burst("Buy_Obj_Particle", {0, 9, 45}, 16, 1.6f, 5.f, 3.f, 30.f);
     shop->buy_Matirial = Material::Create(ShaderKind::UnlitSprite, "Buy_Obj");
     particles->material = shop->buy_Matirial;
     shop->Buy_Obj_Particle = particles;

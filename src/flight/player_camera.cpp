@@ -110,13 +110,17 @@ void Player_Camera::Check_Selected_Item() {
     int index = StoredSettings::ReadInt(Keys::SelectedReelKey(mode));
     if (StoredSettings::ReadInt(Keys::MODE_SELECT) == kLevelMode)
         index = StoredSettings::ReadInt(Keys::LVL_NO);
-    if (index < 1 || index > int(kStringColors.size())) return;
+    std::optional<Color> color = StringColourFor(index);
     LineRenderer* string = line.Get();
-    if (!string) return;
-    const auto& rgb = kStringColors[size_t(index - 1)];
-    Color color = Color::FromBytes(rgb[0], rgb[1], rgb[2]);
-    string->startColor = color;
-    string->endColor = color;
+    if (!color || !string) return;
+    string->startColor = *color;
+    string->endColor = *color;
+}
+
+std::optional<Color> Player_Camera::StringColourFor(int number) {
+    if (number < 1 || number > int(kStringColors.size())) return std::nullopt;
+    const auto& rgb = kStringColors[size_t(number - 1)];
+    return Color::FromBytes(rgb[0], rgb[1], rgb[2]);
 }
 
 // ---- The frame ----

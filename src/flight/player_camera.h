@@ -9,6 +9,7 @@
 // come with the online match.
 
 #include <array>
+#include <optional>
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
@@ -36,6 +37,8 @@ public:
     static inline Ref<Player_Camera> instance;  // the scene's rig, null when there is none
     // Back to the initial values (tests).
     static void ResetStatics();
+    // The string colour of reel `number` (the level number in level mode), 1 to 15; none outside.
+    static std::optional<Color> StringColourFor(int number);
 
     static constexpr float kSwipePixels = 30.f;         // a touch must move further to be a swipe
     static constexpr float kReelDegreesPerFrame = 10.f;  // reel spin while string runs
