@@ -166,6 +166,22 @@ json Press(const std::string& path) {
     return Ok();
 }
 
+// Types `typed` into the text field on PATH as a player would: focus, the characters, done.
+json Type(const std::string& path, const std::string& typed) {
+    GameObject* o = Element(path);
+    if (!o) return Error("no element \"" + path + "\"");
+    if (!o->activeInHierarchy()) return Error("element \"" + path + "\" is hidden");
+    auto* field = o->GetComponent<InputField>();
+    if (!field) return Error("element \"" + path + "\" is not a text field");
+    if (!field->isActiveAndEnabled() || !field->interactable)
+        return Error("text field \"" + path + "\" is not interactable");
+    field->Focus();
+    field->InsertText(typed);
+    field->EndEdit();
+    AdvanceFrames(1);
+    return {{"ok", true}, {"text", field->text()}};
+}
+
 json ReadElement(const std::string& what, const std::string& path) {
     GameObject* o = Element(path);
     if (!o) return Error("no element \"" + path + "\"");
@@ -295,6 +311,9 @@ std::string AutomationDriver::Execute(const std::string& line) {
                      : Error("seconds needs a number of 0 or more");
     } else if (command == "press") {
         answer = w.size() == 2 ? Press(w[1]) : Error("press needs one element path");
+    } else if (command == "type") {
+        // The text is the rest of the line after the path, spaces and all.
+        answer = w.size() >= 3 ? Type(w[1], RestAfterWords(line, 2)) : Error("type needs an element path and the text");
     } else if (command == "tap" || command == "swipe") {
         std::vector<float> numbers;
         for (size_t i = 1; i < w.size(); ++i) {

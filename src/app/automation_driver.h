@@ -8,6 +8,7 @@
 //   seconds S                advance until S more seconds of game time have passed
 //                            (fails when the game clock is stopped)
 //   press PATH               click the Button on the element PATH ("Canvas/Dhil")
+//   type PATH TEXT           type TEXT (the rest of the line) into the text field PATH
 //   tap X Y                  a touch down and up at pixel (X, Y), origin bottom left
 //   swipe X1 Y1 X2 Y2        a touch moved from (X1, Y1) to (X2, Y2) over a few frames
 //   touch down X Y           put a finger down at pixel (X, Y) and keep it there

@@ -114,6 +114,25 @@ TEST(HomeThroughTheDriver, AFirstLaunchAsksForTheThemeAndANameUntilOneIsGiven) {
     EXPECT_EQ(player.Do("quit")["ok"], true);
 }
 
+// A name typed as its owner writes it, spaces and script kept, is the player's from then on.
+TEST(HomeThroughTheDriver, ANameTypedOnTheFirstLaunchIsKeptAndThePanelDoesNotComeBack) {
+    const std::string name = "मीरा Khan";  // Devanagari and Latin with a space
+    HomePlayer player;
+    player.Do("frames 3");
+    player.Do("press BT_Login_Guest");
+    EXPECT_EQ(player.Try("type HomeScreen_Can " + name)["ok"], false) << "not a text field";
+    EXPECT_EQ(player.Do("type PlayerNameInput " + name)["text"], name);
+    player.Do("press OnLoginButtonClicked");
+    EXPECT_FALSE(player.Shown("Login_EnterName_Can"));
+    EXPECT_FALSE(player.Shown("Valid_Info_Dialog"));
+    EXPECT_EQ(player.Do("get-string MAIN_Player_NAME")["value"], name);
+    player.Do("press BT_FirstTime_India");
+    player.ComeHome();
+    EXPECT_FALSE(player.Shown("Login_EnterName_Can")) << "a named player is not asked again";
+    EXPECT_TRUE(player.Shown("HomeScreen_Can"));
+    EXPECT_EQ(player.Do("quit")["ok"], true);
+}
+
 TEST(HomeThroughTheDriver, WonLevelsUnlockTheirNextAndTheLevelButtonsPlayThem) {
     HomePlayer player;
     player.Do("frames 3");
