@@ -13,6 +13,7 @@
 #include "level/screenshot_files.h"
 #include "level/text_update_lbl.h"
 #include "menus/all_buttons.h"
+#include "menus/sound_settings.h"
 #include "menus/stored_keys.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/ad_mediation.h"
@@ -474,10 +475,7 @@ void Playarea::CheckSound_Music() {
         PlayareaSound::PlayareaMusic();
     }
     // 3.
-    AudioListener::volume = S::ReadFloat(Keys::SOUND_VOLUME);
-    if (Slider* s = Music_Slider.Get()) s->SetValueWithoutNotify(S::ReadFloat(Keys::MUSIC_VOLUME));
-    if (Slider* s = TapSound_Slider.Get()) s->SetValueWithoutNotify(S::ReadFloat(Keys::TAP_SOUND_VOLUME));
-    if (Slider* s = Game_Sound_Slider.Get()) s->SetValueWithoutNotify(S::ReadFloat(Keys::SOUND_VOLUME));
+    SoundSettingSteps::ShowVolumes(Music_Slider, TapSound_Slider, Game_Sound_Slider);
     // 4.
     SetIcon(Vibrate, S::ReadInt(Keys::VIBRATE) != kOn ? Vibrate_OFF : Vibrate_ON);
 }
@@ -545,24 +543,9 @@ void Playarea::Music_BT() {
     }
 }
 
-void Playarea::Vibrate_BT() {
-    PlayareaSound::Click();
-    if (S::ReadInt(Keys::VIBRATE) != kOn) {
-        S::WriteInt(Keys::VIBRATE, 0);
-        SetIcon(Vibrate, Vibrate_ON);
-        Device::Vibrate();
-    } else {
-        S::WriteInt(Keys::VIBRATE, 1);
-        SetIcon(Vibrate, Vibrate_OFF);
-    }
-}
+void Playarea::Vibrate_BT() { SoundSettingSteps::ToggleVibration(Vibrate, Vibrate_ON, Vibrate_OFF); }
 
-void Playarea::BT_Sound_Slider_Value_Set() {
-    Slider* slider = Game_Sound_Slider.Get();
-    if (!slider) return;
-    S::WriteFloat(Keys::SOUND_VOLUME, slider->value());
-    AudioListener::volume = slider->value();
-}
+void Playarea::BT_Sound_Slider_Value_Set() { SoundSettingSteps::ApplyGameSoundVolume(Game_Sound_Slider); }
 
 void Playarea::BT_Music_Slider_Value_Set() {
     Slider* slider = Music_Slider.Get();
@@ -571,12 +554,7 @@ void Playarea::BT_Music_Slider_Value_Set() {
     PlayareaSound::SetMusicVolumes(slider->value());
 }
 
-void Playarea::BT_TapSound_Slider_Value_Set() {
-    Slider* slider = TapSound_Slider.Get();
-    if (!slider) return;
-    S::WriteFloat(Keys::TAP_SOUND_VOLUME, slider->value());
-    PlayareaSound::SetButtonVolumes(slider->value());
-}
+void Playarea::BT_TapSound_Slider_Value_Set() { SoundSettingSteps::ApplyTapSoundVolume(TapSound_Slider); }
 
 void Playarea::BT_ButtonSound() { PlayareaSound::Click(); }
 

@@ -52,10 +52,4 @@ void SetMusicVolumes(float musicVolume) {
     SetVolume(m->BirdSound, musicVolume * Sound_Manager::kBirdShare);
 }
 
-void SetButtonVolumes(float tapVolume) {
-    // Chosen: the manager's own tap-volume setter, which also keeps the coin sound at the
-    // tap volume as everywhere else.
-    if (Sound_Manager* m = Sound_Manager::Find()) m->SetTapSoundVolume(tapVolume);
-}
-
 }  // namespace PlayareaSound

@@ -18,7 +18,5 @@ void SilenceBackground();
 void SilenceResultMusic();
 // Play music and crowd at `musicVolume` x 0.2, wind and birds at x 0.1.
 void SetMusicVolumes(float musicVolume);
-// Click, alert, purchase and coin sources at `tapVolume`.
-void SetButtonVolumes(float tapVolume);
 
 }  // namespace PlayareaSound

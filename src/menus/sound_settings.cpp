@@ -36,6 +36,43 @@ void MenuMusicOff() {
 
 }  // namespace
 
+namespace SoundSettingSteps {
+
+void ToggleVibration(const Ref<Image>& icon, const SpriteRef& onLook, const SpriteRef& offLook) {
+    Click();
+    if (S::ReadInt(Keys::VIBRATE) != kOn) {
+        S::WriteInt(Keys::VIBRATE, kOn);
+        SetIcon(icon, onLook);
+        Device::Vibrate();
+    } else {
+        S::WriteInt(Keys::VIBRATE, kOff);
+        SetIcon(icon, offLook);
+    }
+}
+
+void ShowVolumes(const Ref<Slider>& music, const Ref<Slider>& tapSound, const Ref<Slider>& gameSound) {
+    AudioListener::volume = S::ReadFloat(Keys::SOUND_VOLUME);
+    ShowSlider(music, S::ReadFloat(Keys::MUSIC_VOLUME));
+    ShowSlider(tapSound, S::ReadFloat(Keys::TAP_SOUND_VOLUME));
+    ShowSlider(gameSound, S::ReadFloat(Keys::SOUND_VOLUME));
+}
+
+void ApplyGameSoundVolume(const Ref<Slider>& gameSound) {
+    Slider* slider = gameSound.Get();
+    if (!slider) return;
+    S::WriteFloat(Keys::SOUND_VOLUME, slider->value());
+    AudioListener::volume = slider->value();
+}
+
+void ApplyTapSoundVolume(const Ref<Slider>& tapSound) {
+    Slider* slider = tapSound.Get();
+    if (!slider) return;
+    S::WriteFloat(Keys::TAP_SOUND_VOLUME, slider->value());
+    if (Sound_Manager* manager = Sound_Manager::Find()) manager->SetTapSoundVolume(slider->value());
+}
+
+}  // namespace SoundSettingSteps
+
 void Sound_Settings::CheckSound_Music() {
     // 1.
     S::WriteInt(Keys::MUSIC, kOn);
@@ -51,10 +88,7 @@ void Sound_Settings::CheckSound_Music() {
         MenuMusicOn();
     }
     // 4.
-    AudioListener::volume = S::ReadFloat(Keys::SOUND_VOLUME);
-    ShowSlider(Music_Slider, S::ReadFloat(Keys::MUSIC_VOLUME));
-    ShowSlider(TapSound_Slider, S::ReadFloat(Keys::TAP_SOUND_VOLUME));
-    ShowSlider(Game_Sound_Slider, S::ReadFloat(Keys::SOUND_VOLUME));
+    SoundSettingSteps::ShowVolumes(Music_Slider, TapSound_Slider, Game_Sound_Slider);
     // 5.
     if (Sound_Manager* manager = Sound_Manager::Find())
         manager->SetTapSoundVolume(S::ReadFloat(Keys::TAP_SOUND_VOLUME));
@@ -86,24 +120,9 @@ void Sound_Settings::Music_BT() {
     }
 }
 
-void Sound_Settings::Vibrate_BT() {
-    Click();
-    if (S::ReadInt(Keys::VIBRATE) != kOn) {
-        S::WriteInt(Keys::VIBRATE, kOn);
-        SetIcon(Vibrate, Vibrate_ON);
-        Device::Vibrate();
-    } else {
-        S::WriteInt(Keys::VIBRATE, kOff);
-        SetIcon(Vibrate, Vibrate_OFF);
-    }
-}
+void Sound_Settings::Vibrate_BT() { SoundSettingSteps::ToggleVibration(Vibrate, Vibrate_ON, Vibrate_OFF); }
 
-void Sound_Settings::BT_Sound_Slider_Value_Set() {
-    Slider* slider = Game_Sound_Slider.Get();
-    if (!slider) return;
-    S::WriteFloat(Keys::SOUND_VOLUME, slider->value());
-    AudioListener::volume = slider->value();
-}
+void Sound_Settings::BT_Sound_Slider_Value_Set() { SoundSettingSteps::ApplyGameSoundVolume(Game_Sound_Slider); }
 
 void Sound_Settings::BT_Music_Slider_Value_Set() {
     Slider* slider = Music_Slider.Get();
@@ -113,9 +132,4 @@ void Sound_Settings::BT_Music_Slider_Value_Set() {
         manager->SetMenuMusicVolume(S::ReadFloat(Keys::MUSIC_VOLUME));
 }
 
-void Sound_Settings::BT_TapSound_Slider_Value_Set() {
-    Slider* slider = TapSound_Slider.Get();
-    if (!slider) return;
-    S::WriteFloat(Keys::TAP_SOUND_VOLUME, slider->value());
-    if (Sound_Manager* manager = Sound_Manager::Find()) manager->SetTapSoundVolume(slider->value());
-}
+void Sound_Settings::BT_TapSound_Slider_Value_Set() { SoundSettingSteps::ApplyTapSoundVolume(TapSound_Slider); }

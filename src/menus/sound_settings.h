@@ -10,6 +10,18 @@
 
 class Slider;
 
+// The steps the home screen's and the play scene's settings share.
+namespace SoundSettingSteps {
+// Click, then vibration on (one sample vibration) when off, off when on, with the icon's look.
+void ToggleVibration(const Ref<Image>& icon, const SpriteRef& onLook, const SpriteRef& offLook);
+// The listener volume from "SOUND_VOLUME", and the three sliders showing the stored volumes.
+void ShowVolumes(const Ref<Slider>& music, const Ref<Slider>& tapSound, const Ref<Slider>& gameSound);
+// "SOUND_VOLUME" and the listener volume from the game-sound slider.
+void ApplyGameSoundVolume(const Ref<Slider>& gameSound);
+// "TAP_SOUND_VOLUME" and the click, alert, purchase and coin volumes from the tap-sound slider.
+void ApplyTapSoundVolume(const Ref<Slider>& tapSound);
+}  // namespace SoundSettingSteps
+
 struct Sound_Settings {
     Ref<Image> Sound, Music, Vibrate;  // the switch icons
     SpriteRef Sound_ON, Sound_OFF, Music_ON, Music_OFF, Vibrate_ON, Vibrate_OFF;  // their looks
