@@ -1,22 +1,9 @@
 #include "ads/ads_config.h"
 
-
-#include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/settings_file.h"
 
 namespace {
-
-struct ConfigState {
-    bool loaded = false;
-    std::optional<AdsSettings> settings;
-    std::filesystem::path shippedFile;
-};
-
-ConfigState& State() {
-    static ConfigState state;
-    return state;
-}
 
 bool ValidId(std::string_view id) {
     if (id.size() > AdsConfig::kMaxIdLength) return false;
@@ -64,48 +51,28 @@ SettingsFile::Apply ApplyTo(AdsSettings& s) {
 
 constexpr std::string_view kWhat = "Ads configuration";
 
+LayeredSettings<AdsSettings>& Layers() {
+    static LayeredSettings<AdsSettings> layers = [] {
+        LayeredSettings<AdsSettings>::Reader reader{AdsConfig::kFileName, AdsConfig::kMaxFileBytes, kWhat,
+                                                    "ads stay off", ValidId, ApplyTo};
+        reader.loadedNote = [](const AdsSettings& a) { return std::string(a.istest_ad ? " (test ads)" : ""); };
+        return LayeredSettings<AdsSettings>(reader);
+    }();
+    return layers;
+}
+
 }  // namespace
 
 bool AdsConfig::Parse(std::string_view text, std::string_view source, AdsSettings& settings, std::string& error) {
-    AdsSettings parsed = settings;
-    if (!SettingsFile::Parse(text, kWhat, source, ValidId, ApplyTo(parsed), error)) return false;
-    settings = parsed;
-    return true;
+    return Layers().Parse(text, source, settings, error);
 }
 
-const AdsSettings* AdsConfig::Current() {
-    ConfigState& s = State();
-    if (!s.loaded) Load();
-    return s.settings ? &*s.settings : nullptr;
-}
+const AdsSettings* AdsConfig::Current() { return Layers().Current(); }
 
-void AdsConfig::Load() {
-    ConfigState& s = State();
-    s.loaded = true;
-    s.settings.reset();
-    AdsSettings settings;
-    std::filesystem::path shipped = s.shippedFile.empty() ? SettingsFile::BesideExecutable(kFileName) : s.shippedFile;
-    switch (SettingsFile::Load(shipped, Application::dataFolder() / kFileName, kMaxFileBytes, kWhat, ValidId,
-                               ApplyTo(settings))) {
-        case SettingsFile::Layers::Bad:
-            Debug::LogError("Ads configuration is bad: ads stay off");
-            return;
-        case SettingsFile::Layers::Missing:
-            Debug::LogWarning("Ads configuration " + std::string(kFileName) + " not found: ads stay off");
-            return;
-        case SettingsFile::Layers::Ok:
-            break;
-    }
-    s.settings = settings;
-    Debug::Log(std::string("Ads configuration loaded") + (settings.istest_ad ? " (test ads)" : ""));
-}
+void AdsConfig::Load() { Layers().Load(); }
 
-void AdsConfig::SetShippedFile(const std::filesystem::path& file) { State().shippedFile = file; }
+void AdsConfig::SetShippedFile(const std::filesystem::path& file) { Layers().SetShippedFile(file); }
 
-void AdsConfig::Use(std::optional<AdsSettings> settings) {
-    ConfigState& s = State();
-    s.loaded = true;
-    s.settings = std::move(settings);
-}
+void AdsConfig::Use(std::optional<AdsSettings> settings) { Layers().Use(std::move(settings)); }
 
-void AdsConfig::ResetForTests() { State() = ConfigState{}; }
+void AdsConfig::ResetForTests() { Layers().Reset(); }

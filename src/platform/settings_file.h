@@ -15,6 +15,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/application.h"
+#include "platform/debug.h"
 
 class SettingsFile {
 public:
@@ -45,4 +49,77 @@ public:
     static std::filesystem::path BesideExecutable(std::string_view fileName);
     // `s` without the spaces, tabs and carriage returns at its ends.
     static std::string_view Trim(std::string_view s);
+};
+
+// One configuration read from a shipped file and its data-folder override: the settings in
+// force (none when the files are missing or bad), loaded on first use, replaceable by tests.
+template <class Settings>
+class LayeredSettings {
+public:
+    struct Reader {
+        const char* fileName;      // the same name beside the game and in the data folder
+        size_t maxBytes;           // a larger file is bad
+        std::string_view what;     // names the configuration in messages ("Ads configuration")
+        std::string_view whenOff;  // what being off means, for messages ("ads stay off")
+        SettingsFile::KeyCheck validKey;
+        std::function<SettingsFile::Apply(Settings&)> applyTo;            // reads entries into settings
+        std::function<std::string(const Settings&)> loadedNote = nullptr;  // added to "loaded", if set
+    };
+
+    explicit LayeredSettings(Reader reader) : reader_(std::move(reader)) {}
+
+    // The settings in force, or null when off; loads the files on first use.
+    const Settings* Current() {
+        if (!loaded_) Load();
+        return settings_ ? &*settings_ : nullptr;
+    }
+    // Reads the shipped file and the data folder's override now.
+    void Load() {
+        loaded_ = true;
+        settings_.reset();
+        Settings settings;
+        std::filesystem::path shipped = shippedFile_.empty() ? SettingsFile::BesideExecutable(reader_.fileName)
+                                                             : shippedFile_;
+        switch (SettingsFile::Load(shipped, Application::dataFolder() / reader_.fileName, reader_.maxBytes,
+                                   reader_.what, reader_.validKey, reader_.applyTo(settings))) {
+            case SettingsFile::Layers::Bad:
+                Debug::LogError(std::string(reader_.what) + " is bad: " + std::string(reader_.whenOff));
+                return;
+            case SettingsFile::Layers::Missing:
+                Debug::LogWarning(std::string(reader_.what) + " " + reader_.fileName + " not found: " +
+                                  std::string(reader_.whenOff));
+                return;
+            case SettingsFile::Layers::Ok:
+                break;
+        }
+        settings_ = settings;
+        Debug::Log(std::string(reader_.what) + " loaded" + (reader_.loadedNote ? reader_.loadedNote(settings) : ""));
+    }
+    // Applies the lines of `text` over `settings`; false with `error` set when the text is bad.
+    bool Parse(std::string_view text, std::string_view source, Settings& settings, std::string& error) const {
+        Settings parsed = settings;
+        if (!SettingsFile::Parse(text, reader_.what, source, reader_.validKey, reader_.applyTo(parsed), error))
+            return false;
+        settings = parsed;
+        return true;
+    }
+    // Where the shipped file is; default: beside the executable.
+    void SetShippedFile(const std::filesystem::path& file) { shippedFile_ = file; }
+    // Uses `settings` as they are (none: off) without reading files (tests).
+    void Use(std::optional<Settings> settings) {
+        loaded_ = true;
+        settings_ = std::move(settings);
+    }
+    // Forgets what was loaded and the shipped file's place (tests).
+    void Reset() {
+        loaded_ = false;
+        settings_.reset();
+        shippedFile_.clear();
+    }
+
+private:
+    Reader reader_;
+    bool loaded_ = false;
+    std::optional<Settings> settings_;
+    std::filesystem::path shippedFile_;
 };

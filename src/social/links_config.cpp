@@ -1,23 +1,11 @@
 #include "social/links_config.h"
 
-
 #include "platform/application.h"
 #include "platform/browser.h"
 #include "platform/debug.h"
 #include "platform/settings_file.h"
 
 namespace {
-
-struct ConfigState {
-    bool loaded = false;
-    std::optional<LinksSettings> settings;
-    std::filesystem::path shippedFile;
-};
-
-ConfigState& State() {
-    static ConfigState state;
-    return state;
-}
 
 bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -54,6 +42,15 @@ SettingsFile::Apply ApplyTo(LinksSettings& s) {
         }
         return std::nullopt;
     };
+}
+
+LayeredSettings<LinksSettings>& Layers() {
+    static LayeredSettings<LinksSettings> layers = [] {
+        LayeredSettings<LinksSettings>::Reader reader{LinksConfig::kFileName, LinksConfig::kMaxFileBytes, kWhat,
+                                                      "no link opens", ValidKey, ApplyTo};
+        return LayeredSettings<LinksSettings>(reader);
+    }();
+    return layers;
 }
 
 // `url` when it is an openable web address on `host`; otherwise null, logged.
@@ -98,48 +95,18 @@ std::string LinksConfig::EncodeQueryValue(std::string_view value) {
 }
 
 bool LinksConfig::Parse(std::string_view text, std::string_view source, LinksSettings& settings, std::string& error) {
-    LinksSettings parsed = settings;
-    if (!SettingsFile::Parse(text, kWhat, source, ValidKey, ApplyTo(parsed), error)) return false;
-    settings = parsed;
-    return true;
+    return Layers().Parse(text, source, settings, error);
 }
 
-const LinksSettings* LinksConfig::Current() {
-    ConfigState& s = State();
-    if (!s.loaded) Load();
-    return s.settings ? &*s.settings : nullptr;
-}
+const LinksSettings* LinksConfig::Current() { return Layers().Current(); }
 
-void LinksConfig::Load() {
-    ConfigState& s = State();
-    s.loaded = true;
-    s.settings.reset();
-    LinksSettings settings;
-    std::filesystem::path shipped = s.shippedFile.empty() ? SettingsFile::BesideExecutable(kFileName) : s.shippedFile;
-    switch (SettingsFile::Load(shipped, Application::dataFolder() / kFileName, kMaxFileBytes, kWhat, ValidKey,
-                               ApplyTo(settings))) {
-        case SettingsFile::Layers::Bad:
-            Debug::LogError("Links configuration is bad: no link opens");
-            return;
-        case SettingsFile::Layers::Missing:
-            Debug::LogWarning("Links configuration " + std::string(kFileName) + " not found: no link opens");
-            return;
-        case SettingsFile::Layers::Ok:
-            break;
-    }
-    s.settings = settings;
-    Debug::Log("Links configuration loaded");
-}
+void LinksConfig::Load() { Layers().Load(); }
 
-void LinksConfig::SetShippedFile(const std::filesystem::path& file) { State().shippedFile = file; }
+void LinksConfig::SetShippedFile(const std::filesystem::path& file) { Layers().SetShippedFile(file); }
 
-void LinksConfig::Use(std::optional<LinksSettings> settings) {
-    ConfigState& s = State();
-    s.loaded = true;
-    s.settings = std::move(settings);
-}
+void LinksConfig::Use(std::optional<LinksSettings> settings) { Layers().Use(std::move(settings)); }
 
-void LinksConfig::ResetForTests() { State() = ConfigState{}; }
+void LinksConfig::ResetForTests() { Layers().Reset(); }
 
 std::optional<std::string> LinksConfig::StoreDetailsAddress() {
     const LinksSettings* s = SettingsFor("store page");
