@@ -521,26 +521,18 @@ void HomeScreen::ShowRewardedVideo() {
     if (FBAds* ads = FBAds::instance.Get()) ads->ShowRewardedVideo();
 }
 
-void HomeScreen::WatchVideo_TO_FreeCoin() {
+void HomeScreen::OfferCoinVideo(int screen) {
     BT_ButtonSound();
     S::WriteInt(Keys::VIDEO_REWARD_CLICK, kVideoForCoins);
-    S::WriteInt(Keys::KITE_SCREEN_CLICK, kCoinVideoHome);
+    S::WriteInt(Keys::KITE_SCREEN_CLICK, screen);
     ShowRewardedVideo();
 }
 
-void HomeScreen::WatchVideo_TO_FreeCoin_KiteSelect() {
-    BT_ButtonSound();
-    S::WriteInt(Keys::VIDEO_REWARD_CLICK, kVideoForCoins);
-    S::WriteInt(Keys::KITE_SCREEN_CLICK, kCoinVideoKiteSelect);
-    ShowRewardedVideo();
-}
+void HomeScreen::WatchVideo_TO_FreeCoin() { OfferCoinVideo(kCoinVideoHome); }
 
-void HomeScreen::WatchVideo_TO_FreeCoin_LevelSlect() {
-    BT_ButtonSound();
-    S::WriteInt(Keys::VIDEO_REWARD_CLICK, kVideoForCoins);
-    S::WriteInt(Keys::KITE_SCREEN_CLICK, kCoinVideoLevelSelect);
-    ShowRewardedVideo();
-}
+void HomeScreen::WatchVideo_TO_FreeCoin_KiteSelect() { OfferCoinVideo(kCoinVideoKiteSelect); }
+
+void HomeScreen::WatchVideo_TO_FreeCoin_LevelSlect() { OfferCoinVideo(kCoinVideoLevelSelect); }
 
 void HomeScreen::WatchVideo_TO_FreeSpin() {
     BT_ButtonSound();

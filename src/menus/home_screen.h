@@ -193,6 +193,8 @@ private:
     void MarkSelectedSettingsPage();
     void OnlineModeButton(const char* lobbyStep);
     void ShowRewardedVideo();
+    // Click, then a coin video offered from `screen` (which free-coin timer it starts).
+    void OfferCoinVideo(int screen);
     void RewardVideo();
     void EaseLevelStrip();
     void ShowSelectedLevelMarker();
