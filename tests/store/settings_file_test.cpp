@@ -354,6 +354,39 @@ TEST_F(StoreTest, AnUnopenablePathLeavesTheStoreInMemoryAndTouchesNothing) {
     }
 }
 
+TEST_F(StoreTest, AGoodFileWhoseCompanionIsAFolderIsLeftAloneAndTheStoreRunsInMemory) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        TempFolder own;
+        const fs::path file = own / "settings.db";
+        ASSERT_TRUE(S::Open(file));
+        S::WriteInt("TOTAL_COIN", 2300);
+        S::Close();
+        const fs::path companion = file.string() + suffix;
+        fs::remove(companion);
+        fs::create_directories(companion / "inside");
+        const std::string bytes = settings_file::ReadBytes(file);
+        const std::vector<std::string> before = settings_file::Names(own.Path());
+        Debug::ClearRecentLines();
+
+        EXPECT_FALSE(S::Open(file));
+        EXPECT_FALSE(S::IsFileBacked());
+        EXPECT_TRUE(Debug::Logged(std::string("its ") + suffix + " is not a regular file",
+                                  LogLevel::Error));
+        S::WriteInt("TOTAL_COIN", 10);
+        S::CommitFrame();
+        S::Close();
+        EXPECT_EQ(settings_file::Names(own.Path()), before);
+        EXPECT_TRUE(fs::is_directory(companion / "inside"));
+        EXPECT_TRUE(settings_file::ReadBytes(file) == bytes) << "the good file changed";
+
+        fs::remove_all(companion);
+        ASSERT_TRUE(S::Open(file));
+        EXPECT_EQ(S::ReadInt("TOTAL_COIN"), 2300);
+        S::ResetForTests();
+    }
+}
+
 TEST_F(StoreTest, UnreadableRowsAreSkippedAndLeftInTheFile) {
     ASSERT_TRUE(S::Open(File()));
     S::WriteInt("good", 1);

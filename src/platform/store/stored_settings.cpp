@@ -18,8 +18,9 @@
 // "-2", "-3" ... appended rather than replace a file) and a fresh file is started.
 // Chosen: a single row that cannot be read is skipped with a warning and left in the
 // file as it is, rather than setting the player's whole file aside for it.
-// A file that is locked, on a full disk or in a folder that cannot be made is left
-// alone and the store runs in memory only for that run. A file moved or removed while
+// A file that is locked, on a full disk, in a folder that cannot be made, or whose -wal
+// or -shm name is taken by something other than a file is left alone and the store runs
+// in memory only for that run. A file moved or removed while
 // open is noticed at the next commit, which writes every value into a new file there.
 //
 // The in-memory table is the truth while the game runs: every write changes it at once
@@ -68,6 +69,7 @@ constexpr int kBusyWaitInFrameMs = 0;
 constexpr int kBusyWaitOutsideFramesMs = 1000;
 constexpr std::size_t kKeyCharsInLog = 60;
 constexpr unsigned kLargestPageCount = 4294967294u;
+constexpr const char* kCompanions[] = {"-wal", "-shm"};  // files SQLite keeps beside it
 
 constexpr const char* kCreateSchemaSql =
     "BEGIN;"
@@ -278,6 +280,14 @@ OpenOutcome OpenConnection(const fs::path& file, Table* load, std::unique_ptr<Co
         why = "not a regular file";
         return OpenOutcome::Unavailable;
     }
+    // SQLite cannot open a log that is a folder and reports the good file as unopenable.
+    for (const char* suffix : kCompanions) {
+        const fs::file_status companion = fs::status(file.string() + suffix, ec);
+        if (fs::exists(companion) && !fs::is_regular_file(companion)) {
+            why = std::string("its ") + suffix + " is not a regular file";
+            return OpenOutcome::Unavailable;
+        }
+    }
     if (!existed && file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         if (ec) {
@@ -344,7 +354,6 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& why) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = file.string() + ".broken-" + stamp;
-    constexpr const char* kCompanions[] = {"-wal", "-shm"};
     // Chosen: test-then-rename, since one game process owns its data folder.
     for (int n = 1; n < 1000; ++n) {
         const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
