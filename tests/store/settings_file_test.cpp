@@ -214,6 +214,23 @@ const BrokenCase kBrokenCases[] = {
                               "CREATE TABLE settings(name TEXT, value); PRAGMA user_version = 1;");
      }},
     {"damaged pages", DamagedSettingsFile},
+    {"a trigger that runs on our writes",
+     [](const fs::path& p) {
+         return DatabaseBytes(p,
+                              "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type "
+                              "INTEGER NOT NULL, value) WITHOUT ROWID; PRAGMA user_version = 1;"
+                              "INSERT INTO settings VALUES('key 1', 1, 1);"
+                              "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN "
+                              "DELETE FROM settings; END;");
+     }},
+    {"a view",
+     [](const fs::path& p) {
+         return DatabaseBytes(p,
+                              "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type "
+                              "INTEGER NOT NULL, value) WITHOUT ROWID; PRAGMA user_version = 1;"
+                              "INSERT INTO settings VALUES('key 1', 1, 1);"
+                              "CREATE VIEW coins AS SELECT value FROM settings;");
+     }},
 };
 
 TEST_F(StoreTest, BrokenFilesAreMovedAsideWithTheirBytesAndAFreshStoreStarts) {

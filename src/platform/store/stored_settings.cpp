@@ -13,7 +13,8 @@
 //          3 = string: value is TEXT, any bytes
 //
 // A database with no tables and user_version 0 is new and gets the table. Any other
-// database that does not match, or that fails PRAGMA integrity_check on open, is moved
+// database that does not match, that holds a trigger or a view (they would run or stand
+// in for our own statements), or that fails PRAGMA integrity_check on open, is moved
 // aside with its -wal and -shm files to "<name>.broken-YYYYMMDD-HHMMSS" (local time,
 // "-2", "-3" ... appended rather than replace a file) and a fresh file is started.
 // Chosen: a single row that cannot be read is skipped with a warning and left in the
@@ -179,6 +180,17 @@ OpenOutcome CheckOrCreateSchema(sqlite3* db, std::string& why) {
     }
     if (version != std::to_string(kFormatVersion)) {
         why = "not a settings file (format version " + version + ")";
+        return OpenOutcome::Broken;
+    }
+    std::string runnable;
+    rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')",
+                   runnable);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return Classify(rc, true);
+    }
+    if (runnable != "0") {
+        why = "it holds triggers or views";
         return OpenOutcome::Broken;
     }
     struct Column {
