@@ -44,20 +44,41 @@ TEST_F(StoreTest, FloatsReadBackBitExactAfterReopen) {
                             std::numeric_limits<float>::min(),
                             std::numeric_limits<float>::max(),
                             -std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(),
                             std::nextafter(1.f, 2.f)};
     ASSERT_TRUE(S::Open(File()));
     for (size_t i = 0; i < std::size(values); ++i)
         S::WriteFloat(std::to_string(i) + " float", values[i]);
-    S::WriteFloat("nan", std::numeric_limits<float>::quiet_NaN());
     Reopen();
     for (size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(std::bit_cast<uint32_t>(S::ReadFloat(std::to_string(i) + " float")),
                   std::bit_cast<uint32_t>(values[i]))
             << "value " << values[i];
-    EXPECT_TRUE(std::isnan(S::ReadFloat("nan")));
     EXPECT_FALSE(Debug::Logged("", LogLevel::Warning));
+}
+
+TEST_F(StoreTest, NonFiniteFloatsLastTheRunButLoadAsMissing) {
+    const float nonFinite[] = {std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+    ASSERT_TRUE(S::Open(File()));
+    for (size_t i = 0; i < std::size(nonFinite); ++i)
+        S::WriteFloat("timer " + std::to_string(i), nonFinite[i]);
+    S::WriteFloat("finite", 30.f);
+    for (size_t i = 0; i < std::size(nonFinite); ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(S::ReadFloat("timer " + std::to_string(i))),
+                  std::bit_cast<uint32_t>(nonFinite[i]));
+    S::Close();
+    {
+        Direct db(File());
+        ASSERT_EQ(db.Exec("INSERT INTO settings VALUES('written by hand', 2, 9e999)"), SQLITE_OK);
+    }
+    ASSERT_TRUE(S::Open(File()));
+    for (const std::string key : {"timer 0", "timer 1", "timer 2", "written by hand"}) {
+        EXPECT_FALSE(S::Contains(key)) << key;
+        EXPECT_EQ(S::ReadFloat(key), 0.f) << key;
+    }
+    EXPECT_EQ(S::ReadFloat("finite"), 30.f);
+    EXPECT_TRUE(Debug::Logged("unreadable row", LogLevel::Warning));
 }
 
 TEST_F(StoreTest, IntsKeepTheirWholeRange) {

@@ -9,7 +9,9 @@
 //   key    the stored key: any bytes, compared byte by byte (case-sensitive)
 //   type   1 = int:    value is an INTEGER in the 32-bit signed range
 //          2 = float:  value is a REAL holding the float exactly (float -> double -> float
-//                      is exact); NULL stands for NaN, which SQLite cannot hold as a REAL
+//                      is exact); NULL stands for NaN, which SQLite cannot hold as a REAL.
+//                      A NaN or infinity is written but read back as missing: a stored
+//                      timer that can never run out would lock what waits for it.
 //          3 = string: value is TEXT, any bytes
 //
 // A database with no tables and user_version 0 is new and gets the table. Any other
@@ -240,14 +242,11 @@ bool DecodeRow(sqlite3_stmt* stmt, Entry& entry) {
             return true;
         }
         case int(ValueType::Float): {
-            entry.type = ValueType::Float;
-            if (storage == SQLITE_NULL) {
-                entry.floatValue = std::numeric_limits<float>::quiet_NaN();
-                return true;
-            }
+            // NULL, the stored NaN, is not a REAL and is refused with the infinities.
             if (storage != SQLITE_FLOAT) return false;
             const double v = sqlite3_column_double(stmt, 2);
-            if (std::isfinite(v) && std::fabs(v) > double(FLT_MAX)) return false;
+            if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return false;
+            entry.type = ValueType::Float;
             entry.floatValue = float(v);
             return true;
         }
