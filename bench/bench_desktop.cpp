@@ -33,11 +33,11 @@
 #include <vector>
 
 #include "ai/ai_flying_kite.h"
+#include "common/stored_keys.h"
 #include "content/play_area_scene.h"
 #include "content/scenes.h"
 #include "game_reset.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/debug.h"
 #include "platform/engine.h"

@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "ai/kite_spawner.h"
-#include "level/playarea.h"
-#include "menus/stored_keys.h"
+#include "common/flight_state.h"
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -110,7 +111,7 @@ void AI_FlyingKite::Start() {
     Val_Dhil = float(Random::Range(8, 10));
     Val_Khech = float(Random::Range(8, 10));
 
-    bool firstLevel = StoredSettings::ReadInt(Keys::MODE_SELECT) == 2 &&
+    bool firstLevel = StoredSettings::ReadInt(Keys::MODE_SELECT) == WayOfPlay::Level &&
                       StoredSettings::ReadInt(Keys::LVL_NO) == 1;
     AI_DhilKhech_Speed =
         firstLevel ? kLevelOneStrength : float(Random::Range(kStrengthLowest, kStrengthHighest + 1));
@@ -150,7 +151,7 @@ void AI_FlyingKite::ChooseFlier() {
 
 void AI_FlyingKite::FixedUpdate() {
     EscapeCheck();
-    if (Playarea::CHK_PauseALERT_OPEN != 0) return;
+    if (LevelFlags::CHK_PauseALERT_OPEN != 0) return;
     if (KiteCut) {
         CutFall();
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "common/play_modes.h"
 #include "content/art_painter.h"
 #include "content/art_shapes.h"
 
@@ -834,7 +835,7 @@ SpriteRef FlagPakistan() {
 }
 
 SpriteRef Flag(int country) {
-    return country == 1 ? FlagIndia() : FlagPakistan();
+    return country == Theme::India ? FlagIndia() : FlagPakistan();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/play_modes.h"
 #include "content/art_meshes.h"
 #include "content/art_painter.h"
 #include "flight/player_camera.h"
@@ -19,8 +20,6 @@ namespace {
 using ArtColour::FromHsv;
 using ArtColour::Mix;
 using ArtColour::Shade;
-
-constexpr int kPakistan = 2;
 constexpr float kPi = 3.14159265f;
 
 // ---- Festival palette ----
@@ -210,7 +209,7 @@ Color DesignColour(const Design& d, float x, float y) {
 }
 
 const Design& DesignOf(int family, int kite) {
-    const auto& designs = family == kPakistan ? kPakistanDesigns : kIndiaDesigns;
+    const auto& designs = family == Theme::Pakistan ? kPakistanDesigns : kIndiaDesigns;
     if (kite < 1 || kite > ArtKites::kDesignsPerFamily) kite = 1;
     return designs[size_t(kite - 1)];
 }
@@ -269,7 +268,7 @@ namespace ArtKites {
 
 std::shared_ptr<Texture> KiteTexture(int family, int kite) {
     static std::array<std::array<std::shared_ptr<Texture>, kDesignsPerFamily>, 2> cache;
-    const int f = family == kPakistan ? 1 : 0;
+    const int f = family == Theme::Pakistan ? 1 : 0;
     if (kite < 1 || kite > kDesignsPerFamily) kite = 1;
     std::shared_ptr<Texture>& slot = cache[size_t(f)][size_t(kite - 1)];
     if (!slot) {
@@ -346,7 +345,7 @@ Vector2 KitePictureUv(float x, float y) {
 std::shared_ptr<Texture> KitePicture(int family, int kite, int pixels) {
     const Design& design = DesignOf(family, kite);
     const float inner = 1.f - 2 * kPictureMargin;
-    return Rasterise(Numbered("KitePicture_M%d_%02d", family == kPakistan ? 2 : 1, kite), pixels, pixels, 2,
+    return Rasterise(Numbered("KitePicture_M%d_%02d", family == Theme::Pakistan ? Theme::Pakistan : Theme::India, kite), pixels, pixels, 2,
                      [&](float u, float v) {
                          float x = (u - 0.5f) / inner * kPictureSpanX;
                          float y = ArtMeshes::kKiteFinTipY + (v - kPictureMargin) / inner * kPictureSpanY;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/play_modes.h"
 #include "content/art_kites.h"
 #include "content/art_meshes.h"
 #include "content/art_motion.h"
@@ -22,8 +23,6 @@ namespace {
 
 using ArtColour::Mix;
 using ArtColour::Shade;
-
-constexpr int kPakistan = 2;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
 
@@ -37,7 +36,7 @@ struct Palette {
 // Chosen: a late-afternoon festival sky over an old city. Theme 1 in ochre, rose and
 // saffron-washed plaster with a peach horizon; theme 2 in sandstone, brick and whitewash
 // under a clearer, greener-blue sky with a rose-gold horizon.
-const Palette kIndia{
+const Palette kIndiaPalette{
     {0.3f, 0.54f, 0.86f, 1}, {1.f, 0.83f, 0.64f, 1}, {0.93f, 0.8f, 0.7f, 1}, {1.f, 0.72f, 0.45f, 1},
     {0.55f, 0.45f, 0.36f, 1},
     {{{0.93f, 0.72f, 0.45f, 1}, {0.94f, 0.63f, 0.58f, 1}, {0.98f, 0.8f, 0.62f, 1}, {0.95f, 0.9f, 0.78f, 1},
@@ -51,8 +50,8 @@ const Palette kPakistanPalette{
       {0.84f, 0.68f, 0.45f, 1}, {0.78f, 0.74f, 0.68f, 1}, {0.9f, 0.62f, 0.5f, 1}}},
     {0.2f, 0.2f, 0.22f, 1},
 };
-const Palette& PaletteOf(int theme) { return theme == kPakistan ? kPakistanPalette : kIndia; }
-int ThemeIndex(int theme) { return theme == kPakistan ? 1 : 0; }
+const Palette& PaletteOf(int theme) { return theme == Theme::Pakistan ? kPakistanPalette : kIndiaPalette; }
+int ThemeIndex(int theme) { return theme == Theme::Pakistan ? 1 : 0; }
 
 // ---- Sky ----
 // The painted sky wraps twice round (so its clouds are twice as sharp) and its rows give
@@ -97,7 +96,7 @@ std::shared_ptr<Texture> SkyTexture(int theme) {
     if (slot) return slot;
     const Palette& p = PaletteOf(theme);
     const float w = ArtWorld::kSkyTextureWidthPixels, h = ArtWorld::kSkyTextureHeightPixels;
-    ArtPainter painter(theme == kPakistan ? "Sky_PAK" : "Sky_IND", int(w), int(h), p.zenith);
+    ArtPainter painter(theme == Theme::Pakistan ? "Sky_PAK" : "Sky_IND", int(w), int(h), p.zenith);
     // Rows give the gradient and columns the glow, so each is worked out once.
     std::vector<Color> rows(static_cast<size_t>(h));
     std::vector<float> lowGlow(static_cast<size_t>(h)), columns(static_cast<size_t>(w));
@@ -118,7 +117,7 @@ std::shared_ptr<Texture> SkyTexture(int theme) {
     // Heaped clouds: a flat, shaded base under puffs that rise to a dome in the middle.
     // Theme 2 has the same clouds the other way round the sky.
     for (const Cloud& c : kClouds) {
-        const float u = theme == kPakistan ? 1.f - c.u : c.u;
+        const float u = theme == Theme::Pakistan ? 1.f - c.u : c.u;
         const float cx = u * w, base = (kSkyBelowShare + (1.f - kSkyBelowShare) * c.elevationDegrees / 90.f) * h;
         const float rx = c.widthU * w * 0.8f, ry = c.heightDegrees / 90.f * (1.f - kSkyBelowShare) * h * 0.8f;
         const Color shade = Mix({0.84f, 0.82f, 0.85f, 0.9f}, p.glow, 0.3f);
@@ -231,7 +230,7 @@ constexpr int kFlagCount = 7;
 ArtWorld::City BuildCity(int theme, const std::vector<Vector3>& keepClear, float clearRadius, float groundHeight,
                          Vector3 roofCentre, Vector2 roofSize) {
     const Palette& p = PaletteOf(theme);
-    Hash hash{theme == kPakistan ? 0x9e3779b9u : 0x85ebca6bu};
+    Hash hash{theme == Theme::Pakistan ? 0x9e3779b9u : 0x85ebca6bu};
     ArtWorld::City city;
     for (size_t r = 0; r < kRings.size(); ++r) {
         const Ring& ring = kRings[r];
@@ -298,7 +297,7 @@ std::shared_ptr<Texture> FlagTexture(int theme) {
     std::shared_ptr<Texture>& slot = cache[size_t(ThemeIndex(theme))];
     if (slot) return slot;
     constexpr int kW = 64, kH = 40;
-    if (theme == kPakistan) {
+    if (theme == Theme::Pakistan) {
         ArtPainter painter("Flag_PAK", kW, kH, {0.02f, 0.4f, 0.2f, 1});
         painter.FillRect(0, 0, kW * 0.25f, kH, {0.97f, 0.97f, 0.95f, 1});
         painter.FillCircle(kW * 0.62f, kH * 0.5f, kH * 0.3f, {0.97f, 0.97f, 0.95f, 1});
@@ -348,7 +347,7 @@ namespace ArtWorld {
 Color SkyZenith(int theme) { return PaletteOf(theme).zenith; }
 
 std::shared_ptr<Material> Sky(int theme) {
-    auto sky = Material::Create(ShaderKind::Sky, theme == kPakistan ? "Sky_PAK" : "Sky_IND");
+    auto sky = Material::Create(ShaderKind::Sky, theme == Theme::Pakistan ? "Sky_PAK" : "Sky_IND");
     sky->mainTexture = SkyTexture(theme);
     sky->mainTextureScale = kSkyTextureScale;
     sky->mainTextureOffset = kSkyTextureOffset;
@@ -358,7 +357,7 @@ std::shared_ptr<Material> Sky(int theme) {
 
 std::shared_ptr<Material> CityMaterial(int theme) {
     // Unlit: the light is in the vertex colours, which costs nothing per pixel.
-    auto material = Material::Create(ShaderKind::Unlit, theme == kPakistan ? "City_PAK" : "City_IND");
+    auto material = Material::Create(ShaderKind::Unlit, theme == Theme::Pakistan ? "City_PAK" : "City_IND");
     material->mainTexture = FacadeTexture();
     return material;
 }
@@ -372,7 +371,7 @@ GameObject* BuildSkyDome(int theme, Transform* parent) {
     GameObject* dome = GameObject::Create("SkyDome", parent);
     auto* renderer = dome->AddComponent<MeshRenderer>();
     renderer->mesh = mesh;
-    auto material = Material::Create(ShaderKind::Unlit, theme == kPakistan ? "SkyDome_PAK" : "SkyDome_IND");
+    auto material = Material::Create(ShaderKind::Unlit, theme == Theme::Pakistan ? "SkyDome_PAK" : "SkyDome_IND");
     material->mainTexture = SkyTexture(theme);
     renderer->SetMaterial(material);
     dome->AddComponent<ArtSkyDome>();
@@ -412,7 +411,7 @@ const City& CityOf(int theme, const std::vector<Vector3>& keepClear, float clear
 
 void BuildFlags(int theme, const std::vector<Vector3>& spots, Transform* parent) {
     if (spots.empty()) return;
-    auto material = Material::Create(ShaderKind::Unlit, theme == kPakistan ? "Flag_PAK" : "Flag_IND");
+    auto material = Material::Create(ShaderKind::Unlit, theme == Theme::Pakistan ? "Flag_PAK" : "Flag_IND");
     material->mainTexture = FlagTexture(theme);
     for (size_t i = 0; i < spots.size(); ++i) {
         GameObject* flag = GameObject::Create("Flag", parent);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/play_modes.h"
 #include "content/art_icons.h"
 #include "content/art_painter.h"
 
@@ -104,12 +105,12 @@ SpriteRef VibrateOff() {
 
 SpriteRef PageTab(int mode) {
     static SpriteRef india, pakistan;
-    SpriteRef& slot = mode == 2 ? pakistan : india;
+    SpriteRef& slot = mode == Theme::Pakistan ? pakistan : india;
     return Once(slot, [mode] {
-        const std::string name = mode == 2 ? "PageTab_PAK" : "PageTab_IND";
+        const std::string name = mode == Theme::Pakistan ? "PageTab_PAK" : "PageTab_IND";
         ArtPainter p(name, 128, 48);
-        p.FillRoundedRect(1, 1, 127, 47, 12, ArtColour::Shade(mode == 2 ? kPakistanGreen : kSaffron, 0.7f));
-        p.FillRoundedRect(4, 4, 124, 44, 10, mode == 2 ? kPakistanGreen : kSaffron);
+        p.FillRoundedRect(1, 1, 127, 47, 12, ArtColour::Shade(mode == Theme::Pakistan ? kPakistanGreen : kSaffron, 0.7f));
+        p.FillRoundedRect(4, 4, 124, 44, 10, mode == Theme::Pakistan ? kPakistanGreen : kSaffron);
         return Make(name, p);
     });
 }

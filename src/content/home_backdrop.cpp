@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "content/art_meshes.h"
 #include "content/home_art.h"
 #include "content/home_scene_parts.h"
@@ -12,10 +14,9 @@
 #include "decor/bird_fly.h"
 #include "decor/moving_bird.h"
 #include "decor/rotate_sky.h"
-#include "menus/stored_keys.h"
-#include "platform/stored_settings.h"
 #include "platform/behaviour.h"
 #include "platform/rendering.h"
+#include "platform/stored_settings.h"
 
 namespace HomeScene {
 
@@ -101,7 +102,7 @@ void BuildKites() {
                                          Place{190.f, 0.f, 14.f, 0.7f, 8}, Place{245.f, 0.f, 9.f, 1.4f, 11},
                                          Place{-40.f, 0.f, 6.f, 1.1f, 13}};
     // The kites of the chosen theme fill the sky.
-    MaterialList looks = PlayAreaMaterials::Kites(StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == 2 ? 2 : 1);
+    MaterialList looks = PlayAreaMaterials::Kites(StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == Theme::Pakistan ? Theme::Pakistan : Theme::India);
     std::shared_ptr<Mesh> kiteMesh = ArtMeshes::Kite(20.f, 25.f);
     for (const Place& p : places) {
         GameObject* kite = GameObject::Create("Sky_Kite");

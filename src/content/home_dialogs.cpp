@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/play_modes.h"
 #include "content/home_art.h"
 #include "content/home_scene_parts.h"
 #include "content/ui_building.h"
@@ -114,8 +115,8 @@ void BuildFirstTimePanel(Parts& parts) {
         float x;
         SpriteRef flag;
     };
-    const Choice choices[] = {{"BT_FirstTime_India", "INDIA", HomeScreen::kIndia, -250, HomeArt::FlagIndia()},
-                              {"BT_FirstTime_Pakistan", "PAKISTAN", HomeScreen::kPakistan, 250, HomeArt::FlagPakistan()}};
+    const Choice choices[] = {{"BT_FirstTime_India", "INDIA", Theme::India, -250, HomeArt::FlagIndia()},
+                              {"BT_FirstTime_Pakistan", "PAKISTAN", Theme::Pakistan, 250, HomeArt::FlagPakistan()}};
     for (const Choice& c : choices) {
         const int mode = c.mode;
         Button* b = CaptionButton(c.name, p, {0.5f, 0.5f}, {c.x, -30}, {400, 330}, c.caption,
@@ -228,8 +229,8 @@ void BuildSettingsDialog(Parts& parts) {
         float x;
         Ref<RawImage>* tick;
     };
-    const Country countries[] = {{"BT_Country_India", "INDIA", HomeScreen::kIndia, -130, &home->Ind_Tick},
-                                 {"BT_Country_Pakistan", "PAKISTAN", HomeScreen::kPakistan, 200, &home->Pak_Tick}};
+    const Country countries[] = {{"BT_Country_India", "INDIA", Theme::India, -130, &home->Ind_Tick},
+                                 {"BT_Country_Pakistan", "PAKISTAN", Theme::Pakistan, 200, &home->Pak_Tick}};
     for (const Country& c : countries) {
         const int mode = c.mode;
         Button* b = CaptionButton(c.name, pr, {0.5f, 1}, {c.x, -335}, {300, 90}, c.caption,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/scene_names.h"
 #include "content/home_art.h"
 #include "content/home_scene_parts.h"
 #include "content/persistent_objects.h"
@@ -15,7 +16,6 @@
 #include "menus/home_name_entry.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
-#include "menus/scene_names.h"
 #include "platform/particles.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "content/home_art.h"
 #include "content/home_scene_parts.h"
 #include "content/shop_catalogue.h"
@@ -11,7 +13,6 @@
 #include "menus/free_coin_enable_disable.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
-#include "menus/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/particles.h"
 #include "platform/rendering.h"
@@ -57,7 +58,7 @@ public:
         const bool kites = s->Click_Index == Kite_Buy_Select::kKiteList;
         const int item = kites ? s->Kite_Index : s->Reel_Index;
         const std::vector<int>& prices = kites ? s->Kite_Buy_Value : s->Reel_Buy_Value;
-        const bool pakistan = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == 2;
+        const bool pakistan = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == Theme::Pakistan;
         const std::vector<SpriteRef>& pictures =
             kites ? (pakistan ? s->Kite_Texture_Img_Pakistan : s->Kite_Texture_Img_India) : s->Reel_IMG;
         if (item < 1 || size_t(item) > prices.size()) return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/scene_names.h"
 #include "content/art_painter.h"
 #include "content/persistent_objects.h"
 #include "content/play_area_sound.h"
@@ -10,7 +11,6 @@
 #include "decor/rotate_image.h"
 #include "decor/scalling.h"
 #include "menus/loading_script.h"
-#include "menus/scene_names.h"
 #include "platform/object.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"

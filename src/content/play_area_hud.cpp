@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/stored_keys.h"
 #include "content/art_icons.h"
 #include "content/ui_building.h"
 #include "content/ui_style.h"
@@ -15,7 +16,6 @@
 #include "level/text_update_lbl.h"
 #include "menus/all_buttons.h"
 #include "menus/item_drag.h"
-#include "menus/stored_keys.h"
 #include "platform/joystick.h"
 #include "platform/object.h"
 #include "platform/stored_settings.h"

@@ -3,12 +3,11 @@
 #include <array>
 #include <cstdio>
 
+#include "common/play_modes.h"
 #include "content/art_kites.h"
 #include "platform/rendering.h"
 
 namespace {
-
-constexpr int kModePakistan = 2;
 
 static_assert(PlayAreaMaterials::kKitesPerFamily == ArtKites::kDesignsPerFamily);
 static_assert(PlayAreaMaterials::kReelCount == ArtKites::kReelCount);
@@ -33,8 +32,8 @@ std::string Name(const char* prefix, int number) {
 namespace PlayAreaMaterials {
 
 MaterialList Kites(int family) {
-    const int f = family == kModePakistan ? kModePakistan : 1;
-    const char* prefix = f == kModePakistan ? "Kite_M2" : "Kite_M1";
+    const int f = family == Theme::Pakistan ? Theme::Pakistan : Theme::India;
+    const char* prefix = f == Theme::Pakistan ? "Kite_M2" : "Kite_M1";
     MaterialList list;
     // Chosen: unlit, as sunlit paper seen against the sky keeps its colours whichever
     // way the kite turns.

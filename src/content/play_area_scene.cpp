@@ -6,6 +6,7 @@
 
 #include "ai/ai_flying_kite.h"
 #include "ai/kite_spawner.h"
+#include "common/play_modes.h"
 #include "content/ai_kite_template.h"
 #include "content/art_kites.h"
 #include "content/art_meshes.h"
@@ -45,9 +46,6 @@
 namespace {
 
 using namespace PlayAreaLayout;
-
-constexpr int kThemeIndia = 1;
-constexpr int kThemePakistan = 2;
 
 // ---- World layout ----
 
@@ -118,7 +116,7 @@ GameObject* House(const char* name, Transform* parent, int theme, Vector3 roofCe
 
 Vector3 SpawnerPlace(int theme, int setup, int spawner) {
     Vector3 place = kSetups[size_t(setup)].spawners[size_t(spawner)];
-    if (theme == kThemePakistan) place.x = -place.x;
+    if (theme == Theme::Pakistan) place.x = -place.x;
     return place;
 }
 
@@ -196,12 +194,12 @@ GameObject* BuildPlayerKite() {
     model->AddComponent<Rotation_Kite_Loop>();
     auto* renderer = model->AddComponent<MeshRenderer>();
     renderer->mesh = KiteMesh();
-    MaterialList india = PlayAreaMaterials::Kites(kThemeIndia);
+    MaterialList india = PlayAreaMaterials::Kites(Theme::India);
     renderer->SetMaterial(india.front());
     auto* looks = model->AddComponent<Texture_Change>();
     looks->Player_Kite = true;
     looks->New_Matirial = std::move(india);
-    looks->New_Matirial_Mode2 = PlayAreaMaterials::Kites(kThemePakistan);
+    looks->New_Matirial_Mode2 = PlayAreaMaterials::Kites(Theme::Pakistan);
     looks->India_Kite_10_Anim = AddAnimatedKite(model->transform());
     AddTail(model->transform(), false);
     return kite;
@@ -260,8 +258,8 @@ GameObject* BuildDressedAiKiteRig() {
     if (kiteObject.GetComponent<MeshRenderer>() && !kiteObject.GetComponent<Texture_Change>()) {
         auto* looks = kiteObject.AddComponent<Texture_Change>();
         looks->AI_Kite = true;
-        looks->New_Matirial = PlayAreaMaterials::Kites(kThemeIndia);
-        looks->New_Matirial_Mode2 = PlayAreaMaterials::Kites(kThemePakistan);
+        looks->New_Matirial = PlayAreaMaterials::Kites(Theme::India);
+        looks->New_Matirial_Mode2 = PlayAreaMaterials::Kites(Theme::Pakistan);
         GameObject* mount = GameObject::Create("TailMount", &kiteObject.transform());
         mount->transform().SetLocalScale(Vectors::one * kKiteModelScale);
         looks->AI_Trail_Script = AddTail(mount->transform(), true);
@@ -399,6 +397,6 @@ std::string PlayAreaLayout::SetupName(int index) {
 void RegisterPlayAreaScenes() {
     RegisterAiKiteTemplate();
     Templates::Register(kPlayAreaAiKiteTemplate, BuildDressedAiKiteRig);
-    SceneManager::Register(kPlayAreaScene, [] { BuildPlayArea(kThemeIndia); });
-    SceneManager::Register(kPlayAreaPakScene, [] { BuildPlayArea(kThemePakistan); });
+    SceneManager::Register(kPlayAreaScene, [] { BuildPlayArea(Theme::India); });
+    SceneManager::Register(kPlayAreaPakScene, [] { BuildPlayArea(Theme::Pakistan); });
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 #include "platform/ui_rect.h"

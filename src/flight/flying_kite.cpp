@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "common/flight_state.h"
+#include "common/stored_keys.h"
 #include "flight/player_camera.h"
-#include "level/playarea.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/stored_settings.h"
@@ -80,14 +80,6 @@ float Now() {
 }
 
 }  // namespace
-
-void FlyingKite::ResetStatics() {
-    Val_Dhil = kRestSpeed;
-    Val_Khech = kRestSpeed;
-    TEMP_Val_Dhil = 0.f;
-    TEMP_Val_Khech = 0.f;
-    KitePatch = 0;
-}
 
 // ---- Start and the frame ----
 
@@ -167,7 +159,7 @@ bool FlyingKite::IsDead() const {
     if (!Sound_Manager::instance) return false;
     bool offlineDead = Sound_Manager::currentStatus == Sound_Manager::Status::Offline &&
                        Player_Camera::Health <= 0.f;
-    return offlineDead || Playarea::CHK_GameOver == 1;
+    return offlineDead || LevelFlags::CHK_GameOver == 1;
 }
 
 void FlyingKite::DeathFall() {
@@ -178,7 +170,7 @@ void FlyingKite::DeathFall() {
 }
 
 bool FlyingKite::IsPaused() const {
-    return Playarea::CHK_PauseALERT_OPEN != 0 || Playarea::CHK_ALERT_OPEN != 0;
+    return LevelFlags::CHK_PauseALERT_OPEN != 0 || LevelFlags::CHK_ALERT_OPEN != 0;
 }
 
 void FlyingKite::LetOutStep() {
@@ -319,7 +311,7 @@ void FlyingKite::Set_Limit() {
 
 void FlyingKite::OnCollisionEnter(const Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag(kGroundTag)) return;
-    if (Playarea::CHK_GameOver != 0) return;
+    if (LevelFlags::CHK_GameOver != 0) return;
     SetRoll(kRollUpDegrees);
     if (!limit) {
         ReleaseJoystick();

@@ -6,27 +6,18 @@
 // Axes: forward points away from the player along the string; a positive roll turns
 // the up axis toward -X, so roll 90 points it to the player's left.
 
+#include "common/flight_state.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 
 class Rigidbody;
 
-class FlyingKite : public Behaviour {
+// The shared flight state (Val_Dhil, KitePatch, ...) is inherited from KiteFlightState.
+class FlyingKite : public Behaviour, public KiteFlightState {
 public:
     // Where the kite is flown; decides the boundary bands and the heading they test.
     enum class PlayContext { Level, OfflineRoom, Online };
 
-    // Shared flight state: one copy per running game, read and written by the rig,
-    // the cut detectors, the level controller and the AI.
-    static inline float Val_Dhil = 10.f;       // let-out speed, units per second
-    static inline float Val_Khech = 10.f;      // pull speed, units per second
-    static inline float TEMP_Val_Dhil = 0.f;   // highest Val_Dhil since the last fall-back
-    static inline float TEMP_Val_Khech = 0.f;  // highest Val_Khech since the last fall-back
-    static inline int KitePatch = 0;           // 1 while the player's kite is in a string fight
-    // Back to the initial values (tests).
-    static void ResetStatics();
-
-    static constexpr float kRestSpeed = 10.f;             // units per second
     static constexpr float kTapCeilingSpeed = 30.f;       // taps add while below this
     static constexpr float kTapStepSpeed = 1.5f;          // added by one tap
     static constexpr float kSpeedToTravelFactor = 0.4f;   // speed to forward/back motion

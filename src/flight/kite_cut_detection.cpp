@@ -1,11 +1,11 @@
 #include "flight/kite_cut_detection.h"
 
 #include "ai/ai_flying_kite.h"
+#include "common/flight_state.h"
+#include "common/stored_keys.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
-#include "level/playarea.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/device.h"
 #include "platform/physics.h"
 #include "platform/stored_settings.h"
@@ -30,7 +30,7 @@ void kite_cut_detection::Update() {
 void kite_cut_detection::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag(kPlayerTag)) return;
     if (!AI_Kite || AI_Kite->AI_Patch != 0) return;
-    if (Playarea::CHK_ALERT_OPEN != 0) return;
+    if (LevelFlags::CHK_ALERT_OPEN != 0) return;
 
     Mobile_Vibrate();
     if (StoredSettings::ReadInt(Keys::OFFLINE_ROOM_JOIN) != 1) ShowSpark(true);
@@ -70,7 +70,7 @@ void kite_cut_detection::Decide() {
     } else {
         // The level controller takes the lost kite from here and clears KitePatch when
         // it starts the next one.
-        Playarea::CHK_GameOver = 1;
+        LevelFlags::CHK_GameOver = 1;
         Player_Camera::Health = 0.f;
         if (Sound_Manager* sound = FindSoundManager()) sound->Bhaibhai_Sound();
     }

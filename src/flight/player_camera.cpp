@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/flight_state.h"
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "flight/flying_kite.h"
 #include "flight/rotation_kite.h"
-#include "level/playarea.h"
-#include "menus/stored_keys.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -21,9 +22,6 @@ namespace {
 const std::string kPlayAreaScene = "PlayArea";
 constexpr std::string_view kJoystickPressButton = "JoyPress";
 constexpr std::string_view kMetresSuffix = "<size=40> MTR</size>";
-
-constexpr int kClassicMode = 1;
-constexpr int kLevelMode = 2;
 
 constexpr int kLastKiteForDeveloperStep = 14;  // the stored kite steps 1..15
 constexpr int kLastReelForDeveloperStep = 10;  // the stored reel steps 1..11
@@ -63,14 +61,7 @@ void StepStoredItem(const std::string& key, int last) {
 }  // namespace
 
 void Player_Camera::ResetStatics() {
-    distance = 0.f;
-    distance_Limit = kStringLimitUnits;
-    TotalKite_Cutting = 0;
-    Kite_LVL_Target = 5;
-    Offline_AI_score = 0;
-    Firki_Dhil = false;
-    Firki_Khech = false;
-    Health = 100.f;
+    CameraRigState::ResetStatics();
     instance = nullptr;
 }
 
@@ -108,7 +99,7 @@ void Player_Camera::Start() {
 void Player_Camera::Check_Selected_Item() {
     int mode = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT);
     int index = StoredSettings::ReadInt(Keys::SelectedReelKey(mode));
-    if (StoredSettings::ReadInt(Keys::MODE_SELECT) == kLevelMode)
+    if (StoredSettings::ReadInt(Keys::MODE_SELECT) == WayOfPlay::Level)
         index = StoredSettings::ReadInt(Keys::LVL_NO);
     std::optional<Color> color = StringColourFor(index);
     LineRenderer* string = line.Get();
@@ -170,7 +161,7 @@ void Player_Camera::HealthBarStep() const {
 }
 
 bool Player_Camera::StringCut() const {
-    return Health <= 0.f || Playarea::CHK_GameOver == 1;
+    return Health <= 0.f || LevelFlags::CHK_GameOver == 1;
 }
 
 // The string vanishes into the kite and can no longer touch anything.
@@ -190,7 +181,7 @@ void Player_Camera::CollapseString() {
 
 // Per frame, not per second.
 void Player_Camera::SpinReel() const {
-    if (Playarea::CHK_GameOver != 0 || Playarea::CHK_ShowResult != 0) return;
+    if (LevelFlags::CHK_GameOver != 0 || LevelFlags::CHK_ShowResult != 0) return;
     GameObject* reel = Firki_Obj.Get();
     if (!reel) return;
     if (Firki_Dhil) {
@@ -236,7 +227,7 @@ void Player_Camera::DistanceGauge() const {
     }
     // Chosen: a kite whose health has run out counts as lost here too, as it does for
     // the flight model, so the gauge freezes as soon as the string is cut.
-    bool alive = Playarea::CHK_GameOver == 0 && Health > 0.f;
+    bool alive = LevelFlags::CHK_GameOver == 0 && Health > 0.f;
     if (alive) gauge->text = Rounded(metres) + std::string(kMetresSuffix);
 }
 
@@ -249,7 +240,7 @@ void Player_Camera::CutGauge() const {
     Text* gauge = Total_Cut_Value_TXT.Get();
     if (!gauge) return;
     std::string count = std::to_string(TotalKite_Cutting);
-    if (StoredSettings::ReadInt(Keys::MODE_SELECT) == kClassicMode) {
+    if (StoredSettings::ReadInt(Keys::MODE_SELECT) == WayOfPlay::Classic) {
         gauge->text = count;
     } else {
         gauge->text = count + "/" + std::to_string(Kite_LVL_Target);

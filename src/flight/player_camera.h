@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "common/flight_state.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -21,19 +22,9 @@ class Image;
 class LineRenderer;
 class Text;
 
-class Player_Camera : public Behaviour {
+// The rig's shared flight state (distance, TotalKite_Cutting, ...) is inherited from CameraRigState.
+class Player_Camera : public Behaviour, public CameraRigState {
 public:
-    static constexpr float kStringLimitUnits = 200.f;
-
-    // Shared flight state of the rig.
-    static inline float distance = 0.f;                      // string length in world units
-    static inline float distance_Limit = kStringLimitUnits;  // letting out stops at this length
-    static inline int TotalKite_Cutting = 0;    // kites cut since the play scene started
-    static inline int Kite_LVL_Target = 5;      // kites to cut for the current level
-    static inline int Offline_AI_score = 0;     // kites lost by the player
-    static inline bool Firki_Dhil = false;      // the reel is paying out
-    static inline bool Firki_Khech = false;     // the reel is winding in
-    static inline float Health = 100.f;         // offline health of the player's kite, 0..100
     static inline Ref<Player_Camera> instance;  // the scene's rig, null when there is none
     // Back to the initial values (tests).
     static void ResetStatics();

@@ -3,16 +3,13 @@
 #include <array>
 #include <string>
 
-#include "menus/stored_keys.h"
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/random.h"
 #include "platform/stored_settings.h"
 
 namespace {
-
-constexpr int kLevelModeSelect = 2;
-constexpr int kModeIndia = 1;
-constexpr int kModePakistan = 2;
 
 // Rows for kites 1..15 of each family; the fallback serves every other number.
 constexpr std::array<RandomTail_Display::TailPoint, 15> kIndiaTailPoints{{
@@ -36,13 +33,13 @@ int StoredMode() {
 }
 
 bool IsFamily(int mode) {
-    return mode == kModeIndia || mode == kModePakistan;
+    return Theme::IsTheme(mode);
 }
 
 }  // namespace
 
 RandomTail_Display::TailPoint RandomTail_Display::AttachmentPoint(int family, int kite) {
-    const auto& rows = family == kModePakistan ? kPakistanTailPoints : kIndiaTailPoints;
+    const auto& rows = family == Theme::Pakistan ? kPakistanTailPoints : kIndiaTailPoints;
     if (kite < 1 || kite > int(rows.size())) return kFallbackTailPoint;
     return rows[size_t(kite - 1)];
 }
@@ -65,14 +62,14 @@ void RandomTail_Display::tailManager(int tailNumber, int Mode_Id, int kite) {
         // The opponents fly the other family's kites. Chosen: with no theme chosen yet
         // there is no other family, and the tail stays where it is, as for a player's tail.
         const int mode = StoredMode();
-        family = mode == kModeIndia ? kModePakistan : mode == kModePakistan ? kModeIndia : 0;
+        family = mode == Theme::India ? Theme::Pakistan : mode == Theme::Pakistan ? Theme::India : 0;
         number = AI_Kite_ID;
     } else {
         if (!IsOnline()) {
             Mode_Id = StoredMode();
             kite = StoredSettings::ReadInt(Keys::SelectedKiteKey(Mode_Id));
         }
-        Player_Selected_Kite = StoredSettings::ReadInt(Keys::MODE_SELECT) == kLevelModeSelect
+        Player_Selected_Kite = StoredSettings::ReadInt(Keys::MODE_SELECT) == WayOfPlay::Level
                                    ? StoredSettings::ReadInt(Keys::LVL_NO)
                                    : kite;
         family = Mode_Id;

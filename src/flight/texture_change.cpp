@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "flight/random_tail_display.h"
-#include "menus/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/random.h"
 #include "platform/rendering.h"
@@ -12,16 +13,12 @@
 
 namespace {
 
-constexpr int kLevelModeSelect = 2;
-constexpr int kModeIndia = 1;
-constexpr int kModePakistan = 2;
-
 int StoredMode() {
     return StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT);
 }
 
 bool InLevelMode() {
-    return StoredSettings::ReadInt(Keys::MODE_SELECT) == kLevelModeSelect;
+    return StoredSettings::ReadInt(Keys::MODE_SELECT) == WayOfPlay::Level;
 }
 
 bool InOfflineRoom() {
@@ -76,12 +73,12 @@ void Texture_Change::DressPlayerKite() {
 // short for the number never leaves it over another kite; and a mode other than 1 or 2
 // (nothing chosen yet) dresses no kite rather than guessing a family.
 bool Texture_Change::WearKite(int mode, int kite) {
-    if (mode == kModeIndia) {
+    if (mode == Theme::India) {
         const bool worn = PutMaterial(New_Matirial, kite);
         ShowAnimatedKite(worn && kite == kAnimatedKiteNumber);
         return worn;
     }
-    if (mode == kModePakistan) {
+    if (mode == Theme::Pakistan) {
         ShowAnimatedKite(false);
         return PutMaterial(New_Matirial_Mode2, kite);
     }
@@ -100,10 +97,10 @@ void Texture_Change::DressAIKite() {
         tail->tailManager(0, 0, 0);
     }
     const int mode = StoredMode();
-    if (mode == kModeIndia) {
+    if (mode == Theme::India) {
         ShowAnimatedKite(false);
         PutMaterial(New_Matirial_Mode2, kite);
-    } else if (mode == kModePakistan) {
+    } else if (mode == Theme::Pakistan) {
         const bool worn = PutMaterial(New_Matirial, kite);
         ShowAnimatedKite(worn && kite == kAnimatedKiteNumber);
     } else {

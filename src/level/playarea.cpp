@@ -5,6 +5,8 @@
 #include "ads/fb_ads.h"
 #include "ads/google_mobile_ads_demo_script.h"
 #include "ads/startapp_ads_manager.h"
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "level/level_table.h"
@@ -14,7 +16,6 @@
 #include "level/text_update_lbl.h"
 #include "menus/all_buttons.h"
 #include "menus/sound_settings.h"
-#include "menus/stored_keys.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/ad_mediation.h"
 #include "platform/application.h"
@@ -41,8 +42,6 @@ using S = StoredSettings;
 const std::string kLoadingScene = "Loading";
 const std::string kHomeScene = "HomeScreen";
 constexpr const char* kStoreAppPageAddress = "https://play.google.com/store/apps/details?id=";
-
-constexpr int kModeClassic = 1;
 constexpr int kOn = 0;  // stored switches hold 0 for on
 
 void SetShown(const Ref<GameObject>& object, bool shown) {
@@ -97,18 +96,11 @@ SpriteRef PreviewSprite(const CapturedFrame& frame, const std::string& name) {
 }  // namespace
 
 void Playarea::ResetStatics() {
+    LevelFlags::ResetStatics();
     Instance = nullptr;
-    CHK_ALERT_OPEN = 0;
-    CHK_PauseALERT_OPEN = 0;
-    CHK_LEVEL_Complete = 0;
-    CHK_GameOver = 0;
-    CHK_ShowResult = 0;
-    timeLeft = kDefaultTimeLeftSeconds;
-    timeCount = 0.f;
-    LVL_Earn_Coin = kDefaultEarnCoin;
 }
 
-bool Playarea::ClassicMode() const { return S::ReadInt(Keys::MODE_SELECT) == kModeClassic; }
+bool Playarea::ClassicMode() const { return S::ReadInt(Keys::MODE_SELECT) == WayOfPlay::Classic; }
 bool Playarea::OfflineRoom() const { return S::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1; }
 bool Playarea::Online() const { return S::ReadInt(Keys::ONLINE_MODE) == 1; }
 

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "menus/button_id.h"
+#include "common/button_id.h"
+#include "menus/control_layout.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -31,14 +32,3 @@ public:
 private:
     void RecordFactoryLayoutOnce();
 };
-
-namespace ControlLayout {
-// Which pair of a control's layout keys: its saved place ("DhilX", "DhilY") or its
-// factory place ("DhilXDefault", "DhilYDefault").
-enum class Slot { Saved, Factory };
-// The position stored in that pair; false, leaving `out` alone, when neither key
-// holds a value or a stored value is not a finite number (logged).
-bool ReadPosition(ButtonId id, Slot slot, Vector2& out);
-// Stores `position` in that pair.
-void WritePosition(ButtonId id, Slot slot, Vector2 position);
-}  // namespace ControlLayout

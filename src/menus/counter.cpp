@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/progress_dialog.h"

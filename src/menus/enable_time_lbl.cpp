@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/stored_settings.h"
 #include "platform/ui_graphic.h"
 

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/math.h"
 #include "platform/random.h"
@@ -149,7 +150,7 @@ void FortuneWheelManager::Get_Kite_Reel_Reward(int val) {
         if (kite && Kite_Img) {
             SetPicture(
                 *Kite_Img,
-                ListEntry(mode == 2 ? Kite_Texture_Img_Pakistan : Kite_Texture_Img_India, n - 1));
+                ListEntry(mode == Theme::Pakistan ? Kite_Texture_Img_Pakistan : Kite_Texture_Img_India, n - 1));
         } else if (!kite && Reel_Img) {
             SetPicture(*Reel_Img, ListEntry(Reel_Texture_Img_India, n - 1));
         }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/stored_settings.h"
 

@@ -1,7 +1,7 @@
 #include "menus/home_name_entry.h"
 
 #include "ads/startapp_ads_manager.h"
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/debug.h"
 #include "platform/stored_settings.h"

@@ -5,7 +5,10 @@
 #include "ads/fb_ads.h"
 #include "ads/google_mobile_ads_demo_script.h"
 #include "ads/startapp_ads_manager.h"
-#include "flight/player_camera.h"
+#include "common/flight_state.h"
+#include "common/play_modes.h"
+#include "common/scene_names.h"
+#include "common/stored_keys.h"
 #include "menus/chat_status_manager.h"
 #include "menus/counter.h"
 #include "menus/free_coin_enable_disable.h"
@@ -13,9 +16,7 @@
 #include "menus/ind_pak_ui.h"
 #include "menus/kite_buy_select.h"
 #include "menus/return_flags.h"
-#include "menus/scene_names.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/ad_mediation.h"
 #include "platform/animation.h"
@@ -31,9 +32,6 @@
 namespace {
 
 using S = StoredSettings;
-
-constexpr int kModeClassic = 1;
-constexpr int kModeLevel = 2;
 constexpr int kVideoForCoins = 1;
 constexpr int kVideoForSpin = 2;
 constexpr int kCoinVideoHome = 0;
@@ -180,7 +178,7 @@ void HomeScreen::Start() {
             if (HomeScreen* h = self.Get()) h->BT_Tournament_Mode();
         };
         RunReturnFlags(panels);
-        Player_Camera::TotalKite_Cutting = 0;
+        CameraRigState::TotalKite_Cutting = 0;
     };
     // 14.
     hooks.applySoundSettings = [this] { CheckSound_Music(); };
@@ -235,7 +233,7 @@ void HomeScreen::BT_Classic_Mode() {
     BT_ButtonSound();
     S::WriteInt(Keys::ONLINE_MODE, 0);
     Sound_Manager::currentStatus = Sound_Manager::Status::Offline;
-    S::WriteInt(Keys::MODE_SELECT, kModeClassic);
+    S::WriteInt(Keys::MODE_SELECT, WayOfPlay::Classic);
     S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
     SceneManager::LoadScene(SceneNames::Loading);
     HideNativeAd();
@@ -245,7 +243,7 @@ void HomeScreen::BT_Tournament_Mode() {
     BT_ButtonSound();
     S::WriteInt(Keys::ONLINE_MODE, 0);
     Sound_Manager::currentStatus = Sound_Manager::Status::Offline;
-    S::WriteInt(Keys::MODE_SELECT, kModeLevel);
+    S::WriteInt(Keys::MODE_SELECT, WayOfPlay::Level);
     S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
     SetShown(ModeSelect_Can, false);
     SetShown(LevelSelect_Can, true);
@@ -260,7 +258,7 @@ void HomeScreen::OnlineModeButton(const char* lobbyStep) {
         return;
     }
     S::WriteInt(Keys::ONLINE_MODE, 1);
-    S::WriteInt(Keys::MODE_SELECT, kModeClassic);
+    S::WriteInt(Keys::MODE_SELECT, WayOfPlay::Classic);
     S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
     Sound_Manager::currentStatus = Sound_Manager::Status::online;
     // The lobby controller is absent from this scene until online play exists, and an
@@ -449,8 +447,8 @@ void HomeScreen::FirstTime_Mode_Value(int Val) {
     RefreshThemeElements();
 }
 
-void HomeScreen::BT_Mode1_IND() { ApplyTheme(kIndia); }
-void HomeScreen::BT_Mode2_PAK() { ApplyTheme(kPakistan); }
+void HomeScreen::BT_Mode1_IND() { ApplyTheme(Theme::India); }
+void HomeScreen::BT_Mode2_PAK() { ApplyTheme(Theme::Pakistan); }
 
 void HomeScreen::ApplyTheme(int mode) {
     BT_ButtonSound();
@@ -466,8 +464,8 @@ void HomeScreen::ApplyTheme(int mode) {
 void HomeScreen::SetThemeTicks(int mode) {
     const SpriteRef& on = Tick_On_Off[kTickOn];
     const SpriteRef& off = Tick_On_Off[kTickOff];
-    if (RawImage* i = Ind_Tick.Get()) i->texture = mode == kIndia ? on : off;
-    if (RawImage* p = Pak_Tick.Get()) p->texture = mode == kIndia ? off : on;
+    if (RawImage* i = Ind_Tick.Get()) i->texture = mode == Theme::India ? on : off;
+    if (RawImage* p = Pak_Tick.Get()) p->texture = mode == Theme::India ? off : on;
 }
 
 void HomeScreen::RefreshThemeElements() {
@@ -498,7 +496,7 @@ void HomeScreen::BT_Country_Change_ID(int val) {
 
 void HomeScreen::BT__LostAllDATA() {
     StoredSettingsRoutines::Reset_Data([this] { RefreshLevelButtonsAndBadge(); });
-    if (S::ReadInt(Keys::CURRENT_ACTION_ID) == kIndia)
+    if (S::ReadInt(Keys::CURRENT_ACTION_ID) == Theme::India)
         BT_Mode1_IND();
     else
         BT_Mode2_PAK();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/play_modes.h"
 #include "menus/sound_settings.h"
 #include "platform/behaviour.h"
 #include "platform/event.h"
@@ -46,8 +47,6 @@ public:
     static constexpr int kVideoCoins = 100;
     static constexpr float kVideoCoinDelaySeconds = 1.f;
     static constexpr float kTabHalfSeconds = 0.5f;  // page out, then page in: the tabs wait both
-    static constexpr int kIndia = 1;
-    static constexpr int kPakistan = 2;
     static constexpr int kTickOff = 0;  // Tick_On_Off index of the unticked picture
     static constexpr int kTickOn = 1;
     static constexpr int kSelectedPagePicture = 2;  // IND_PAK_UI's picture of a selected page tab

@@ -1,10 +1,11 @@
 #include "menus/ind_pak_ui.h"
 
-#include "menus/stored_keys.h"
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "platform/stored_settings.h"
 
 void IND_PAK_UI::OnEnable() {
-    const bool india = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == kIndia;
+    const bool india = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == Theme::India;
     const size_t index = india ? 0 : 1;
     // The kind is chosen by the first list that has content; a list too short for the
     // theme leaves the element as it is rather than read past its end.

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/play_modes.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/ui_graphic.h"
@@ -22,7 +23,6 @@ public:
 
 class IND_PAK_UI : public Behaviour {
 public:
-    static constexpr int kIndia = 1;
 
     bool M_RawImage = false;  // the element is a picture (RawImage)
     bool M_Image = false;     // the element is a sprite image (Image)

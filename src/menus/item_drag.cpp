@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/all_buttons.h"
+#include "menus/control_layout.h"
 #include "platform/input.h"
 #include "platform/ui_rect.h"
 
@@ -25,7 +25,7 @@ void ItemDrag::RestoreSavedPosition() {
 void ItemDrag::SaveData() {
     if (RectTransform* rect = Rect())
         ControlLayout::WritePosition(btId, ControlLayout::Slot::Saved, rect->anchoredPosition());
-    if (AllButtons::Instance) AllButtons::Instance->CheckGameplayBT_POSITION();
+    if (onPlaceSaved) onPlaceSaved();
 }
 
 void ItemDrag::OnDrag(const PointerEvent& event) {

@@ -2,7 +2,9 @@
 // A draggable copy of one on-screen control on the layout panel. Dragging it moves
 // it; at the end of the drag its place is stored and the real control follows.
 
-#include "menus/button_id.h"
+#include <functional>
+
+#include "common/button_id.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/ui_events.h"
@@ -17,8 +19,12 @@ public:
     float maximumScale = 1.5f;   // upper bound of the two-finger scale
     float scale_Factor = 0.07f;  // two-finger scale step per frame
 
-    // Stores the copy's anchored position as the control's saved place, then moves
-    // the gameplay controls onto their copies.
+    // Called after any copy stored its place; the layout keeper sets it to move the
+    // gameplay controls onto their copies (null when there is no keeper).
+    static inline std::function<void()> onPlaceSaved;
+
+    // Stores the copy's anchored position as the control's saved place, then tells
+    // the layout keeper.
     void SaveData();
     // Puts the copy at its saved place when one is stored; otherwise leaves it.
     void RestoreSavedPosition();

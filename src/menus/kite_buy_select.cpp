@@ -5,9 +5,10 @@
 
 #include "ads/fb_ads.h"
 #include "ads/startapp_ads_manager.h"
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/ad_mediation.h"
 #include "platform/animation.h"
 #include "platform/debug.h"
@@ -20,10 +21,7 @@ namespace {
 
 using S = StoredSettings;
 
-constexpr int kIndia = 1;
-constexpr int kPakistan = 2;
-
-int Theme() { return S::ReadInt(Keys::IND_PAK_MODE_SELECT); }
+int StoredTheme() { return S::ReadInt(Keys::IND_PAK_MODE_SELECT); }
 
 // Entry n of a list, or null when the list is shorter or n is not an item number.
 template <class T>
@@ -45,7 +43,7 @@ void ShowAllDialogsNativeAd() {
 
 }  // namespace
 
-bool Kite_Buy_Select::IsTheme(int mode) { return mode == kIndia || mode == kPakistan; }
+bool Kite_Buy_Select::IsTheme(int mode) { return Theme::IsTheme(mode); }
 
 Kite_Buy_Select::List Kite_Buy_Select::Kites() {
     return {kKiteList, &Kite_Index, &Kite_BTN_Obj, &SelectedKite_Obj, &Kite_Buy_BTN, &Kite_Buy_Value,
@@ -90,7 +88,7 @@ void Kite_Buy_Select::Start() {
 }
 
 void Kite_Buy_Select::check_Buy_Or_Not() {
-    const int mode = Theme();
+    const int mode = StoredTheme();
     SetKitePictures(mode);
     RefreshBadges(Kites(), mode);
     RefreshBadges(Reels(), mode);
@@ -100,7 +98,7 @@ void Kite_Buy_Select::check_Buy_Or_Not() {
 
 void Kite_Buy_Select::SetKitePictures(int mode) {
     if (!IsTheme(mode)) return;
-    const std::vector<SpriteRef>& pictures = mode == kPakistan ? Kite_Texture_Img_Pakistan : Kite_Texture_Img_India;
+    const std::vector<SpriteRef>& pictures = mode == Theme::Pakistan ? Kite_Texture_Img_Pakistan : Kite_Texture_Img_India;
     size_t count = std::min(Kite_Img.size(), pictures.size());
     for (size_t i = 0; i < count; ++i)
         if (RawImage* image = Kite_Img[i].Get()) image->texture = pictures[i];
@@ -116,7 +114,7 @@ void Kite_Buy_Select::BT_Reel_Select(int val) { SelectItem(Reels(), val); }
 
 void Kite_Buy_Select::SelectItem(List list, int val) {
     BT_ButtonClick_Sound();
-    const int mode = Theme();
+    const int mode = StoredTheme();
     // Chosen: a press under an unknown theme, or for a number outside the price list,
     // does nothing: it would write keys of no theme or price an item that has none.
     if (!IsTheme(mode) || val < 1 || val > Keys::kItemsPerMode || val > int(list.prices->size())) {
@@ -139,7 +137,7 @@ void Kite_Buy_Select::SelectItem(List list, int val) {
 }
 
 void Kite_Buy_Select::BT_Kite_BUY_YES() {
-    const int mode = Theme();
+    const int mode = StoredTheme();
     if (Click_Index == kReelList)
         BuyItem(Reels(), mode);
     else if (Click_Index == kKiteList)
@@ -160,7 +158,7 @@ bool Kite_Buy_Select::BuyItem(List list, int mode) {
     S::WriteInt(Keys::TOTAL_COIN, coins - price);
     S::WriteInt(owned, 1);
     const std::vector<SpriteRef>& pictures = list.which == kReelList ? Reel_IMG
-                                             : mode == kPakistan     ? Kite_Texture_Img_Pakistan
+                                             : mode == Theme::Pakistan     ? Kite_Texture_Img_Pakistan
                                                                      : Kite_Texture_Img_India;
     if (buy_Matirial && item <= int(pictures.size()) && pictures[size_t(item - 1)])
         buy_Matirial->mainTexture = pictures[size_t(item - 1)]->texture;
@@ -179,7 +177,7 @@ float Kite_Buy_Select::ScrollTargetFor(int k) {
 }
 
 void Kite_Buy_Select::Selected_Kite_Reel_Animation() {
-    const int mode = Theme();
+    const int mode = StoredTheme();
     const int k = S::ReadInt(Kite_reel_Scroll_Index == kKiteList ? Keys::SelectedKiteKey(mode)
                                                                  : Keys::SelectedReelKey(mode));
     const float target = ScrollTargetFor(k);
@@ -219,7 +217,7 @@ void Kite_Buy_Select::ShowSelectedMarker(List list, int mode) {
 }
 
 void Kite_Buy_Select::Update() {
-    const int mode = Theme();
+    const int mode = StoredTheme();
     // Chosen: the lists follow a theme change on their own, so whichever screen
     // switches the theme, the badges and pictures never show the other theme's.
     if (mode != themeShown_) check_Buy_Or_Not();

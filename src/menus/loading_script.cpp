@@ -1,9 +1,10 @@
 #include "menus/loading_script.h"
 
 #include "ads/startapp_ads_manager.h"
-#include "menus/scene_names.h"
+#include "common/play_modes.h"
+#include "common/scene_names.h"
+#include "common/stored_keys.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
@@ -11,8 +12,6 @@
 namespace {
 
 using S = StoredSettings;
-
-constexpr int kThemeIndia = 1;
 
 // A background load whose scene waits until the progress sequence releases it.
 std::shared_ptr<AsyncOperation> LoadHeld(const std::string& scene) {
@@ -36,7 +35,7 @@ void Loading_Script::Start() {
     if (S::ReadInt(Keys::CHK_HOME) == 1) {
         async = SceneManager::LoadSceneAsync(SceneNames::HomeScreen);
     } else if (S::ReadInt(Keys::ONLINE_MODE) == 0) {
-        async = LoadHeld(S::ReadInt(Keys::IND_PAK_MODE_SELECT) == kThemeIndia ? SceneNames::PlayArea
+        async = LoadHeld(S::ReadInt(Keys::IND_PAK_MODE_SELECT) == Theme::India ? SceneNames::PlayArea
                                                                       : SceneNames::PlayArea_PAK);
     } else if (S::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1) {
         async = LoadHeld(SceneNames::PlayArea_OfflineRoom);

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "menus/stored_keys.h"
+#include "common/play_modes.h"
+#include "common/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/stored_settings.h"
 
 void NEW_Reward_Kite_Reel::Start() {
     const int mode = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT);
-    if (mode != 1 && mode != 2) return;
-    const std::vector<SpriteRef>& pictures = mode == 1 ? Kite_Texture_Img_India : Kite_Texture_Img_Pakistan;
+    if (!Theme::IsTheme(mode)) return;
+    const std::vector<SpriteRef>& pictures = mode == Theme::India ? Kite_Texture_Img_India : Kite_Texture_Img_Pakistan;
     // The level number counts from 0 here, so the prize is the next level's kite; level 15
     // has no next kite and a stored number outside the list must not index it.
     const int index = StoredSettings::ReadInt(Keys::LVL_NO);

@@ -1,6 +1,6 @@
 #include "menus/return_flags.h"
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/stored_settings.h"
 
 namespace {

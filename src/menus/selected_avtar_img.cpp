@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/stored_settings.h"
 

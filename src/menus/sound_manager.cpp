@@ -1,6 +1,6 @@
 #include "menus/sound_manager.h"
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/persistent_instance.h"
 #include "platform/random.h"
 #include "platform/stored_settings.h"

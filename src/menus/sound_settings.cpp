@@ -1,7 +1,7 @@
 #include "menus/sound_settings.h"
 
+#include "common/stored_keys.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/stored_settings.h"

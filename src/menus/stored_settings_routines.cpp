@@ -1,5 +1,6 @@
 #include "menus/stored_settings_routines.h"
 
+#include "common/play_modes.h"
 #include "platform/stored_settings.h"
 
 namespace StoredSettingsRoutines {
@@ -8,15 +9,12 @@ namespace {
 
 using S = StoredSettings;
 
-constexpr int kModeIndia = 1;
-constexpr int kModePakistan = 2;
-
 // Kite 1 and reel 1 selected in both themes, in the order the first run writes them.
 void SelectFirstItems() {
-    S::WriteInt(Keys::SelectedKiteKey(kModeIndia), 1);
-    S::WriteInt(Keys::SelectedReelKey(kModeIndia), 1);
-    S::WriteInt(Keys::SelectedKiteKey(kModePakistan), 1);
-    S::WriteInt(Keys::SelectedReelKey(kModePakistan), 1);
+    S::WriteInt(Keys::SelectedKiteKey(Theme::India), 1);
+    S::WriteInt(Keys::SelectedReelKey(Theme::India), 1);
+    S::WriteInt(Keys::SelectedKiteKey(Theme::Pakistan), 1);
+    S::WriteInt(Keys::SelectedReelKey(Theme::Pakistan), 1);
 }
 
 void WriteOwnedFirstItemOnly(int mode, const std::array<int, Keys::kItemsPerMode>& kites,
@@ -62,11 +60,11 @@ void MarkRateAndShareRewardsClaimed() {
 
 void RunFirstRunStep() {
     if (S::ReadInt(Keys::OneTIME_Value_SET) != 0) return;
-    S::WriteInt(Keys::IND_PAK_MODE_SELECT, kModeIndia);
-    S::WriteInt(Keys::KiteBuyKey(1, kModeIndia), 1);
-    S::WriteInt(Keys::ReelBuyKey(1, kModeIndia), 1);
-    S::WriteInt(Keys::KiteBuyKey(1, kModePakistan), 1);
-    S::WriteInt(Keys::ReelBuyKey(1, kModePakistan), 1);
+    S::WriteInt(Keys::IND_PAK_MODE_SELECT, Theme::India);
+    S::WriteInt(Keys::KiteBuyKey(1, Theme::India), 1);
+    S::WriteInt(Keys::ReelBuyKey(1, Theme::India), 1);
+    S::WriteInt(Keys::KiteBuyKey(1, Theme::Pakistan), 1);
+    S::WriteInt(Keys::ReelBuyKey(1, Theme::Pakistan), 1);
     SelectFirstItems();
     S::WriteInt(Keys::LVL_NO, 1);
     S::WriteInt(Keys::LVL_COMPLETED, 1);
@@ -120,15 +118,15 @@ bool CaptureOldData(MigrationCapture& capture) {
     capture.Old_LVL = S::ReadInt(Keys::LVL_COMPLETED);
     capture.Old_Score = S::ReadInt(Keys::Mode_1_HighScore);
     for (int n = 1; n <= Keys::kItemsPerMode; ++n) {
-        capture.Old_Kite_Ind[n - 1] = S::ReadInt(Keys::KiteBuyKey(n, kModeIndia));
-        capture.Old_Reel_Ind[n - 1] = S::ReadInt(Keys::ReelBuyKey(n, kModeIndia));
-        capture.Old_Kite_Pak[n - 1] = S::ReadInt(Keys::KiteBuyKey(n, kModePakistan));
-        capture.Old_Reel_Pak[n - 1] = S::ReadInt(Keys::ReelBuyKey(n, kModePakistan));
+        capture.Old_Kite_Ind[n - 1] = S::ReadInt(Keys::KiteBuyKey(n, Theme::India));
+        capture.Old_Reel_Ind[n - 1] = S::ReadInt(Keys::ReelBuyKey(n, Theme::India));
+        capture.Old_Kite_Pak[n - 1] = S::ReadInt(Keys::KiteBuyKey(n, Theme::Pakistan));
+        capture.Old_Reel_Pak[n - 1] = S::ReadInt(Keys::ReelBuyKey(n, Theme::Pakistan));
     }
-    capture.Selected_Old_Kite_Ind = S::ReadInt(Keys::SelectedKiteKey(kModeIndia));
-    capture.Selected_Old_Reel_Ind = S::ReadInt(Keys::SelectedReelKey(kModeIndia));
-    capture.Selected_Old_Kite_Pak = S::ReadInt(Keys::SelectedKiteKey(kModePakistan));
-    capture.Selected_Old_Reel_Pak = S::ReadInt(Keys::SelectedReelKey(kModePakistan));
+    capture.Selected_Old_Kite_Ind = S::ReadInt(Keys::SelectedKiteKey(Theme::India));
+    capture.Selected_Old_Reel_Ind = S::ReadInt(Keys::SelectedReelKey(Theme::India));
+    capture.Selected_Old_Kite_Pak = S::ReadInt(Keys::SelectedKiteKey(Theme::Pakistan));
+    capture.Selected_Old_Reel_Pak = S::ReadInt(Keys::SelectedReelKey(Theme::Pakistan));
     capture.Selected_Country = S::ReadInt(Keys::IND_PAK_MODE_SELECT);
     capture.Country_Open_Val = S::ReadInt(Keys::FIRST_TIME_SELECT_COUNTRY);
     // The erase reaches the file only with the frame's commit, together with the restore
@@ -144,12 +142,12 @@ void RestoreOldData(const MigrationCapture& capture) {
     WriteIfSet(Keys::TOTAL_COIN, capture.Old_Coin);
     WriteIfSet(Keys::LVL_COMPLETED, capture.Old_LVL);
     WriteIfSet(Keys::Mode_1_HighScore, capture.Old_Score);
-    WriteOwnedFirstItemOnly(kModeIndia, capture.Old_Kite_Ind, capture.Old_Reel_Ind);
-    WriteOwnedFirstItemOnly(kModePakistan, capture.Old_Kite_Pak, capture.Old_Reel_Pak);
-    WriteIfSet(Keys::SelectedKiteKey(kModeIndia), capture.Selected_Old_Kite_Ind);
-    WriteIfSet(Keys::SelectedReelKey(kModeIndia), capture.Selected_Old_Reel_Ind);
-    WriteIfSet(Keys::SelectedKiteKey(kModePakistan), capture.Selected_Old_Kite_Pak);
-    WriteIfSet(Keys::SelectedReelKey(kModePakistan), capture.Selected_Old_Reel_Pak);
+    WriteOwnedFirstItemOnly(Theme::India, capture.Old_Kite_Ind, capture.Old_Reel_Ind);
+    WriteOwnedFirstItemOnly(Theme::Pakistan, capture.Old_Kite_Pak, capture.Old_Reel_Pak);
+    WriteIfSet(Keys::SelectedKiteKey(Theme::India), capture.Selected_Old_Kite_Ind);
+    WriteIfSet(Keys::SelectedReelKey(Theme::India), capture.Selected_Old_Reel_Ind);
+    WriteIfSet(Keys::SelectedKiteKey(Theme::Pakistan), capture.Selected_Old_Kite_Pak);
+    WriteIfSet(Keys::SelectedReelKey(Theme::Pakistan), capture.Selected_Old_Reel_Pak);
     S::WriteInt(Keys::MULTIPLAYER_NEW_Update, kMigrationRestored);
 }
 
@@ -161,8 +159,8 @@ void RecordGameCuts(int cuts) {
 }
 
 void Reset_Data(const std::function<void()>& refreshLevelButtonsAndBadge) {
-    WriteOwnedFirstItemOnly(kModeIndia, {}, {});
-    WriteOwnedFirstItemOnly(kModePakistan, {}, {});
+    WriteOwnedFirstItemOnly(Theme::India, {}, {});
+    WriteOwnedFirstItemOnly(Theme::Pakistan, {}, {});
     SelectFirstItems();
     S::WriteInt(Keys::LVL_NO, 1);
     S::WriteInt(Keys::LVL_COMPLETED, 1);

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 
 // The earlier version's progress, captured before the store is erased; lives only
 // in memory, in the Chat_Status_Manager instance. Arrays hold item n at n-1;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/game_services.h"
 #include "platform/stored_settings.h"

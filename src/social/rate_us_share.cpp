@@ -1,6 +1,6 @@
 #include "social/rate_us_share.h"
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/application.h"
 #include "platform/browser.h"
 #include "platform/debug.h"

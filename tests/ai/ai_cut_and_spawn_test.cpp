@@ -2,7 +2,7 @@
 // keeps one kite alive.
 
 #include "ai_fixture.h"
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/debug.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/animation.h"
 
 TEST_F(AiTest, FightStrengthIsElevenOnTheFirstLevelOnlyAndAWholeSeventeenToTwentyNineElsewhere) {

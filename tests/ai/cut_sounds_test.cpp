@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ai_fixture.h"
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/audio.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/device.h"
 
 class CutDetectionTest : public AiTest {

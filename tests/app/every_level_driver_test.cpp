@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/scene_names.h"
+#include "common/stored_keys.h"
 #include "driver_player.h"
-#include "menus/scene_names.h"
-#include "menus/stored_keys.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/scene_names.h"
+#include "common/stored_keys.h"
 #include "content/home_scene.h"
 #include "content/loading_scene.h"
 #include "game_reset.h"
@@ -17,8 +19,6 @@
 #include "menus/fortune_wheel_manager.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
-#include "menus/scene_names.h"
-#include "menus/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/device_clock.h"
 #include "platform/headless/headless.h"

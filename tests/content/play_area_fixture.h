@@ -10,6 +10,7 @@
 
 #include "ai/ai_flying_kite.h"
 #include "ai/kite_spawner.h"
+#include "common/stored_keys.h"
 #include "content/play_area_scene.h"
 #include "content/scenes.h"
 #include "flight/flying_kite.h"
@@ -17,7 +18,6 @@
 #include "game_reset.h"
 #include "level/playarea.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/debug.h"
 #include "platform/headless/headless.h"

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "common/scene_names.h"
+#include "common/stored_keys.h"
 #include "content/home_scene.h"
 #include "content/loading_scene.h"
 #include "game_reset.h"
 #include "menus/loading_script.h"
-#include "menus/scene_names.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/audio.h"
 #include "platform/debug.h"
 #include "platform/headless/headless.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "common/stored_keys.h"
 #include "flight_fixture.h"
-#include "menus/stored_keys.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The flight test scene: the launch, the stick, and the status line.
 
+#include "common/stored_keys.h"
 #include "content/flight_test_scene.h"
 #include "flight_fixture.h"
-#include "menus/stored_keys.h"
 #include "platform/scene.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/stored_keys.h"
 #include "flight/random_tail_display.h"
 #include "flight/texture_change.h"
-#include "menus/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "common/stored_keys.h"
 #include "content/flight_test_scene.h"
 #include "flight/rotation_kite.h"
 #include "flight_fixture.h"
-#include "menus/stored_keys.h"
 #include "platform/joystick.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "common/stored_keys.h"
 #include "flight/player_camera.h"
 #include "level/level_table.h"
 #include "level/lvl_mode_check.h"
 #include "level/playarea.h"
 #include "level/text_update_lbl.h"
-#include "menus/stored_keys.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/stored_settings.h"

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/stored_keys.h"
 #include "content/play_area_dialogs.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
+#include "game_reset.h"
 #include "level/playarea.h"
-#include "menus/stored_keys.h"
 #include "platform/ad_mediation.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
@@ -27,7 +28,6 @@
 #include "platform/ui_controls.h"
 #include "platform/ui_graphic.h"
 #include "platform/ui_rect.h"
-#include "game_reset.h"
 
 inline constexpr int kLevelTestSeed = 4242;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/button_id.h"
+#include "common/stored_keys.h"
 #include "menus/all_buttons.h"
-#include "menus/button_id.h"
 #include "menus/item_drag.h"
-#include "menus/stored_keys.h"
 #include "platform/behaviour.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/stored_keys.h"
 #include "content/shop_catalogue.h"
 #include "game_reset.h"
 #include "menus/ind_pak_ui.h"
 #include "menus/new_reward_kite_reel.h"
 #include "menus/selected_avtar_img.h"
 #include "menus/selected_country_flag.h"
-#include "menus/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/headless/headless.h"
 #include "platform/ui.h"

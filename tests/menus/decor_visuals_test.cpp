@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/stored_keys.h"
 #include "decor/arrow_off_set.h"
 #include "decor/auto_scrolling.h"
 #include "decor/auto_type.h"
@@ -15,7 +16,6 @@
 #include "decor/scalling.h"
 #include "engine_fixture.h"
 #include "flight/player_camera.h"
-#include "menus/stored_keys.h"
 #include "platform/random.h"
 #include "platform/rendering.h"
 #include "platform/screen.h"

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <string>
 
+#include "common/stored_keys.h"
 #include "game_reset.h"
 #include "menus/counter.h"
 #include "menus/enable_time_lbl.h"
 #include "menus/exit_time.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/application.h"
 #include "platform/headless/headless.h"

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ads/ads_config.h"
+#include "common/scene_names.h"
+#include "common/stored_keys.h"
 #include "content/persistent_objects.h"
 #include "game_reset.h"
 #include "menus/chat_status_manager.h"
@@ -20,9 +22,7 @@
 #include "menus/home_screen.h"
 #include "menus/ind_pak_ui.h"
 #include "menus/kite_buy_select.h"
-#include "menus/scene_names.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/ad_mediation.h"
 #include "platform/animation.h"
 #include "platform/debug.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/stored_keys.h"
 #include "content/shop_catalogue.h"
 #include "content/sound_clips.h"
 #include "game_reset.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/kite_buy_select.h"
-#include "menus/stored_keys.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/audio.h"
 #include "platform/debug.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
+#include "common/stored_keys.h"
 #include "content/sound_clips.h"
 #include "menus/kite_buy_select.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/audio.h"
 
 namespace {

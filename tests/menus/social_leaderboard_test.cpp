@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "platform/standin/overlay_host.h"
 #include "social/leaderboad_achievement_manage.h"
 #include "social_fixture.h"

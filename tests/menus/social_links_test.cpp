@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 #include "social/custom_tabs.h"
 #include "social/rate_us_share.h"
 #include "social_fixture.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/stored_keys.h"
 #include "content/sound_clips.h"
 #include "game_reset.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "platform/object.h"

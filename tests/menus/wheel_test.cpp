@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/stored_keys.h"
 #include "game_reset.h"
 #include "menus/fortune_wheel_manager.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/sound_manager.h"
-#include "menus/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"

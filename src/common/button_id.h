@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 
 enum class ButtonId { Tutorial, Dhil, Left, Right, Khecho, Joystick, Score, Reset, Pause };
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/play_modes.h"
+
 namespace Keys {
 
 // Economy and inventory.
@@ -128,7 +130,7 @@ inline const std::string OneTimeLogin_Reward = "OneTimeLogin_Reward";  // int, r
 // Computed families. Numbers are decimal without leading zeros; kites and reels
 // run 1..kItemsPerMode, modes 1..kModeCount.
 inline constexpr int kItemsPerMode = 15;
-inline constexpr int kModeCount = 2;
+inline constexpr int kModeCount = Theme::kCount;
 
 // "KITE_<kite>_MODE_<mode>_BUY", int: 1 owned, 0 not.
 std::string KiteBuyKey(int kite, int mode);

@@ -1,5 +1,5 @@
-// The headless frame for screen captures: no scene is drawn here, so the
-// capture is the colour the first camera would clear to.
+// The frame captured when no back end draws (headless runs, tests): no scene is
+// drawn, so the capture is the colour the first camera would clear to.
 
 #include <cmath>
 

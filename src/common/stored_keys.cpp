@@ -1,4 +1,4 @@
-#include "menus/stored_keys.h"
+#include "common/stored_keys.h"
 
 namespace Keys {
 
