@@ -11,6 +11,7 @@
 
 #include "bench_ratio.h"
 #include "platform/debug.h"
+#include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::filesystem::path BenchFolder() {
 void OpenFreshStore() {
     StoredSettings::ResetForTests();
     std::filesystem::remove_all(BenchFolder());
-    if (!StoredSettings::Open(BenchFolder() / "settings.db")) std::abort();
+    if (!SqliteSettings::Open(BenchFolder() / "settings.db")) std::abort();
     for (const std::string& key : kFrameKeys) StoredSettings::WriteFloat(key, 3600.f);
     StoredSettings::CommitFrame();
 }

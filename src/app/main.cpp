@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "app/automation_driver.h"
+#include "common/scene_names.h"
 #include "content/flight_test_scene.h"
 #include "content/scenes.h"
-#include "menus/scene_names.h"
 #include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
@@ -43,6 +43,7 @@
 #include "platform/screen_capture.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/standin/services.h"
+#include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
 
 namespace {
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
 
     Application::ChooseDataFolder(args);
     Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
-    StoredSettings::Open(Application::dataFolder() / "settings.db");
+    SqliteSettings::Open(Application::dataFolder() / "settings.db");
 
     // The phone's ad networks, share sheet, game services and browser tabs are
     // stand-ins here; links are only recorded until the window exists.

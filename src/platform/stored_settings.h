@@ -1,15 +1,17 @@
 #pragma once
 // The stored settings: the game's one persistent key-value store. A key holds one
 // int, float or string; reads and writes work on an in-memory table, and the
-// engine commits the changes of each frame to the settings file in one
+// engine commits the changes of each frame to the installed persistence in one
 // transaction at the end of the frame, so a crash loses at most that frame.
 // One store per process, used from the game thread only.
 //
-// Without Open (tests of other subsystems, benchmarks) the store lives in
-// memory only and commits do nothing.
+// With no persistence installed (tests of other subsystems, benchmarks) the store
+// lives in memory only and commits do nothing.
 
-#include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/settings_persistence.h"
 
 class StoredSettings {
   public:
@@ -29,27 +31,25 @@ class StoredSettings {
 
     // True when a value of any type is stored under `key`.
     static bool Contains(const std::string& key);
-    // Removes every key; the file follows at the next commit.
+    // Removes every key; the persistence follows at the next commit.
     static void EraseAll();
-    // Commits pending changes and syncs the file to the disk; called on pause, quit and login.
+    // Commits pending changes and makes them durable; called on pause, quit and login.
     static void Flush();
 
-    // Opens the settings file (created with its folder when missing) and loads it,
-    // replacing the in-memory table. A file that is not a valid settings file is
-    // moved aside beside it and a fresh one started; true when a file backs the
-    // store, false when it runs in memory only (logged).
-    static bool Open(const std::filesystem::path& file);
-    // Commits and closes the file; the store is then memory-only and empty.
+    // Closes any persistence, then loads the table from `persistence` and commits to it
+    // from now on; false (logged) when it cannot be used: the store then runs in memory
+    // only, empty.
+    static bool Install(std::unique_ptr<SettingsPersistence> persistence);
+    // The installed persistence, null when memory-only.
+    static SettingsPersistence* Persistence();
+    // Commits and closes the persistence; the store is then memory-only and empty.
     static void Close();
-    // True while a settings file backs the store.
-    static bool IsFileBacked();
+    // True while a persistence backs the store.
+    static bool IsPersisted();
     // Commits this frame's writes and erases in one transaction; nearly free when
     // nothing changed. A failed commit is logged once and retried every frame.
     static void CommitFrame();
 
-    // Tests only: Close, then forget every value, failure state and test fault.
+    // Tests only: Close, then forget every value and failure state.
     static void ResetForTests();
-    // Tests only: a fault as from a full disk; while on, commits that need the
-    // file to grow fail. Applies to the open file only.
-    static void SimulateFullDiskForTests(bool on);
 };

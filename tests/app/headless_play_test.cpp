@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "menus/stored_keys.h"
-#include "run_game.h"
+#include "common/stored_keys.h"
+#include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
+#include "run_game.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(HeadlessPlay, KiteLaunchesToItsStringAndHangsThere) {
 
     // The settings file took the kite's write and was committed on quit.
     ASSERT_TRUE(fs::exists(data / "settings.db"));
-    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    ASSERT_TRUE(SqliteSettings::Open(data / "settings.db"));
     EXPECT_EQ(StoredSettings::ReadInt(Keys::Selected_Control), 1);
     StoredSettings::ResetForTests();
     EXPECT_TRUE(fs::exists(data / "kite.log"));

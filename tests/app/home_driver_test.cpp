@@ -12,12 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver_session.h"
-#include "run_game.h"
-#include "menus/exit_time.h"
-#include "menus/stored_keys.h"
-#include "platform/stored_settings.h"
+#include "common/stored_keys.h"
 #include "content/shop_catalogue.h"
+#include "driver_session.h"
+#include "menus/exit_time.h"
+#include "platform/store/sqlite_settings.h"
+#include "platform/stored_settings.h"
+#include "run_game.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST(HomeThroughTheDriver, FortyMinutesAwayComeOffTheTimers) {
     RunHome(data, {"frames 3", "set-int FIRST_TIME_SELECT_COUNTRY 100", "set-int MULTIPLAYER_FIRSTTIME_NAME_ENTER_NEW 100",
                    "set-float FREECOIN_ENABLE_TIME 3000", "set-float FREECOIN_ENABLE_TIME_3 1200", "frames 1"});
     // The leaving moment the game recorded, put 40 minutes back.
-    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    ASSERT_TRUE(SqliteSettings::Open(data / "settings.db"));
     EXPECT_EQ(StoredSettings::ReadInt(Keys::FOUCUS_SSS), 1) << "leaving recorded the moment";
     const auto written = std::chrono::steady_clock::now();
     StoredSettings::WriteString(Keys::EXIT_TIME,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/debug.h"
+#include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
 #include "store/temp_folder.h"
 
@@ -227,7 +228,7 @@ TEST_F(SettingsRoutinesTest, AfterARestartBetweenCaptureAndRestoreTheFirstRunVal
 TEST_F(SettingsRoutinesTest, AGameKilledBetweenCaptureAndFrameCommitKeepsTheEarlierData) {
     TempFolder folder;
     const auto file = folder / "settings.db";
-    ASSERT_TRUE(S::Open(file));
+    ASSERT_TRUE(SqliteSettings::Open(file));
     WriteEarlierStore(kEarlierStores[0]);
     S::Close();
 
@@ -236,21 +237,21 @@ TEST_F(SettingsRoutinesTest, AGameKilledBetweenCaptureAndFrameCommitKeepsTheEarl
     if (child == 0) {
         Debug::SetQuiet(true);
         MigrationCapture instance;
-        if (!S::Open(file) || !R::CaptureOldData(instance)) _exit(2);
+        if (!SqliteSettings::Open(file) || !R::CaptureOldData(instance)) _exit(2);
         _exit(0);  // dies before the end-of-frame commit
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    ASSERT_TRUE(S::Open(file));
+    ASSERT_TRUE(SqliteSettings::Open(file));
     EXPECT_EQ(S::ReadInt(Keys::MULTIPLAYER_NEW_Update), 0);
     EXPECT_EQ(S::ReadInt(Keys::TOTAL_COIN), 2300);
     MigrationCapture instance;
     StartHomeScreen("Thursday", &instance);
     S::CommitFrame();
     S::Close();
-    ASSERT_TRUE(S::Open(file));
+    ASSERT_TRUE(SqliteSettings::Open(file));
     ExpectRestored(kEarlierStores[0]);
 }
 
@@ -433,14 +434,14 @@ TEST_F(SettingsRoutinesTest, ComputedKeysAreSpelledInDecimalWithoutLeadingZeros)
 
 TEST_F(SettingsRoutinesTest, AControlLayoutFloatReadsBackExactlyAndUnwrittenKeysAreAbsent) {
     TempFolder folder;
-    ASSERT_TRUE(S::Open(folder / "settings.db"));
+    ASSERT_TRUE(SqliteSettings::Open(folder / "settings.db"));
     float position = -217.3817f;
     for (std::string_view control : Keys::kButtonIdNames) {
         S::WriteFloat(Keys::ControlLayoutKey(control, "X"), position);
         position = std::nextafter(position * 1.37f, 0.f);
     }
     S::Close();
-    ASSERT_TRUE(S::Open(folder / "settings.db"));
+    ASSERT_TRUE(SqliteSettings::Open(folder / "settings.db"));
     position = -217.3817f;
     for (std::string_view control : Keys::kButtonIdNames) {
         const std::string x = Keys::ControlLayoutKey(control, "X");

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/store/sqlite_settings.h"
 #include "store/settings_file_tools.h"
 
 namespace {
@@ -43,7 +44,7 @@ class CommitFailureTest : public StoreTest {
         EXPECT_EQ(Direct(File()).One("PRAGMA integrity_check"), "ok");
     }
     void OpenWithOneSavedValue(const fs::path& file) {
-        ASSERT_TRUE(S::Open(file));
+        ASSERT_TRUE(SqliteSettings::Open(file));
         S::WriteString("before", "saved");
         S::CommitFrame();
     }
@@ -51,11 +52,11 @@ class CommitFailureTest : public StoreTest {
 
 TEST_F(CommitFailureTest, AFullDiskKeepsTheChangesUntilThereIsRoom) {
     OpenWithOneSavedValue(File());
-    S::SimulateFullDiskForTests(true);
+    SqliteSettings::SimulateFullDiskForTests(true);
     S::WriteString("big", std::string(20000, 'b'));  // needs new pages
     WriteThroughFailingFrames();
     EXPECT_EQ(Direct(File()).RowCount(), 1) << "a failed commit leaves nothing half-written";
-    S::SimulateFullDiskForTests(false);
+    SqliteSettings::SimulateFullDiskForTests(false);
     ExpectRecoveredAndSaved();
     EXPECT_EQ(S::ReadString("big"), std::string(20000, 'b'));
 }
@@ -84,7 +85,7 @@ TEST_F(CommitFailureTest, TheDataFolderReplacedByAFile) {
     S::CommitFrame();
     EXPECT_TRUE(Debug::Logged("works again", LogLevel::Log));
     S::Close();
-    ASSERT_TRUE(S::Open(data / "settings.db"));
+    ASSERT_TRUE(SqliteSettings::Open(data / "settings.db"));
     EXPECT_EQ(S::ReadString("before"), "saved");
     for (int frame = 0; frame < kFailingFrames; ++frame)
         EXPECT_EQ(S::ReadInt("during " + std::to_string(frame)), frame);
@@ -106,12 +107,12 @@ TEST_F(CommitFailureTest, ARemovedFileIsWrittenAnewWithEveryValue) {
 
 TEST_F(CommitFailureTest, ClosingWhileTheFaultLastsSaysWhatIsLost) {
     OpenWithOneSavedValue(File());
-    S::SimulateFullDiskForTests(true);
+    SqliteSettings::SimulateFullDiskForTests(true);
     S::WriteString("big", std::string(20000, 'b'));
     S::Close();
     EXPECT_TRUE(Debug::Logged("unsaved changes", LogLevel::Error));
     EXPECT_FALSE(S::Contains("before"));
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     EXPECT_EQ(S::ReadString("before"), "saved");
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/store/sqlite_settings.h"
 #include "store/settings_file_tools.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string KiteKey(int32_t counter) {
 // The child: frames of writes, each committed and then reported; never returns.
 [[noreturn]] void WriteFramesUntilKilled(const fs::path& file, int reportFd) {
     Debug::SetQuiet(true);
-    if (!S::Open(file)) _exit(2);
+    if (!SqliteSettings::Open(file)) _exit(2);
     for (int32_t counter = 1;; ++counter) {
         S::WriteInt("counter", counter);
         S::WriteFloat("half", float(counter) * 0.5f);
@@ -100,7 +101,7 @@ TEST_F(StoreTest, AWriterKilledMidFrameLosesNoCommittedFrame) {
         ASSERT_GT(last, 0) << "the writer committed no frame";
 
         EXPECT_EQ(settings_file::Direct(file).One("PRAGMA integrity_check"), "ok");
-        ASSERT_TRUE(S::Open(file));
+        ASSERT_TRUE(SqliteSettings::Open(file));
         const int32_t counter = S::ReadInt("counter");
         // Every reported frame is there; at most the frame after it, committed
         // but not yet reported, too; and each frame is there whole.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/sqlite_settings.h"
 #include "store/settings_file_tools.h"
 
 namespace {
@@ -21,14 +22,14 @@ namespace fs = std::filesystem;
 
 TEST_F(StoreTest, OpenCreatesTheFileAndItsFolder) {
     const fs::path file = folder / "data/kite/settings.db";
-    ASSERT_TRUE(S::Open(file));
-    EXPECT_TRUE(S::IsFileBacked());
+    ASSERT_TRUE(SqliteSettings::Open(file));
+    EXPECT_TRUE(S::IsPersisted());
     EXPECT_TRUE(fs::is_regular_file(file));
     S::WriteInt("TOTAL_COIN", 2300);
     S::Close();
-    EXPECT_FALSE(S::IsFileBacked());
+    EXPECT_FALSE(S::IsPersisted());
     EXPECT_EQ(S::ReadInt("TOTAL_COIN"), 0);
-    ASSERT_TRUE(S::Open(file));
+    ASSERT_TRUE(SqliteSettings::Open(file));
     EXPECT_EQ(S::ReadInt("TOTAL_COIN"), 2300);
     EXPECT_EQ(Direct(file).One("PRAGMA journal_mode"), "wal");
 }
@@ -45,7 +46,7 @@ TEST_F(StoreTest, FloatsReadBackBitExactAfterReopen) {
                             std::numeric_limits<float>::max(),
                             -std::numeric_limits<float>::max(),
                             std::nextafter(1.f, 2.f)};
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     for (size_t i = 0; i < std::size(values); ++i)
         S::WriteFloat(std::to_string(i) + " float", values[i]);
     Reopen();
@@ -60,7 +61,7 @@ TEST_F(StoreTest, NonFiniteFloatsLastTheRunButLoadAsMissing) {
     const float nonFinite[] = {std::numeric_limits<float>::infinity(),
                                -std::numeric_limits<float>::infinity(),
                                std::numeric_limits<float>::quiet_NaN()};
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     for (size_t i = 0; i < std::size(nonFinite); ++i)
         S::WriteFloat("timer " + std::to_string(i), nonFinite[i]);
     S::WriteFloat("finite", 30.f);
@@ -72,7 +73,7 @@ TEST_F(StoreTest, NonFiniteFloatsLastTheRunButLoadAsMissing) {
         Direct db(File());
         ASSERT_EQ(db.Exec("INSERT INTO settings VALUES('written by hand', 2, 9e999)"), SQLITE_OK);
     }
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     for (const std::string key : {"timer 0", "timer 1", "timer 2", "written by hand"}) {
         EXPECT_FALSE(S::Contains(key)) << key;
         EXPECT_EQ(S::ReadFloat(key), 0.f) << key;
@@ -82,7 +83,7 @@ TEST_F(StoreTest, NonFiniteFloatsLastTheRunButLoadAsMissing) {
 }
 
 TEST_F(StoreTest, IntsKeepTheirWholeRange) {
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     S::WriteInt("min", std::numeric_limits<int>::min());
     S::WriteInt("max", std::numeric_limits<int>::max());
     Reopen();
@@ -106,7 +107,7 @@ TEST_F(StoreTest, KeysAndStringsWithAnyCharactersAreStoredAsGiven) {
         "\xff\xfe not utf-8",
         std::string(5000, 'k'),
     };
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     for (size_t i = 0; i < keys.size(); ++i) {
         S::WriteInt(keys[i], int(i) + 1);
         S::WriteString(keys[i] + "#text", keys[i]);
@@ -120,7 +121,7 @@ TEST_F(StoreTest, KeysAndStringsWithAnyCharactersAreStoredAsGiven) {
 }
 
 TEST_F(StoreTest, WritesReachTheFileOnlyWithTheFrameCommitInOneTransaction) {
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     const fs::path wal = File().string() + "-wal";
     const int commitsBefore = settings_file::CommitsInLog(wal);
     for (int i = 0; i < 500; ++i) S::WriteInt("KITE_" + std::to_string(i), i);
@@ -147,7 +148,7 @@ TEST_F(StoreTest, WritesReachTheFileOnlyWithTheFrameCommitInOneTransaction) {
 }
 
 TEST_F(StoreTest, FlushAndCloseCommitTheWritesOfTheFrame) {
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     S::WriteString("LoggedType", "Facebook");
     Direct reader(File());
     EXPECT_EQ(reader.RowCount(), 0);
@@ -160,7 +161,7 @@ TEST_F(StoreTest, FlushAndCloseCommitTheWritesOfTheFrame) {
 }
 
 TEST_F(StoreTest, FlushPutsEveryCommittedValueIntoTheDatabaseFileItself) {
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     S::Flush();  // the new table into the main file
     for (int frame = 0; frame < 5; ++frame) {
         S::WriteInt("frame " + std::to_string(frame), frame);
@@ -264,8 +265,8 @@ TEST_F(StoreTest, BrokenFilesAreMovedAsideWithTheirBytesAndAFreshStoreStarts) {
         settings_file::WriteBytes(file, bytes);
         Debug::ClearRecentLines();
 
-        ASSERT_TRUE(S::Open(file));
-        EXPECT_TRUE(S::IsFileBacked());
+        ASSERT_TRUE(SqliteSettings::Open(file));
+        EXPECT_TRUE(S::IsPersisted());
         EXPECT_FALSE(S::Contains("key 1"));
         EXPECT_TRUE(Debug::Logged("moved it to", LogLevel::Error));
 
@@ -278,7 +279,7 @@ TEST_F(StoreTest, BrokenFilesAreMovedAsideWithTheirBytesAndAFreshStoreStarts) {
 
         S::WriteInt("TOTAL_COIN", 500);
         S::Close();
-        ASSERT_TRUE(S::Open(file));
+        ASSERT_TRUE(SqliteSettings::Open(file));
         EXPECT_EQ(S::ReadInt("TOTAL_COIN"), 500);
         S::Close();
     }
@@ -289,7 +290,7 @@ TEST_F(StoreTest, ABrokenFilesLogMovesAsideWithIt) {
     const std::string log = "an earlier log that must not be replayed into a fresh file";
     settings_file::WriteBytes(File(), garbage);
     settings_file::WriteBytes(File().string() + "-wal", log);
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     const std::regex asideName(R"(settings\.db\.broken-\d{8}-\d{6})");
     std::string aside;
     for (const std::string& name : settings_file::Names(folder.Path()))
@@ -306,7 +307,7 @@ TEST_F(StoreTest, ADamagedFileKeepsTheFramesOfItsLogWhenMovedAside) {
     // Our own file with recent frames still in its log, then its table pages damaged.
     {
         TempFolder writer;
-        ASSERT_TRUE(S::Open(writer / "settings.db"));
+        ASSERT_TRUE(SqliteSettings::Open(writer / "settings.db"));
         for (int i = 0; i < 2000; ++i) S::WriteInt("key " + std::to_string(i), i);
         S::Flush();
         S::WriteInt("in the log", 1);
@@ -321,7 +322,7 @@ TEST_F(StoreTest, ADamagedFileKeepsTheFramesOfItsLogWhenMovedAside) {
     const std::string log = settings_file::ReadBytes(File().string() + "-wal");
     ASSERT_GT(log.size(), 32u);
 
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     EXPECT_TRUE(Debug::Logged("moved it to", LogLevel::Error));
     const std::regex asideName(R"(settings\.db\.broken-\d{8}-\d{6})");
     std::string aside;
@@ -345,7 +346,7 @@ TEST_F(StoreTest, MovingAsideNeverReplacesAnEarlierFile) {
         settings_file::WriteBytes(earlier.back(), "earlier");
     }
     settings_file::WriteBytes(File(), std::string(5000, 'x'));
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     for (const fs::path& p : earlier) EXPECT_EQ(settings_file::ReadBytes(p), "earlier") << p;
     int holdingTheNewOne = 0;
     for (const std::string& name : settings_file::Names(folder.Path()))
@@ -380,8 +381,8 @@ TEST_F(StoreTest, AnUnopenablePathLeavesTheStoreInMemoryAndTouchesNothing) {
         const std::vector<std::string> before = settings_file::Names(own.Path());
         Debug::ClearRecentLines();
 
-        EXPECT_FALSE(S::Open(path));
-        EXPECT_FALSE(S::IsFileBacked());
+        EXPECT_FALSE(SqliteSettings::Open(path));
+        EXPECT_FALSE(S::IsPersisted());
         EXPECT_TRUE(Debug::Logged("cannot use", LogLevel::Error));
         S::WriteInt("TOTAL_COIN", 500);
         S::CommitFrame();
@@ -397,7 +398,7 @@ TEST_F(StoreTest, AGoodFileWhoseCompanionIsAFolderIsLeftAloneAndTheStoreRunsInMe
         SCOPED_TRACE(suffix);
         TempFolder own;
         const fs::path file = own / "settings.db";
-        ASSERT_TRUE(S::Open(file));
+        ASSERT_TRUE(SqliteSettings::Open(file));
         S::WriteInt("TOTAL_COIN", 2300);
         S::Close();
         const fs::path companion = file.string() + suffix;
@@ -407,8 +408,8 @@ TEST_F(StoreTest, AGoodFileWhoseCompanionIsAFolderIsLeftAloneAndTheStoreRunsInMe
         const std::vector<std::string> before = settings_file::Names(own.Path());
         Debug::ClearRecentLines();
 
-        EXPECT_FALSE(S::Open(file));
-        EXPECT_FALSE(S::IsFileBacked());
+        EXPECT_FALSE(SqliteSettings::Open(file));
+        EXPECT_FALSE(S::IsPersisted());
         EXPECT_TRUE(Debug::Logged(std::string("its ") + suffix + " is not a regular file",
                                   LogLevel::Error));
         S::WriteInt("TOTAL_COIN", 10);
@@ -419,14 +420,14 @@ TEST_F(StoreTest, AGoodFileWhoseCompanionIsAFolderIsLeftAloneAndTheStoreRunsInMe
         EXPECT_TRUE(settings_file::ReadBytes(file) == bytes) << "the good file changed";
 
         fs::remove_all(companion);
-        ASSERT_TRUE(S::Open(file));
+        ASSERT_TRUE(SqliteSettings::Open(file));
         EXPECT_EQ(S::ReadInt("TOTAL_COIN"), 2300);
         S::ResetForTests();
     }
 }
 
 TEST_F(StoreTest, UnreadableRowsAreSkippedAndLeftInTheFile) {
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     S::WriteInt("good", 1);
     S::Close();
     {
@@ -438,7 +439,7 @@ TEST_F(StoreTest, UnreadableRowsAreSkippedAndLeftInTheFile) {
                           "INSERT INTO settings VALUES('double beyond float', 2, 1e300);"),
                   SQLITE_OK);
     }
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     EXPECT_EQ(S::ReadInt("good"), 1);
     for (const std::string key :
          {"unknown type", "int too large", "text as float", "int as string", "double beyond float"})

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/debug.h"
+#include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
 #include "store/temp_folder.h"
 
@@ -125,13 +126,14 @@ class StoreTest : public ::testing::Test {
         Debug::ClearRecentLines();
     }
     void TearDown() override {
+        SqliteSettings::SimulateFullDiskForTests(false);  // so the closing commit can land
         StoredSettings::ResetForTests();
         Debug::SetQuiet(false);
     }
     std::filesystem::path File() const { return folder / "settings.db"; }
     void Reopen() {
         StoredSettings::Close();
-        ASSERT_TRUE(StoredSettings::Open(File()));
+        ASSERT_TRUE(SqliteSettings::Open(File()));
     }
 
     TempFolder folder;

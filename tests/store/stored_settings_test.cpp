@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/store/sqlite_settings.h"
 #include "store/settings_file_tools.h"
 
 namespace {
@@ -18,7 +19,7 @@ class StoreValuesTest : public StoreTest, public ::testing::WithParamInterface<B
     void SetUp() override {
         StoreTest::SetUp();
         if (GetParam() == Backing::FileAfterReopen) {
-            ASSERT_TRUE(S::Open(File()));
+            ASSERT_TRUE(SqliteSettings::Open(File()));
         }
     }
     // What a later run sees: the file reopened, or the same memory.
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(, StoreValuesTest,
                          });
 
 TEST_F(StoreTest, WithoutOpenTheStoreIsMemoryOnlyAndCloseEmptiesIt) {
-    EXPECT_FALSE(S::IsFileBacked());
+    EXPECT_FALSE(S::IsPersisted());
     S::WriteInt("a", 1);
     S::CommitFrame();
     S::Flush();
@@ -121,12 +122,12 @@ TEST_F(StoreTest, WithoutOpenTheStoreIsMemoryOnlyAndCloseEmptiesIt) {
 }
 
 TEST_F(StoreTest, OpenStartsFromTheFileNotFromEarlierMemoryWrites) {
-    ASSERT_TRUE(S::Open(File()));
+    ASSERT_TRUE(SqliteSettings::Open(File()));
     S::WriteInt("saved", 1);
     S::Close();
     S::WriteInt("memory only", 2);
-    ASSERT_TRUE(S::Open(File()));
-    EXPECT_TRUE(S::IsFileBacked());
+    ASSERT_TRUE(SqliteSettings::Open(File()));
+    EXPECT_TRUE(S::IsPersisted());
     EXPECT_EQ(S::ReadInt("saved"), 1);
     EXPECT_FALSE(S::Contains("memory only"));
 }

@@ -1,4 +1,4 @@
-// The settings file.
+// The settings file: the SQLite persistence of the stored settings.
 //
 // One SQLite database, in WAL mode with synchronous=NORMAL, PRAGMA user_version = 1,
 // holding one table:
@@ -25,12 +25,8 @@
 // or -shm name is taken by something other than a file is left alone and the store runs
 // in memory only for that run. A file moved or removed while
 // open is noticed at the next commit, which writes every value into a new file there.
-//
-// The in-memory table is the truth while the game runs: every write changes it at once
-// and marks the key; the end-of-frame commit writes the marked keys (and the erase of
-// everything, when asked) in one transaction.
 
-#include "platform/stored_settings.h"
+#include "platform/store/sqlite_settings.h"
 
 #include <sqlite3.h>
 
@@ -43,27 +39,19 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/debug.h"
+#include "platform/stored_settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-enum class ValueType : std::uint8_t { Int = 1, Float = 2, String = 3 };
-
-struct Entry {
-    ValueType type = ValueType::Int;
-    bool dirty = false;  // changed since the last successful commit
-    std::int32_t intValue = 0;
-    float floatValue = 0.f;
-    std::string stringValue;
-};
-
-using Table = std::unordered_map<std::string, Entry>;
+using ValueType = StoredValue::Type;
+using Entry = StoredValue;
+using Table = StoredTable;
 
 constexpr int kFormatVersion = 1;
 // Chosen: a frame's commit never waits for another writer of the file (it is retried
@@ -85,8 +73,10 @@ std::string ShortKey(const std::string& key) {
     return key.size() <= kKeyCharsInLog ? key : key.substr(0, kKeyCharsInLog) + "...";
 }
 
+}  // namespace
+
 // An open settings file and the statements the commits use.
-struct Connection {
+struct SqliteSettings::Connection {
     sqlite3* db = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
@@ -125,6 +115,10 @@ struct Connection {
                moved != 0;
     }
 };
+
+namespace {
+
+using Connection = SqliteSettings::Connection;
 
 // Runs a statement that returns no rows; false on failure, with the message kept by db.
 bool Step(sqlite3_stmt* stmt) {
@@ -417,245 +411,98 @@ bool ConnectOrReplace(const fs::path& file, Table* load, std::unique_ptr<Connect
     return outcome == OpenOutcome::Ok;
 }
 
-struct Store {
-    Table table;
-    std::vector<Table::value_type*> dirty;  // entries with dirty set, in write order
-    bool eraseAllPending = false;
-    bool rewriteAll = false;  // a new connection: write every entry, not only the dirty ones
-    fs::path path;            // empty while memory-only
-    std::unique_ptr<Connection> connection;  // null while file-backed means lost, to reconnect
-    bool failing = false;                    // a commit failed and has not succeeded since
-
-    bool HasPending() const { return !dirty.empty() || eraseAllPending || rewriteAll; }
-
-    void MarkDirty(Table::value_type& entry) {
-        if (path.empty() || entry.second.dirty) return;
-        entry.second.dirty = true;
-        dirty.push_back(&entry);
+// Binds one value to the upsert statement and runs it.
+bool Upsert(Connection& c, const StoredTable::value_type& item) {
+    sqlite3_stmt* stmt = c.upsert;
+    const std::string& key = item.first;
+    const StoredValue& v = item.second;
+    sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(stmt, 2, int(v.type));
+    switch (v.type) {
+        case ValueType::Int:
+            sqlite3_bind_int(stmt, 3, v.intValue);
+            break;
+        case ValueType::Float:
+            if (std::isnan(v.floatValue))
+                sqlite3_bind_null(stmt, 3);
+            else
+                sqlite3_bind_double(stmt, 3, double(v.floatValue));
+            break;
+        case ValueType::String:
+            sqlite3_bind_text(stmt, 3, v.stringValue.data(), int(v.stringValue.size()), SQLITE_STATIC);
+            break;
     }
-
-    void ReportFailure(const std::string& why) {
-        if (failing) return;
-        failing = true;
-        Debug::LogError("stored settings: cannot save to " + path.string() + " (" + why +
-                        "); keeping the changes in memory and retrying");
-    }
-
-    bool Upsert(Table::value_type& item) {
-        sqlite3_stmt* stmt = connection->upsert;
-        const std::string& key = item.first;
-        const Entry& e = item.second;
-        sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(stmt, 2, int(e.type));
-        switch (e.type) {
-            case ValueType::Int:
-                sqlite3_bind_int(stmt, 3, e.intValue);
-                break;
-            case ValueType::Float:
-                if (std::isnan(e.floatValue))
-                    sqlite3_bind_null(stmt, 3);
-                else
-                    sqlite3_bind_double(stmt, 3, double(e.floatValue));
-                break;
-            case ValueType::String:
-                sqlite3_bind_text(stmt, 3, e.stringValue.data(), int(e.stringValue.size()),
-                                  SQLITE_STATIC);
-                break;
-        }
-        return Step(stmt);
-    }
-
-    bool WriteTransaction(std::string& why) {
-        Connection& c = *connection;
-        bool ok = Step(c.begin);
-        if (ok && eraseAllPending) ok = Step(c.eraseAll);
-        if (ok && rewriteAll) {
-            for (auto& item : table)
-                if (!(ok = Upsert(item))) break;
-        } else if (ok) {
-            for (auto* item : dirty)
-                if (!(ok = Upsert(*item))) break;
-        }
-        if (ok) ok = Step(c.commit);
-        if (ok) return true;
-        why = c.Error();
-        if (!sqlite3_get_autocommit(c.db)) Step(c.rollback);
-        return false;
-    }
-
-    // Writes the pending changes; false (logged once) when they stay pending.
-    bool Commit(int busyWaitMs) {
-        if (!HasPending()) return true;
-        std::string why;
-        if (connection && connection->HasMoved()) {
-            connection.reset();
-            Debug::LogWarning("stored settings: " + path.string() +
-                              " was moved or removed while open; writing it anew");
-        }
-        if (!connection) {
-            if (!ConnectOrReplace(path, nullptr, connection, why)) {
-                ReportFailure(why);
-                return false;
-            }
-            rewriteAll = true;
-        }
-        sqlite3_busy_timeout(connection->db, busyWaitMs);
-        if (!WriteTransaction(why)) {
-            ReportFailure(why);
-            return false;
-        }
-        for (auto* item : dirty) item->second.dirty = false;
-        dirty.clear();
-        eraseAllPending = rewriteAll = false;
-        if (failing) {
-            failing = false;
-            Debug::Log("stored settings: saving to " + path.string() + " works again");
-        }
-        return true;
-    }
-
-    void Close() {
-        if (!path.empty()) {
-            Commit(kBusyWaitOutsideFramesMs);
-            if (HasPending())
-                Debug::LogError("stored settings: closing " + path.string() + " with " +
-                                std::to_string(dirty.size()) + " unsaved changes; they are lost");
-        }
-        connection.reset();
-        path.clear();
-        dirty.clear();
-        table.clear();
-        eraseAllPending = rewriteAll = failing = false;
-    }
-};
-
-Store& TheStore() {
-    static Store store;
-    return store;
-}
-
-// Finds or makes the entry to change; null when it already holds exactly this value.
-template <class Same>
-Table::value_type* EntryToChange(const std::string& key, ValueType type, Same same) {
-    auto [it, inserted] = TheStore().table.try_emplace(key);
-    Entry& e = it->second;
-    if (!inserted && e.type == type && same(e)) return nullptr;
-    if (e.type == ValueType::String && type != ValueType::String) e.stringValue = std::string();
-    e.type = type;
-    return &*it;
-}
-
-const Entry* Find(const std::string& key, ValueType type) {
-    const Table& table = TheStore().table;
-    auto it = table.find(key);
-    return it != table.end() && it->second.type == type ? &it->second : nullptr;
+    return Step(stmt);
 }
 
 }  // namespace
 
-int StoredSettings::ReadInt(const std::string& key) {
-    const Entry* e = Find(key, ValueType::Int);
-    return e ? e->intValue : 0;
+SqliteSettings::SqliteSettings(std::filesystem::path file) : path_(std::move(file)) {}
+
+SqliteSettings::~SqliteSettings() = default;
+
+bool SqliteSettings::Open(const std::filesystem::path& file) {
+    return StoredSettings::Install(std::make_unique<SqliteSettings>(file));
 }
 
-float StoredSettings::ReadFloat(const std::string& key) {
-    const Entry* e = Find(key, ValueType::Float);
-    return e ? e->floatValue : 0.f;
+bool SqliteSettings::Load(StoredTable& out, std::string& why) {
+    if (path_.empty()) {
+        why = "no path given";
+        return false;
+    }
+    return ConnectOrReplace(path_, &out, connection_, why);
 }
 
-std::string StoredSettings::ReadString(const std::string& key) {
-    const Entry* e = Find(key, ValueType::String);
-    return e ? e->stringValue : std::string();
-}
-
-void StoredSettings::WriteInt(const std::string& key, int value) {
-    auto* item =
-        EntryToChange(key, ValueType::Int, [&](const Entry& e) { return e.intValue == value; });
-    if (!item) return;
-    item->second.intValue = value;
-    TheStore().MarkDirty(*item);
-}
-
-void StoredSettings::WriteFloat(const std::string& key, float value) {
-    // Bitwise, so that -0.0 and NaN payloads are kept as written.
-    auto* item = EntryToChange(key, ValueType::Float, [&](const Entry& e) {
-        return std::bit_cast<std::uint32_t>(e.floatValue) == std::bit_cast<std::uint32_t>(value);
-    });
-    if (!item) return;
-    item->second.floatValue = value;
-    TheStore().MarkDirty(*item);
-}
-
-void StoredSettings::WriteString(const std::string& key, const std::string& value) {
-    auto* item = EntryToChange(key, ValueType::String,
-                               [&](const Entry& e) { return e.stringValue == value; });
-    if (!item) return;
-    item->second.stringValue = value;
-    TheStore().MarkDirty(*item);
-}
-
-bool StoredSettings::Contains(const std::string& key) {
-    return TheStore().table.contains(key);
-}
-
-void StoredSettings::EraseAll() {
-    Store& s = TheStore();
-    s.dirty.clear();
-    s.table.clear();
-    if (!s.path.empty()) s.eraseAllPending = true;
-}
-
-void StoredSettings::Flush() {
-    Store& s = TheStore();
-    if (s.path.empty() || !s.Commit(kBusyWaitOutsideFramesMs) || !s.connection) return;
-    // Chosen: a full checkpoint rather than synchronous=FULL commits. It syncs the log
-    // and then the database, so it also makes permanent the earlier frames' commits that
-    // NORMAL left unsynced, even when this frame changed nothing; frames stay cheap.
-    const int rc = sqlite3_wal_checkpoint_v2(s.connection->db, nullptr, SQLITE_CHECKPOINT_FULL,
-                                             nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        Debug::LogWarning("stored settings: cannot sync " + s.path.string() + ": " +
-                          s.connection->Error());
-}
-
-bool StoredSettings::Open(const std::filesystem::path& file) {
-    Store& s = TheStore();
-    s.Close();
-    std::string why = "no path given";
-    if (!file.empty() && ConnectOrReplace(file, &s.table, s.connection, why)) {
-        s.path = file;
+bool SqliteSettings::Commit(const StoredChanges& changes, bool waitForOthers, std::string& why) {
+    if (connection_ && connection_->HasMoved()) {
+        connection_.reset();
+        Debug::LogWarning("stored settings: " + path_.string() + " was moved or removed while open; writing it anew");
+    }
+    if (!connection_) {
+        if (!ConnectOrReplace(path_, nullptr, connection_, why)) return false;
+        rewriteAll_ = true;  // a new file: every value, not only the changed ones
+    }
+    sqlite3_busy_timeout(connection_->db, waitForOthers ? kBusyWaitOutsideFramesMs : kBusyWaitInFrameMs);
+    Connection& c = *connection_;
+    bool ok = Step(c.begin);
+    if (ok && changes.eraseAll) ok = Step(c.eraseAll);
+    if (ok && rewriteAll_ && changes.table) {
+        for (const auto& item : *changes.table)
+            if (!(ok = Upsert(c, item))) break;
+    } else if (ok) {
+        for (const auto* item : changes.written)
+            if (!(ok = Upsert(c, *item))) break;
+    }
+    if (ok) ok = Step(c.commit);
+    if (ok) {
+        rewriteAll_ = false;
         return true;
     }
-    s.table.clear();
-    Debug::LogError("stored settings: cannot use " + file.string() + " (" + why +
-                    "); settings will not be saved in this run");
+    why = c.Error();
+    if (!sqlite3_get_autocommit(c.db)) Step(c.rollback);
     return false;
 }
 
-void StoredSettings::Close() {
-    TheStore().Close();
+void SqliteSettings::Sync() {
+    if (!connection_) return;
+    // Chosen: a full checkpoint rather than synchronous=FULL commits. It syncs the log
+    // and then the database, so it also makes permanent the earlier frames' commits that
+    // NORMAL left unsynced, even when this frame changed nothing; frames stay cheap.
+    const int rc =
+        sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Debug::LogWarning("stored settings: cannot sync " + path_.string() + ": " + connection_->Error());
 }
 
-bool StoredSettings::IsFileBacked() {
-    return !TheStore().path.empty();
-}
+std::string SqliteSettings::Name() const { return path_.string(); }
 
-void StoredSettings::CommitFrame() {
-    Store& s = TheStore();
-    if (s.HasPending()) s.Commit(kBusyWaitInFrameMs);
-}
-
-void StoredSettings::ResetForTests() {
-    SimulateFullDiskForTests(false);
-    TheStore().Close();
-}
-
-void StoredSettings::SimulateFullDiskForTests(bool on) {
-    Store& s = TheStore();
-    if (!s.connection) return;
+void SqliteSettings::SimulateFullDiskForTests(bool on) {
+    auto* installed = dynamic_cast<SqliteSettings*>(StoredSettings::Persistence());
+    if (!installed || !installed->connection_) return;
+    sqlite3* db = installed->connection_->db;
     std::string pages = std::to_string(kLargestPageCount);
-    if (on && QueryText(s.connection->db, "PRAGMA page_count", pages) != SQLITE_OK) return;
+    if (on && QueryText(db, "PRAGMA page_count", pages) != SQLITE_OK) return;
     const std::string sql = "PRAGMA max_page_count = " + pages;
     std::string ignored;
-    QueryText(s.connection->db, sql.c_str(), ignored);
+    QueryText(db, sql.c_str(), ignored);
 }

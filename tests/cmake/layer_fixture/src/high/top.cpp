@@ -1,0 +1,3 @@
+#include "high/top.h"
+#include <sqlite3.h>
+#include "missing/nowhere.h"

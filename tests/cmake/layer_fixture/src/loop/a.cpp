@@ -1,0 +1,2 @@
+#include "loop/a.h"
+#include "loop/b.h"
