@@ -34,6 +34,8 @@ public:
     static void LoadScene(const std::string& name);
     // Begins a background load of `name`; null (and logged) for an unknown name.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // True while a load is pending or a background load has not finished.
+    static bool IsLoading();
     // The name of the active scene ("" before the first load).
     static const std::string& ActiveSceneName();
 };

@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/engine_internal.h"
 #include "platform/input.h"
+#include "platform/network.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -680,6 +681,11 @@ void SceneManager::LoadScene(const std::string& name) {
     TheWorld().pendingLoad = name;
 }
 
+bool SceneManager::IsLoading() {
+    const World& w = TheWorld();
+    return !w.pendingLoad.empty() || !w.asyncLoads.empty();
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     if (!IsRegistered(name)) {
         Debug::LogError("no scene named \"" + name + "\"");
@@ -756,6 +762,7 @@ void Engine::Frame(double realSeconds) {
 
     Input::BeginFrame();
     Application::DispatchQueuedEvents();
+    Network::Dispatch();
     w.onNetworkDispatch.Invoke();
     RunPendingStarts();
     RunFixedSteps();
@@ -807,4 +814,5 @@ void Engine::ResetForTests() {
     Screen::ResetForTests();
     RenderSettings::ResetForTests();
     Audio::ResetForTests();
+    Network::ResetForTests();
 }
