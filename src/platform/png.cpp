@@ -1,9 +1,9 @@
 #include "platform/png.h"
 
 #include <array>
-#include <fstream>
-#include <system_error>
+#include <string_view>
 
+#include "platform/data_file.h"
 #include "platform/debug.h"
 
 namespace {
@@ -107,25 +107,9 @@ bool Png::Write(const std::filesystem::path& path, int width, int height, const 
                         std::to_string(height) + ", " + std::to_string(rgba.size()) + " bytes)");
         return false;
     }
-    std::filesystem::path temporary = path;
-    temporary += ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            Debug::LogError("png " + path.string() + ": could not write the file");
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        Debug::LogError("png " + path.string() + ": could not move the file into place");
-        return false;
-    }
-    return true;
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    std::string why;
+    if (DataFile::Replace(path, ".partial", bytes, why)) return true;
+    Debug::LogError("png " + path.string() + ": could not write the file (" + why + ")");
+    return false;
 }
