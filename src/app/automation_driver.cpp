@@ -379,7 +379,8 @@ std::string AutomationDriver::Execute(const std::string& line) {
         if (w.size() != 2) {
             answer = Error("screenshot needs one file path");
         } else {
-            answer = ScreenCapture::CaptureToPng(w[1]) ? json{{"ok", true}, {"path", w[1]}}
+            // A script may name any path, so only a new file is ever made there.
+            answer = ScreenCapture::CaptureToPng(w[1], Png::Existing::Refuse) ? json{{"ok", true}, {"path", w[1]}}
                                                        : Error("could not save \"" + w[1] + "\"");
         }
     } else if (command == "quit") {

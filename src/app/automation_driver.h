@@ -31,7 +31,8 @@
 //   scene                    the active scene's name
 //   load SCENE               load a scene at the end of the next frame
 //   buttons                  the paths of the buttons on screen that can be pressed
-//   screenshot PATH          save the last drawn frame as a PNG (headless: a small picture)
+//   screenshot PATH          save the last drawn frame as a PNG in a new file PATH (refused
+//                            when anything is there already; headless: a small picture)
 //   quit                     end the session (settings are committed)
 //
 // PATH is an object name, or names joined by "/" from an object down to a descendant.

@@ -100,7 +100,8 @@ std::vector<uint8_t> Png::Encode(int width, int height, const std::vector<uint8_
     return png;
 }
 
-bool Png::Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool Png::Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba,
+                Existing existing) {
     std::vector<uint8_t> png = Encode(width, height, rgba);
     if (png.empty()) {
         Debug::LogError("png " + path.string() + ": no image to write (" + std::to_string(width) + "x" +
@@ -109,7 +110,8 @@ bool Png::Write(const std::filesystem::path& path, int width, int height, const 
     }
     const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
     std::string why;
-    if (DataFile::Replace(path, ".partial", bytes, why)) return true;
-    Debug::LogError("png " + path.string() + ": could not write the file (" + why + ")");
-    return false;
+    const bool written = existing == Existing::Replace ? DataFile::Replace(path, ".partial", bytes, why)
+                                                       : DataFile::WriteNew(path, bytes, why);
+    if (!written) Debug::LogError("png " + path.string() + ": could not write the file (" + why + ")");
+    return written;
 }

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "driver_session.h"
 #include "run_game.h"
 
 namespace {
@@ -60,6 +64,30 @@ TEST(AutomationDriver, AnswersEveryCommandAndRefusesBadOnesWithoutChangingAnythi
         EXPECT_FALSE(a[size_t(i)]["error"].get<std::string>().empty());
     }
     EXPECT_EQ(a[16]["ok"], true);
+}
+
+TEST(AutomationDriver, AScreenshotIsSavedOnlyAsANewFile) {
+    const fs::path folder = fs::temp_directory_path() / ("kite-driver-shots-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path earlier = folder / "earlier.png";
+    std::ofstream(earlier) << "an earlier picture";
+    fs::create_symlink(earlier, folder / "link.png");
+
+    DriverSession game({"--scene", "FlightTest"});
+    for (const char* name : {"earlier.png", "link.png"}) {
+        json answer = game.Send("screenshot " + (folder / name).string());
+        EXPECT_EQ(answer["ok"], false) << name << ": " << answer.dump();
+    }
+    std::ifstream in(earlier);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier picture");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+
+    const fs::path fresh = folder / "fresh.png";
+    EXPECT_EQ(game.Send("screenshot " + fresh.string()), json({{"ok", true}, {"path", fresh.string()}}));
+    EXPECT_TRUE(fs::is_regular_file(fresh));
+    EXPECT_EQ(game.Quit(), 0);
+    fs::remove_all(folder);
 }
 
 }  // namespace

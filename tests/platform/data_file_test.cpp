@@ -1,6 +1,8 @@
-// Files the game writes in its data folder never follow a link planted under their names.
+// Files the game writes in its data folder never follow a link planted under their names,
+// and a picture asked for as a new file never replaces anything.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/data_file.h"
 #include "platform/debug.h"
+#include "platform/png.h"
 #include "platform/screen_capture.h"
 #include "platform/standin/game_services_standin.h"
 
@@ -94,6 +97,44 @@ TEST_F(DataFileTest, ALogThatCannotBeOpenedIsReportedAndTheGameGoesOn) {
     EXPECT_TRUE(Debug::Logged("cannot open log file", LogLevel::Warning));
     Debug::Log("still logged to standard error");
     EXPECT_TRUE(VictimUntouched());
+}
+
+TEST_F(DataFileTest, ANewPictureIsWrittenOnlyWhereNothingIsYet) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& at)> make;  // what is there before the write
+    };
+    const Case taken[] = {
+        {"a file", [](const fs::path& at) { std::ofstream(at) << "an earlier picture"; }},
+        {"a read-only file",
+         [](const fs::path& at) {
+             std::ofstream(at) << "an earlier picture";
+             fs::permissions(at, fs::perms::owner_read);
+         }},
+        {"a link to a file", [this](const fs::path& at) { PlantLink(at); }},
+        {"a link to nothing", [this](const fs::path& at) { fs::create_symlink(root_ / "nothing", at); }},
+        {"a folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
+        {"a named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : taken) {
+        SCOPED_TRACE(c.name);
+        const fs::path at = data() / (std::string(c.name) + ".png");
+        c.make(at);
+        const fs::file_status before = fs::symlink_status(at);
+        const std::string bytes = fs::is_regular_file(before) ? ReadBytes(at) : "";
+        Debug::ClearRecentLines();
+        EXPECT_FALSE(ScreenCapture::CaptureToPng(at, Png::Existing::Refuse));
+        EXPECT_TRUE(Debug::Logged("could not write", LogLevel::Error));
+        EXPECT_EQ(fs::symlink_status(at).type(), before.type());
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(ReadBytes(at), bytes);
+        }
+        EXPECT_TRUE(VictimUntouched());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(at.string() + ".partial")));
+    }
+    const fs::path fresh = data() / "fresh.png";
+    ASSERT_TRUE(ScreenCapture::CaptureToPng(fresh, Png::Existing::Refuse));
+    EXPECT_EQ(ReadBytes(fresh).substr(1, 3), "PNG");
 }
 
 }  // namespace
