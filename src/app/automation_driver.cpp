@@ -27,6 +27,7 @@
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -285,6 +286,16 @@ json Settings(const std::vector<std::string>& w, const std::string& line) {
     return Ok();
 }
 
+// JSON text is UTF-8, and a stored string may hold any bytes: such an answer is refused
+// whole rather than ending the session.
+std::string Dump(const json& answer) {
+    try {
+        return answer.dump();
+    } catch (const json::type_error&) {
+        return Error("the answer holds text that is not UTF-8").dump();
+    }
+}
+
 }  // namespace
 
 AutomationDriver::AutomationDriver(std::function<void()> frame) {
@@ -292,6 +303,7 @@ AutomationDriver::AutomationDriver(std::function<void()> frame) {
 }
 
 std::string AutomationDriver::Execute(const std::string& line) {
+    if (Utf8::Sanitize(line) != line) return Error("the command is not UTF-8 text").dump();
     std::vector<std::string> w = Words(line);
     if (w.empty()) return Error("empty command").dump();
     const std::string& command = w[0];
@@ -391,7 +403,7 @@ std::string AutomationDriver::Execute(const std::string& line) {
     } else {
         answer = Error("unknown command \"" + command + "\"");
     }
-    return answer.dump();
+    return Dump(answer);
 }
 
 nlohmann::json AutomationDriver::Touch(const std::vector<std::string>& w) {

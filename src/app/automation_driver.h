@@ -2,7 +2,9 @@
 // The automation driver: the real game with no window, played by a script.
 //
 // Commands come one per line; each is answered by one JSON line on the output,
-// {"ok":true,...} or {"ok":false,"error":"..."}. A failed command changes nothing.
+// {"ok":true,...} or {"ok":false,"error":"..."}. A failed command changes nothing. A
+// line that is not UTF-8 is refused, and so is an answer that would hold text that is
+// not (a stored string may hold any bytes).
 //
 //   frames N                 advance N frames (1/60 s each)
 //   seconds S                advance until S more seconds of game time have passed

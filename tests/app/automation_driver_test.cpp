@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver_session.h"
+#include "platform/stored_settings.h"
 #include "run_game.h"
 
 namespace {
@@ -64,6 +65,39 @@ TEST(AutomationDriver, AnswersEveryCommandAndRefusesBadOnesWithoutChangingAnythi
         EXPECT_FALSE(a[size_t(i)]["error"].get<std::string>().empty());
     }
     EXPECT_EQ(a[16]["ok"], true);
+}
+
+TEST(AutomationDriver, TextThatIsNotUtf8IsRefusedAndTheSessionGoesOn) {
+    const fs::path data = fs::temp_directory_path() / ("kite-driver-utf8-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    StoredSettings::WriteString("MAIN_Player_NAME", "Meera \xff\xfe");
+    StoredSettings::ResetForTests();
+
+    // The coins are written in no frame, so only a session that goes on commits them.
+    GameRun run = RunGame("--headless --scene FlightTest --data-dir " + data.string(),
+                          "set-int TOTAL_COIN 750\n"
+                          "get-string MAIN_Player_NAME\n"
+                          "set-string MAIN_Player_NAME \xc3\x28\n"
+                          "press \xed\xa0\x80\n"
+                          "get-int TOTAL_COIN\n"
+                          "quit\n");
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<json> a;
+    for (const std::string& line : run.lines) a.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(a.size(), 6u);
+    for (size_t i : {1u, 2u, 3u}) {
+        EXPECT_EQ(a[i]["ok"], false) << a[i].dump();
+        EXPECT_FALSE(a[i]["error"].get<std::string>().empty());
+    }
+    EXPECT_EQ(a[4]["value"], 750);
+    EXPECT_EQ(a[5]["ok"], true);
+
+    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    EXPECT_EQ(StoredSettings::ReadInt("TOTAL_COIN"), 750);
+    EXPECT_EQ(StoredSettings::ReadString("MAIN_Player_NAME"), "Meera \xff\xfe") << "the refused write changed nothing";
+    StoredSettings::ResetForTests();
+    fs::remove_all(data);
 }
 
 TEST(AutomationDriver, AScreenshotIsSavedOnlyAsANewFile) {
