@@ -39,6 +39,10 @@ constexpr int kSwipeFrames = 4;
 constexpr int kHeldFinger = 1;
 // A `seconds` command gives up when the game clock has not moved for this long.
 constexpr double kStoppedClockGiveUpRealSeconds = 5.0;
+// Chosen: one command advances the game at most an hour, its longest timer (the free-coin
+// wait); that is answered within half a minute here, and a longer wait is several commands.
+constexpr double kMostSecondsPerCommand = 3600.0;
+constexpr int kMostFramesPerCommand = int(kMostSecondsPerCommand / Headless::kFrameSeconds + 0.5);
 
 json Ok() { return {{"ok", true}}; }
 
@@ -310,17 +314,18 @@ std::string AutomationDriver::Execute(const std::string& line) {
     json answer;
     if (command == "frames") {
         int count;
-        if (w.size() != 2 || !ParseNumber(w[1], count) || count < 0) {
-            answer = Error("frames needs a count of 0 or more");
+        if (w.size() != 2 || !ParseNumber(w[1], count) || count < 0 || count > kMostFramesPerCommand) {
+            answer = Error("frames needs a count from 0 to " + std::to_string(kMostFramesPerCommand));
         } else {
             AdvanceFrames(count);
             answer = {{"ok", true}, {"frame", Time::frameCount}};
         }
     } else if (command == "seconds") {
         double seconds;
-        answer = w.size() == 2 && ParseNumber(w[1], seconds) && seconds >= 0
+        // NaN fails every comparison and so is refused with the infinities.
+        answer = w.size() == 2 && ParseNumber(w[1], seconds) && seconds >= 0 && seconds <= kMostSecondsPerCommand
                      ? AdvanceGameSeconds(seconds)
-                     : Error("seconds needs a number of 0 or more");
+                     : Error("seconds needs a number from 0 to " + std::to_string(int(kMostSecondsPerCommand)));
     } else if (command == "press") {
         answer = w.size() == 2 ? Press(w[1]) : Error("press needs one element path");
     } else if (command == "type") {

@@ -6,9 +6,9 @@
 // line that is not UTF-8 is refused, and so is an answer that would hold text that is
 // not (a stored string may hold any bytes).
 //
-//   frames N                 advance N frames (1/60 s each)
-//   seconds S                advance until S more seconds of game time have passed
-//                            (fails when the game clock is stopped)
+//   frames N                 advance N frames (1/60 s each), at most 216000 (an hour)
+//   seconds S                advance until S more seconds of game time have passed, at
+//                            most 3600 (fails when the game clock is stopped)
 //   press PATH               click the Button on the element PATH ("Canvas/Dhil")
 //   type PATH TEXT           type TEXT (the rest of the line) into the text field PATH
 //   tap X Y                  a touch down and up at pixel (X, Y), origin bottom left

@@ -67,6 +67,20 @@ TEST(AutomationDriver, AnswersEveryCommandAndRefusesBadOnesWithoutChangingAnythi
     EXPECT_EQ(a[16]["ok"], true);
 }
 
+TEST(AutomationDriver, WaitsBeyondAnHourOrNotFiniteAreRefusedAtOnce) {
+    DriverSession game({"--scene", "FlightTest"});
+    const int frame = game.Send("frames 0")["frame"].get<int>();
+    for (const char* command : {"seconds inf", "seconds -inf", "seconds nan", "seconds 1e308", "seconds 3600.5",
+                                "frames 2147483647", "frames 216001", "frames 1e9"}) {
+        json answer = game.Send(command);
+        EXPECT_EQ(answer["ok"], false) << command << ": " << answer.dump();
+        EXPECT_FALSE(answer.value("error", "").empty()) << command;
+    }
+    EXPECT_EQ(game.Send("frames 0")["frame"], frame) << "the refused waits ran no frame";
+    EXPECT_EQ(game.Send("frames 216000")["frame"], frame + 216000) << "an hour is the most, and allowed";
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 TEST(AutomationDriver, TextThatIsNotUtf8IsRefusedAndTheSessionGoesOn) {
     const fs::path data = fs::temp_directory_path() / ("kite-driver-utf8-" + std::to_string(getpid()));
     fs::remove_all(data);
