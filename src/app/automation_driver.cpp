@@ -27,6 +27,7 @@
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ constexpr int kSwipeFrames = 4;
 constexpr int kHeldFinger = 1;
 // A `seconds` command gives up when the game clock has not moved for this long.
 constexpr double kStoppedClockGiveUpRealSeconds = 5.0;
+// Chosen: one command advances the game at most an hour, its longest timer (the free-coin
+// wait); that is answered within half a minute here, and a longer wait is several commands.
+constexpr double kMostSecondsPerCommand = 3600.0;
+constexpr int kMostFramesPerCommand = int(kMostSecondsPerCommand / Headless::kFrameSeconds + 0.5);
 
 json Ok() { return {{"ok", true}}; }
 
@@ -285,6 +290,16 @@ json Settings(const std::vector<std::string>& w, const std::string& line) {
     return Ok();
 }
 
+// JSON text is UTF-8, and a stored string may hold any bytes: such an answer is refused
+// whole rather than ending the session.
+std::string Dump(const json& answer) {
+    try {
+        return answer.dump();
+    } catch (const json::type_error&) {
+        return Error("the answer holds text that is not UTF-8").dump();
+    }
+}
+
 }  // namespace
 
 AutomationDriver::AutomationDriver(std::function<void()> frame) {
@@ -292,23 +307,25 @@ AutomationDriver::AutomationDriver(std::function<void()> frame) {
 }
 
 std::string AutomationDriver::Execute(const std::string& line) {
+    if (Utf8::Sanitize(line) != line) return Error("the command is not UTF-8 text").dump();
     std::vector<std::string> w = Words(line);
     if (w.empty()) return Error("empty command").dump();
     const std::string& command = w[0];
     json answer;
     if (command == "frames") {
         int count;
-        if (w.size() != 2 || !ParseNumber(w[1], count) || count < 0) {
-            answer = Error("frames needs a count of 0 or more");
+        if (w.size() != 2 || !ParseNumber(w[1], count) || count < 0 || count > kMostFramesPerCommand) {
+            answer = Error("frames needs a count from 0 to " + std::to_string(kMostFramesPerCommand));
         } else {
             AdvanceFrames(count);
             answer = {{"ok", true}, {"frame", Time::frameCount}};
         }
     } else if (command == "seconds") {
         double seconds;
-        answer = w.size() == 2 && ParseNumber(w[1], seconds) && seconds >= 0
+        // NaN fails every comparison and so is refused with the infinities.
+        answer = w.size() == 2 && ParseNumber(w[1], seconds) && seconds >= 0 && seconds <= kMostSecondsPerCommand
                      ? AdvanceGameSeconds(seconds)
-                     : Error("seconds needs a number of 0 or more");
+                     : Error("seconds needs a number from 0 to " + std::to_string(int(kMostSecondsPerCommand)));
     } else if (command == "press") {
         answer = w.size() == 2 ? Press(w[1]) : Error("press needs one element path");
     } else if (command == "type") {
@@ -379,7 +396,8 @@ std::string AutomationDriver::Execute(const std::string& line) {
         if (w.size() != 2) {
             answer = Error("screenshot needs one file path");
         } else {
-            answer = ScreenCapture::CaptureToPng(w[1]) ? json{{"ok", true}, {"path", w[1]}}
+            // A script may name any path, so only a new file is ever made there.
+            answer = ScreenCapture::CaptureToPng(w[1], Png::Existing::Refuse) ? json{{"ok", true}, {"path", w[1]}}
                                                        : Error("could not save \"" + w[1] + "\"");
         }
     } else if (command == "quit") {
@@ -390,7 +408,7 @@ std::string AutomationDriver::Execute(const std::string& line) {
     } else {
         answer = Error("unknown command \"" + command + "\"");
     }
-    return answer.dump();
+    return Dump(answer);
 }
 
 nlohmann::json AutomationDriver::Touch(const std::vector<std::string>& w) {

@@ -2,11 +2,13 @@
 // The automation driver: the real game with no window, played by a script.
 //
 // Commands come one per line; each is answered by one JSON line on the output,
-// {"ok":true,...} or {"ok":false,"error":"..."}. A failed command changes nothing.
+// {"ok":true,...} or {"ok":false,"error":"..."}. A failed command changes nothing. A
+// line that is not UTF-8 is refused, and so is an answer that would hold text that is
+// not (a stored string may hold any bytes).
 //
-//   frames N                 advance N frames (1/60 s each)
-//   seconds S                advance until S more seconds of game time have passed
-//                            (fails when the game clock is stopped)
+//   frames N                 advance N frames (1/60 s each), at most 216000 (an hour)
+//   seconds S                advance until S more seconds of game time have passed, at
+//                            most 3600 (fails when the game clock is stopped)
 //   press PATH               click the Button on the element PATH ("Canvas/Dhil")
 //   type PATH TEXT           type TEXT (the rest of the line) into the text field PATH
 //   tap X Y                  a touch down and up at pixel (X, Y), origin bottom left
@@ -31,7 +33,8 @@
 //   scene                    the active scene's name
 //   load SCENE               load a scene at the end of the next frame
 //   buttons                  the paths of the buttons on screen that can be pressed
-//   screenshot PATH          save the last drawn frame as a PNG (headless: a small picture)
+//   screenshot PATH          save the last drawn frame as a PNG in a new file PATH (refused
+//                            when anything is there already; headless: a small picture)
 //   quit                     end the session (settings are committed)
 //
 // PATH is an object name, or names joined by "/" from an object down to a descendant.

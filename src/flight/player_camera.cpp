@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
+#include "platform/saturating_add.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
 #include "platform/ui_graphic.h"
@@ -55,7 +56,7 @@ std::string Rounded(float value) {
 // Stores `key` + 1 while it is at most `last`, otherwise 1.
 void StepStoredItem(const std::string& key, int last) {
     int current = StoredSettings::ReadInt(key);
-    StoredSettings::WriteInt(key, current <= last ? current + 1 : 1);
+    StoredSettings::WriteInt(key, current <= last ? SaturatingAdd(current, 1) : 1);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/progress_dialog.h"
 #include "platform/random.h"
 #include "platform/rendering.h"
+#include "platform/saturating_add.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/screen_capture.h"
@@ -353,7 +354,7 @@ void Playarea::PayCuts() {
     // A game continued by a video ends again with the earlier cuts still counted: only
     // the cuts not yet paid in this scene are added to the balance.
     const int unpaid = std::max(0, LVL_Earn_Coin - coinsCredited_);
-    S::WriteInt(Keys::TOTAL_COIN, S::ReadInt(Keys::TOTAL_COIN) + unpaid);
+    S::WriteInt(Keys::TOTAL_COIN, SaturatingAdd(S::ReadInt(Keys::TOTAL_COIN), unpaid));
     coinsCredited_ += unpaid;
 }
 
@@ -392,8 +393,8 @@ Sequence Playarea::LVL_Complete() {
     ShowBanner();
     PayCuts();
     const int level = S::ReadInt(Keys::LVL_NO);
-    if (level >= S::ReadInt(Keys::LVL_COMPLETED)) S::WriteInt(Keys::LVL_COMPLETED, S::ReadInt(Keys::LVL_COMPLETED) + 1);
-    S::WriteInt(Keys::RATE_ALERT_OPEN, S::ReadInt(Keys::RATE_ALERT_OPEN) + 1);
+    if (level >= S::ReadInt(Keys::LVL_COMPLETED)) S::WriteInt(Keys::LVL_COMPLETED, SaturatingAdd(S::ReadInt(Keys::LVL_COMPLETED), 1));
+    S::WriteInt(Keys::RATE_ALERT_OPEN, SaturatingAdd(S::ReadInt(Keys::RATE_ALERT_OPEN), 1));
     ShowNativeAd();
     co_await Wait(0.5);
     if (S::ReadInt(Keys::LVL_NO) <= kLastRewardLevel) SetShown(Reward_Collect_Can, true);
@@ -414,7 +415,7 @@ void Playarea::BT_Next() {
         }
         const int level = S::ReadInt(Keys::LVL_NO);
         if (level <= kLastRewardLevel) {
-            S::WriteInt(Keys::LVL_NO, level + 1);
+            S::WriteInt(Keys::LVL_NO, SaturatingAdd(level, 1));
             SceneManager::LoadScene(kLoadingScene);
             return;
         }

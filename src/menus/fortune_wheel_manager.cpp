@@ -10,6 +10,7 @@
 #include "platform/animation.h"
 #include "platform/math.h"
 #include "platform/random.h"
+#include "platform/saturating_add.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 
@@ -55,7 +56,7 @@ void FortuneWheelManager::TurnWheel() {
     _isStarted = true;
     itemGivenThisTurn_ = false;
     PreviousCoinsAmount = CurrentCoinsAmount;
-    S::WriteInt(Keys::TOTAL_SPIN, S::ReadInt(Keys::TOTAL_SPIN) - 1);
+    S::WriteInt(Keys::TOTAL_SPIN, SaturatingAdd(S::ReadInt(Keys::TOTAL_SPIN), -1));
 }
 
 void FortuneWheelManager::Update() {
@@ -189,7 +190,7 @@ Sequence FortuneWheelManager::Reward_Plus() {
 void FortuneWheelManager::PayPendingCoins() {
     if (!coinsPending_) return;
     coinsPending_ = false;
-    S::WriteInt(Keys::TOTAL_COIN, S::ReadInt(Keys::TOTAL_COIN) + CurrentCoinsAmount);
+    S::WriteInt(Keys::TOTAL_COIN, SaturatingAdd(S::ReadInt(Keys::TOTAL_COIN), CurrentCoinsAmount));
 }
 
 void FortuneWheelManager::OnDisable() {

@@ -25,6 +25,7 @@
 #include "platform/device.h"
 #include "platform/device_clock.h"
 #include "platform/progress_dialog.h"
+#include "platform/saturating_add.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
@@ -556,7 +557,7 @@ void HomeScreen::RewardVideo() {
         if (counter && from == kCoinVideoLevelSelect) counter->FreeCoin_Disable_2();
     }
     if (reward == kVideoForSpin) {
-        S::WriteInt(Keys::TOTAL_SPIN, S::ReadInt(Keys::TOTAL_SPIN) + 1);
+        S::WriteInt(Keys::TOTAL_SPIN, SaturatingAdd(S::ReadInt(Keys::TOTAL_SPIN), 1));
         if (counter) counter->FreeCoin_Disable_3();
     }
     if (Sound_Manager* sound = Sound_Manager::Find()) sound->CoinCollect_Sound();
@@ -564,7 +565,7 @@ void HomeScreen::RewardVideo() {
 
 Sequence HomeScreen::PayVideoCoinsLater() {
     co_await Wait(kVideoCoinDelaySeconds);
-    S::WriteInt(Keys::TOTAL_COIN, S::ReadInt(Keys::TOTAL_COIN) + kVideoCoins);
+    S::WriteInt(Keys::TOTAL_COIN, SaturatingAdd(S::ReadInt(Keys::TOTAL_COIN), kVideoCoins));
 }
 
 // ---- Prompts, ads and sounds ----

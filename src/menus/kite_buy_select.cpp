@@ -14,6 +14,7 @@
 #include "platform/debug.h"
 #include "platform/device.h"
 #include "platform/math.h"
+#include "platform/saturating_add.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 
@@ -155,7 +156,7 @@ bool Kite_Buy_Select::BuyItem(List list, int mode) {
 
     if (Sound_Manager* sound = Sound_Manager::Find()) sound->BT_BUY_CLICK_Sound();
     ShowFor(Buy_Confirm_Can, false);
-    S::WriteInt(Keys::TOTAL_COIN, coins - price);
+    S::WriteInt(Keys::TOTAL_COIN, SaturatingAdd(coins, -price));
     S::WriteInt(owned, 1);
     const std::vector<SpriteRef>& pictures = list.which == kReelList ? Reel_IMG
                                              : mode == Theme::Pakistan     ? Kite_Texture_Img_Pakistan
@@ -257,7 +258,7 @@ void Kite_Buy_Select::PayFreeCoinVideo() {
     freeCoinVideoPending_ = false;
     // Another video button pressed since ours set its own reward: that video is not ours.
     if (S::ReadInt(Keys::VIDEO_REWARD_CLICK) != 0) return;
-    S::WriteInt(Keys::TOTAL_COIN, S::ReadInt(Keys::TOTAL_COIN) + kFreeCoinVideoCoins);
+    S::WriteInt(Keys::TOTAL_COIN, SaturatingAdd(S::ReadInt(Keys::TOTAL_COIN), kFreeCoinVideoCoins));
     if (Sound_Manager* sound = Sound_Manager::Find()) sound->CoinCollect_Sound();
 }
 

@@ -1,6 +1,7 @@
 #include "menus/stored_settings_routines.h"
 
 #include "common/play_modes.h"
+#include "platform/saturating_add.h"
 #include "platform/stored_settings.h"
 
 namespace StoredSettingsRoutines {
@@ -155,7 +156,7 @@ void RecordGameCuts(int cuts) {
     if (cuts < S::ReadInt(Keys::DAILY_HighScore)) return;
     S::WriteInt(Keys::DAILY_HighScore, cuts);
     S::WriteInt(Keys::WEEKLY_HighScore,
-                S::ReadInt(Keys::TEMP_WEEKLY_HighScore) + S::ReadInt(Keys::DAILY_HighScore));
+                SaturatingAdd(S::ReadInt(Keys::TEMP_WEEKLY_HighScore), S::ReadInt(Keys::DAILY_HighScore)));
 }
 
 void Reset_Data(const std::function<void()>& refreshLevelButtonsAndBadge) {

@@ -1,8 +1,9 @@
 #include "platform/debug.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
+
+#include "platform/data_file.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr size_t kRecentLinesKept = 512;
 
 struct LogState {
     std::vector<Debug::Line> recent;
-    std::unique_ptr<std::ofstream> file;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, std::fclose};
     bool quiet = false;
 };
 
@@ -31,8 +32,8 @@ void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     if (!s.quiet) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
     if (s.file) {
-        *s.file << Prefix(level) << text << '\n';
-        s.file->flush();
+        std::fprintf(s.file.get(), "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+        std::fflush(s.file.get());
     }
     if (s.recent.size() >= kRecentLinesKept) s.recent.erase(s.recent.begin());
     s.recent.push_back({level, std::string(text)});
@@ -48,11 +49,8 @@ void Debug::SetLogFile(const std::string& path) {
     LogState& s = State();
     s.file.reset();
     if (path.empty()) return;
-    s.file = std::make_unique<std::ofstream>(path, std::ios::app);
-    if (!*s.file) {
-        s.file.reset();
-        LogWarning("cannot open log file " + path);
-    }
+    s.file.reset(DataFile::OpenToAppend(path));
+    if (!s.file) LogWarning("cannot open log file " + path);
 }
 
 void Debug::SetQuiet(bool quiet) { State().quiet = quiet; }

@@ -15,7 +15,8 @@ public:
     static void LogWarning(std::string_view line);  // something odd, the game goes on
     static void LogError(std::string_view line);    // a fault the game recovered from
 
-    // Also append every line to this file (the desktop game's log); empty closes it.
+    // Also append every line to this file (the desktop game's log), never through a
+    // symbolic link; empty closes it.
     static void SetLogFile(const std::string& path);
     // Keep lines off standard error (tests that provoke errors on purpose).
     static void SetQuiet(bool quiet);

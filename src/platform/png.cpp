@@ -1,9 +1,9 @@
 #include "platform/png.h"
 
 #include <array>
-#include <fstream>
-#include <system_error>
+#include <string_view>
 
+#include "platform/data_file.h"
 #include "platform/debug.h"
 
 namespace {
@@ -100,32 +100,18 @@ std::vector<uint8_t> Png::Encode(int width, int height, const std::vector<uint8_
     return png;
 }
 
-bool Png::Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool Png::Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba,
+                Existing existing) {
     std::vector<uint8_t> png = Encode(width, height, rgba);
     if (png.empty()) {
         Debug::LogError("png " + path.string() + ": no image to write (" + std::to_string(width) + "x" +
                         std::to_string(height) + ", " + std::to_string(rgba.size()) + " bytes)");
         return false;
     }
-    std::filesystem::path temporary = path;
-    temporary += ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            Debug::LogError("png " + path.string() + ": could not write the file");
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        Debug::LogError("png " + path.string() + ": could not move the file into place");
-        return false;
-    }
-    return true;
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    std::string why;
+    const bool written = existing == Existing::Replace ? DataFile::Replace(path, ".partial", bytes, why)
+                                                       : DataFile::WriteNew(path, bytes, why);
+    if (!written) Debug::LogError("png " + path.string() + ": could not write the file (" + why + ")");
+    return written;
 }

@@ -20,7 +20,13 @@ uint32_t Adler32(const uint8_t* data, size_t size, uint32_t adler = 1);
 // The PNG file of a width x height RGBA8 image given top row first; empty if the sizes
 // are not positive or `rgba` does not hold width*height*4 bytes.
 std::vector<uint8_t> Encode(int width, int height, const std::vector<uint8_t>& rgba);
-// Encodes and writes to `path` through a temporary file beside it, so a failed write
-// never leaves a partial image under that name. False (and logged) on any failure.
-bool Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba);
+// What Write does with whatever is already under its path.
+enum class Existing {
+    Replace,  // write a new temporary file beside it, then rename it over the old one
+    Refuse,   // write only a new regular file: a file, link or device there fails the write
+};
+// Encodes and writes to `path`, never through a symbolic link and never leaving a partial
+// image under that name. False (and logged) on any failure.
+bool Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba,
+           Existing existing = Existing::Replace);
 }  // namespace Png

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/png.h"
+
 // A captured image, RGBA8, top row first.
 struct CapturedFrame {
     int width = 0;               // pixels
@@ -21,9 +23,10 @@ class ScreenCapture {
 public:
     using FrameGrabber = std::function<CapturedFrame()>;
 
-    // Writes the current frame to `path` as PNG; false (and logged) when there is no frame
-    // or the file cannot be written. The caller chooses the path (the game's data folder).
-    static bool CaptureToPng(const std::filesystem::path& path);
+    // Writes the current frame to `path` as PNG (replacing a file there, or only as a new
+    // file); false (and logged) when there is no frame or the file cannot be written. The
+    // caller chooses the path (the game's data folder).
+    static bool CaptureToPng(const std::filesystem::path& path, Png::Existing existing = Png::Existing::Replace);
     // Installs the back end's grabber; null goes back to the headless one.
     static void SetFrameGrabber(FrameGrabber grabber);
     // The headless frame: kHeadlessWidth x kHeadlessHeight of the first camera's clear colour

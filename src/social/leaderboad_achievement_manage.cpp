@@ -5,6 +5,7 @@
 #include "common/stored_keys.h"
 #include "platform/debug.h"
 #include "platform/game_services.h"
+#include "platform/saturating_add.h"
 #include "platform/stored_settings.h"
 
 const std::array<LeaderBoad_Achievement_Manage::Achievement, 3>& LeaderBoad_Achievement_Manage::ClassicChain() {
@@ -33,7 +34,7 @@ void LeaderBoad_Achievement_Manage::Start() {
 // Chosen: before the first run writes "LVL_COMPLETED" it reads 0, and -1 completed
 // levels is no score; such a store counts as none completed.
 int LeaderBoad_Achievement_Manage::CompletedLevels() {
-    return std::max(0, StoredSettings::ReadInt(Keys::LVL_COMPLETED) - 1);
+    return std::max(0, SaturatingAdd(StoredSettings::ReadInt(Keys::LVL_COMPLETED), -1));
 }
 
 void LeaderBoad_Achievement_Manage::Score_Update_IN_LeaderBoard() {
@@ -93,5 +94,5 @@ void LeaderBoad_Achievement_Manage::ShowAchievement() {
 }
 
 void LeaderBoad_Achievement_Manage::Coin_Increase(int Val) {
-    StoredSettings::WriteInt(Keys::TOTAL_COIN, StoredSettings::ReadInt(Keys::TOTAL_COIN) + Val);
+    StoredSettings::WriteInt(Keys::TOTAL_COIN, SaturatingAdd(StoredSettings::ReadInt(Keys::TOTAL_COIN), Val));
 }

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "driver_session.h"
+#include "platform/stored_settings.h"
 #include "run_game.h"
 
 namespace {
@@ -60,6 +65,77 @@ TEST(AutomationDriver, AnswersEveryCommandAndRefusesBadOnesWithoutChangingAnythi
         EXPECT_FALSE(a[size_t(i)]["error"].get<std::string>().empty());
     }
     EXPECT_EQ(a[16]["ok"], true);
+}
+
+TEST(AutomationDriver, WaitsBeyondAnHourOrNotFiniteAreRefusedAtOnce) {
+    DriverSession game({"--scene", "FlightTest"});
+    const int frame = game.Send("frames 0")["frame"].get<int>();
+    for (const char* command : {"seconds inf", "seconds -inf", "seconds nan", "seconds 1e308", "seconds 3600.5",
+                                "frames 2147483647", "frames 216001", "frames 1e9"}) {
+        json answer = game.Send(command);
+        EXPECT_EQ(answer["ok"], false) << command << ": " << answer.dump();
+        EXPECT_FALSE(answer.value("error", "").empty()) << command;
+    }
+    EXPECT_EQ(game.Send("frames 0")["frame"], frame) << "the refused waits ran no frame";
+    EXPECT_EQ(game.Send("frames 216000")["frame"], frame + 216000) << "an hour is the most, and allowed";
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(AutomationDriver, TextThatIsNotUtf8IsRefusedAndTheSessionGoesOn) {
+    const fs::path data = fs::temp_directory_path() / ("kite-driver-utf8-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    StoredSettings::WriteString("MAIN_Player_NAME", "Meera \xff\xfe");
+    StoredSettings::ResetForTests();
+
+    // The coins are written in no frame, so only a session that goes on commits them.
+    GameRun run = RunGame("--headless --scene FlightTest --data-dir " + data.string(),
+                          "set-int TOTAL_COIN 750\n"
+                          "get-string MAIN_Player_NAME\n"
+                          "set-string MAIN_Player_NAME \xc3\x28\n"
+                          "press \xed\xa0\x80\n"
+                          "get-int TOTAL_COIN\n"
+                          "quit\n");
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<json> a;
+    for (const std::string& line : run.lines) a.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(a.size(), 6u);
+    for (size_t i : {1u, 2u, 3u}) {
+        EXPECT_EQ(a[i]["ok"], false) << a[i].dump();
+        EXPECT_FALSE(a[i]["error"].get<std::string>().empty());
+    }
+    EXPECT_EQ(a[4]["value"], 750);
+    EXPECT_EQ(a[5]["ok"], true);
+
+    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    EXPECT_EQ(StoredSettings::ReadInt("TOTAL_COIN"), 750);
+    EXPECT_EQ(StoredSettings::ReadString("MAIN_Player_NAME"), "Meera \xff\xfe") << "the refused write changed nothing";
+    StoredSettings::ResetForTests();
+    fs::remove_all(data);
+}
+
+TEST(AutomationDriver, AScreenshotIsSavedOnlyAsANewFile) {
+    const fs::path folder = fs::temp_directory_path() / ("kite-driver-shots-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path earlier = folder / "earlier.png";
+    std::ofstream(earlier) << "an earlier picture";
+    fs::create_symlink(earlier, folder / "link.png");
+
+    DriverSession game({"--scene", "FlightTest"});
+    for (const char* name : {"earlier.png", "link.png"}) {
+        json answer = game.Send("screenshot " + (folder / name).string());
+        EXPECT_EQ(answer["ok"], false) << name << ": " << answer.dump();
+    }
+    std::ifstream in(earlier);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier picture");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+
+    const fs::path fresh = folder / "fresh.png";
+    EXPECT_EQ(game.Send("screenshot " + fresh.string()), json({{"ok", true}, {"path", fresh.string()}}));
+    EXPECT_TRUE(fs::is_regular_file(fresh));
+    EXPECT_EQ(game.Quit(), 0);
+    fs::remove_all(folder);
 }
 
 }  // namespace

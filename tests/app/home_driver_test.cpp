@@ -281,6 +281,30 @@ TEST(HomeThroughTheDriver, EachFreeCoinVideoPaysAndOnlyTheTimedOnesWaitAnHour) {
     EXPECT_EQ(player.Int("TOTAL_COIN"), coins) << "a free spin pays no coins";
 }
 
+TEST(HomeThroughTheDriver, StoredNumbersNearTheEndsOfTheirRangeStayThere) {
+    HomePlayer player;
+    player.Do("frames 3");
+    player.BeReturningPlayer();
+
+    // No levels completed below nothing: the level awards are not won and none is unlocked.
+    player.Do("set-int TOTAL_COIN 1000");
+    player.Do("set-int LVL_COMPLETED -2147483648");
+    player.ComeHome();
+    EXPECT_EQ(player.Int("TOTAL_COIN"), 1000);
+    EXPECT_EQ(player.Int("ACHIEVE_REWARD_4"), 0);
+    EXPECT_EQ(player.Int("LVL_COMPLETED"), -2147483648);
+
+    player.Do("set-int TOTAL_COIN 2147483600");
+    player.WatchVideo("WatchVideo_TO_FreeCoin");
+    player.Do("seconds 1.1");
+    EXPECT_EQ(player.Int("TOTAL_COIN"), 2147483647);
+
+    player.Do("set-int TOTAL_SPIN 2147483647");
+    player.Do("press Spin_BT");
+    player.WatchVideo("BT_FreeCoin_3");
+    EXPECT_EQ(player.Int("TOTAL_SPIN"), 2147483647);
+}
+
 // Answers of one whole run of the game on `data`, one per command (the last is quit's).
 std::vector<json> RunHome(const std::filesystem::path& data, const std::vector<std::string>& commands) {
     std::string script;

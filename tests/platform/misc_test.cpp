@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "platform/debug.h"
 #include "platform/event.h"
 #include "platform/random.h"
+#include "platform/saturating_add.h"
 
 namespace {
 
@@ -32,6 +34,23 @@ TEST(Random, SameSeedSameSequence) {
     for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 1000));
     Random::InitState(42);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 1000), first[size_t(i)]);
+}
+
+TEST(SaturatingAdd, SumsStopAtTheEndsOfIntsRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int a, b, sum;
+    };
+    const Case cases[] = {
+        {2300, 100, 2400},      {-5, 3, -2},          {2147483600, 100, kMax}, {kMax, 1, kMax},
+        {kMax, kMax, kMax},     {kMin, -1, kMin},     {kMin, kMin, kMin},      {kMin, kMax, -1},
+        {kMax, kMin, -1},       {kMax - 1, 1, kMax},  {kMin + 1, -1, kMin},    {0, kMin, kMin},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SaturatingAdd(c.b, c.a), c.sum) << c.b << " + " << c.a;
+    }
 }
 
 TEST(Event, SubscribersRunInOrderAndCanUnsubscribeDuringTheCall) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/application.h"
+#include "platform/data_file.h"
 #include "platform/debug.h"
 #include "platform/standin/overlay_host.h"
 
@@ -196,24 +197,14 @@ void StandInGameServices::Load() {
 }
 
 void StandInGameServices::Save() const {
-    std::filesystem::path file = File();
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "# Game-service stand-in: best scores and unlocked achievements.\n";
-        for (const auto& [id, score] : best_) out << "score " << id << " " << score << "\n";
-        for (const auto& id : unlocked_) out << "unlocked " << id << "\n";
-        out.flush();
-        if (!out) {
-            Debug::LogError("game services: could not write " + temporary.string());
-            return;
-        }
-    }
+    std::ostringstream out;
+    out << "# Game-service stand-in: best scores and unlocked achievements.\n";
+    for (const auto& [id, score] : best_) out << "score " << id << " " << score << "\n";
+    for (const auto& id : unlocked_) out << "unlocked " << id << "\n";
     // A crash mid-write leaves the old file whole.
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) Debug::LogError("game services: could not replace " + file.string() + ": " + error.message());
+    std::string why;
+    if (!DataFile::Replace(File(), ".tmp", out.str(), why))
+        Debug::LogError("game services: could not replace " + File().string() + ": " + why);
 }
 
 }  // namespace standin
