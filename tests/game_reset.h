@@ -10,6 +10,8 @@
 #include "flight/player_camera.h"
 #include "level/playarea.h"
 #include "menus/sound_manager.h"
+#include "multiplayer/countdown_timer.h"
+#include "multiplayer/room_event_hook.h"
 #include "platform/engine.h"
 #include "platform/stored_settings.h"
 
@@ -24,4 +26,6 @@ inline void ResetGameWorld() {
     FBAds::ResetStatics();
     GoogleMobileAdsDemoScript::ResetStatics();
     StartAPP_AdsManager::ResetStatics();
+    RoomEventHook::ResetStatics();
+    CountdownTimer::ResetStatics();
 }

@@ -4,6 +4,7 @@
 #include "ads/google_mobile_ads_demo_script.h"
 #include "ads/startapp_ads_manager.h"
 #include "content/play_area_sound.h"
+#include "multiplayer/room_event_hook.h"
 #include "platform/object.h"
 
 void EnsurePersistentObjects() {
@@ -13,4 +14,5 @@ void EnsurePersistentObjects() {
     if (!GoogleMobileAdsDemoScript::instance)
         GameObject::Create("GoogleMobileAdsDemoScript")->AddComponent<GoogleMobileAdsDemoScript>();
     if (!StartAPP_AdsManager::instance) GameObject::Create("StartAPP_AdsManager")->AddComponent<StartAPP_AdsManager>();
+    if (!RoomEventHook::instance) GameObject::Create("RoomEventHook")->AddComponent<RoomEventHook>();
 }

@@ -398,12 +398,8 @@ const NetRoom* Network::room() {
     return s && s->state() == NetState::InRoom ? s->room() : nullptr;
 }
 
-void Network::SetRoomOpen(bool isOpen) {
-    if (const NetRoom* r = room()) Service()->SetRoomFlags(isOpen, r->isVisible);
-}
-
-void Network::SetRoomVisible(bool isVisible) {
-    if (const NetRoom* r = room()) Service()->SetRoomFlags(r->isOpen, isVisible);
+void Network::SetRoomFlags(bool isOpen, bool isVisible) {
+    if (room()) Service()->SetRoomFlags(isOpen, isVisible);
 }
 
 NetPlayer Network::localPlayer() {

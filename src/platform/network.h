@@ -166,8 +166,8 @@ public:
     static void LeaveRoom();
     // The current room, null outside one.
     static const NetRoom* room();
-    static void SetRoomOpen(bool isOpen);
-    static void SetRoomVisible(bool isVisible);
+    // Opens or closes the room and shows or hides it in the lobby, both in one request.
+    static void SetRoomFlags(bool isOpen, bool isVisible);
     static NetPlayer localPlayer();
     static NetPlayer masterClient();
     static bool isMasterClient();

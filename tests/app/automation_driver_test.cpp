@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver_session.h"
+#include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
 #include "run_game.h"
 
@@ -84,7 +85,7 @@ TEST(AutomationDriver, WaitsBeyondAnHourOrNotFiniteAreRefusedAtOnce) {
 TEST(AutomationDriver, TextThatIsNotUtf8IsRefusedAndTheSessionGoesOn) {
     const fs::path data = fs::temp_directory_path() / ("kite-driver-utf8-" + std::to_string(getpid()));
     fs::remove_all(data);
-    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    ASSERT_TRUE(SqliteSettings::Open(data / "settings.db"));
     StoredSettings::WriteString("MAIN_Player_NAME", "Meera \xff\xfe");
     StoredSettings::ResetForTests();
 
@@ -107,7 +108,7 @@ TEST(AutomationDriver, TextThatIsNotUtf8IsRefusedAndTheSessionGoesOn) {
     EXPECT_EQ(a[4]["value"], 750);
     EXPECT_EQ(a[5]["ok"], true);
 
-    ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+    ASSERT_TRUE(SqliteSettings::Open(data / "settings.db"));
     EXPECT_EQ(StoredSettings::ReadInt("TOTAL_COIN"), 750);
     EXPECT_EQ(StoredSettings::ReadString("MAIN_Player_NAME"), "Meera \xff\xfe") << "the refused write changed nothing";
     StoredSettings::ResetForTests();

@@ -1,6 +1,6 @@
 // Network views, remote calls, networked instantiation and scene sync in the engine,
-// against a service of the test's own that records what is sent and hands over what the
-// test says arrived.
+// against a scripted service that records what is sent and hands over what the test
+// says arrived.
 
 #include <gtest/gtest.h>
 
@@ -15,72 +15,9 @@
 #include "platform/headless/headless.h"
 #include "platform/network.h"
 #include "platform/scene.h"
+#include "scripted_network_service.h"
 
 namespace {
-
-struct SentRpc {
-    int viewId;
-    std::string call;
-    RpcTarget target;
-    std::vector<NetValue> args;
-};
-
-class ScriptedService : public MultiplayerService {
-public:
-    std::vector<NetEvent> arriving;  // handed over at the next Poll
-    std::vector<SentRpc> sent;
-    std::vector<std::string> instantiated;
-    std::vector<std::string> scenesLoaded;
-    NetRoom theRoom;
-    NetState current = NetState::InRoom;
-    uint32_t lastRequest = 0;
-
-    ScriptedService() {
-        theRoom.name = "4821";
-        theRoom.localPlayer = {1};
-        theRoom.masterClient = {1};
-        theRoom.members = {{{1}, "Asha", {}}, {{2}, "Bilal", {}}};
-    }
-
-    void Connect(const NetSettings&) override {}
-    void Disconnect() override {}
-    void Poll(double, std::vector<NetEvent>& events) override {
-        for (NetEvent& e : arriving) events.push_back(std::move(e));
-        arriving.clear();
-    }
-    NetState state() const override { return current; }
-    bool serverAnswers() const override { return true; }
-    double time(double) const override { return 12.5; }
-    void SetNickName(const std::string&) override {}
-    std::string nickName() const override { return "Asha"; }
-    void JoinLobby() override {}
-    void LeaveLobby() override {}
-    const std::vector<RoomListing>& roomList() const override { return rooms_; }
-    void CreateRoom(const std::string&, const RoomOptions&) override {}
-    void JoinRoom(const std::string&) override {}
-    void JoinRandomRoom() override {}
-    void LeaveRoom() override {}
-    const NetRoom* room() const override { return &theRoom; }
-    void SetRoomFlags(bool, bool) override {}
-    void SetPlayerProperties(NetPlayer, const NetProperties&) override {}
-    void SetRoomProperties(const NetProperties&) override {}
-    void SendRpc(int viewId, const std::string& call, RpcTarget target, const std::vector<NetValue>& args) override {
-        sent.push_back({viewId, call, target, args});
-    }
-    uint32_t Instantiate(const std::string& name, Vector3, Quaternion, int) override {
-        instantiated.push_back(name);
-        return ++lastRequest;
-    }
-    void Destroy(int) override {}
-    void DestroyAll() override {}
-    void LoadScene(const std::string& scene) override { scenesLoaded.push_back(scene); }
-    void SendPose(int, const KitePose&) override {}
-    void ReportFightContact(NetPlayer) override {}
-    void SendFightSpeeds(float, float) override {}
-
-private:
-    std::vector<RoomListing> rooms_;
-};
 
 // A kite-like receiver with one handler of each argument shape the protocol uses.
 class Receiver : public Behaviour {
