@@ -186,23 +186,10 @@ struct TextLayout::Impl {
     GlyphEntry Rasterise(int fontIndex, uint32_t glyph, int pixels) {
         GlyphEntry entry;
         Font& font = fonts[size_t(fontIndex)];
-        float scale = 1.f;
-        FT_Int32 flags = FT_LOAD_DEFAULT;
-        if (font.colorBitmaps) {
-            scale = float(pixels) / font.strikePixels;
-            flags |= FT_LOAD_COLOR;
-        } else {
-            if (font.sizedPixels != pixels) {
-                FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
-                font.sizedPixels = pixels;
-            }
-            flags |= FT_LOAD_RENDER;
-        }
-        if (FT_Load_Glyph(font.face, glyph, flags) != 0) return entry;
-        FT_GlyphSlot slot = font.face->glyph;
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
-            return entry;
+        // A colour strike has one size, scaled here; an outline is rendered at the size asked.
+        const float scale = font.colorBitmaps ? float(pixels) / font.strikePixels : 1.f;
+        FT_GlyphSlot slot = Render(font, glyph, pixels);
+        if (!slot) return entry;
         const FT_Bitmap& bitmap = slot->bitmap;
         if (bitmap.width == 0 || bitmap.rows == 0) return entry;
         bool bgra = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
@@ -211,14 +198,54 @@ struct TextLayout::Impl {
         int w = std::max(1, int(std::lround(float(bitmap.width) * scale)));
         int h = std::max(1, int(std::lround(float(bitmap.rows) * scale)));
         int ax = 0, ay = 0;
-        if (!Allocate(w, h, ax, ay)) {
-            // Chosen: a full atlas starts over; texts already laid out this frame show
-            // wrong glyphs for one frame, which beats growing without bound.
-            Debug::Log("text: glyph atlas full, starting it over");
-            ClearAtlas();
-            if (!Allocate(w, h, ax, ay)) return entry;
+        if (!PlaceInAtlas(w, h, ax, ay)) return entry;
+        CopyBoxFiltered(bitmap, bgra, scale, ax, ay, w, h);
+        ++revision;
+        entry.empty = false;
+        entry.color = bgra;
+        entry.uv = {float(ax) / kAtlasSizePixels, float(ay) / kAtlasSizePixels,
+                    float(w) / kAtlasSizePixels, float(h) / kAtlasSizePixels};
+        entry.left = float(slot->bitmap_left) * scale;
+        entry.top = float(slot->bitmap_top) * scale;
+        entry.width = float(w);
+        entry.height = float(h);
+        return entry;
+    }
+
+    // The glyph loaded and rendered to a bitmap in the face's slot, or null when it cannot be.
+    FT_GlyphSlot Render(Font& font, uint32_t glyph, int pixels) {
+        FT_Int32 flags = FT_LOAD_DEFAULT;
+        if (font.colorBitmaps) {
+            flags |= FT_LOAD_COLOR;
+        } else {
+            if (font.sizedPixels != pixels) {
+                FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
+                font.sizedPixels = pixels;
+            }
+            flags |= FT_LOAD_RENDER;
         }
-        // Box-filter the source pixels that fall on each destination pixel (scale 1 for outlines).
+        if (FT_Load_Glyph(font.face, glyph, flags) != 0) return nullptr;
+        FT_GlyphSlot slot = font.face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            return nullptr;
+        return slot;
+    }
+
+    // A place for a w x h glyph, starting the atlas over when it is full.
+    bool PlaceInAtlas(int w, int h, int& x, int& y) {
+        if (Allocate(w, h, x, y)) return true;
+        // Chosen: a full atlas starts over; texts already laid out this frame show
+        // wrong glyphs for one frame, which beats growing without bound.
+        Debug::Log("text: glyph atlas full, starting it over");
+        ClearAtlas();
+        return Allocate(w, h, x, y);
+    }
+
+    // Box-filters the source pixels that fall on each destination pixel (scale 1 for
+    // outlines) into the atlas at (ax, ay), rows flipped so v runs up.
+    void CopyBoxFiltered(const FT_Bitmap& bitmap, bool bgra, float scale, int ax, int ay, int w,
+                         int h) {
         for (int dy = 0; dy < h; ++dy) {
             int sy0 = int(float(dy) / scale), sy1 = std::max(sy0 + 1, int(float(dy + 1) / scale));
             sy1 = std::min(sy1, int(bitmap.rows));
@@ -256,16 +283,6 @@ struct TextLayout::Impl {
                 out[3] = uint8_t(std::lround(a));
             }
         }
-        ++revision;
-        entry.empty = false;
-        entry.color = bgra;
-        entry.uv = {float(ax) / kAtlasSizePixels, float(ay) / kAtlasSizePixels,
-                    float(w) / kAtlasSizePixels, float(h) / kAtlasSizePixels};
-        entry.left = float(slot->bitmap_left) * scale;
-        entry.top = float(slot->bitmap_top) * scale;
-        entry.width = float(w);
-        entry.height = float(h);
-        return entry;
     }
 };
 
