@@ -12,6 +12,7 @@
 #include "menus/free_coin_enable_disable.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
+#include "menus/next_caption.h"
 #include "menus/stored_keys.h"
 #include "platform/animation.h"
 #include "platform/particles.h"
@@ -44,17 +45,6 @@ AnimationClip ScaleClip(float from, float to, float seconds) {
     clip.scale = {{0.f, Vector3{from, from, 1}}, {seconds, Vector3{to, to, 1}}};
     return clip;
 }
-
-// Says where the next step goes: to the reels from the kites, back home from the reels.
-class NextCaption : public Behaviour {
-public:
-    Ref<GameObject> reelPage;
-    void Update() override {
-        const GameObject* page = reelPage.Get();
-        const bool reels = page && page->transform().localScale() == Vector3{1, 1, 1};
-        if (Text* t = gameObject().GetComponentInChildren<Text>()) t->text = reels ? "DONE" : "NEXT";
-    }
-};
 
 // One list of the shop: its page, strip and 15 items.
 struct ListParts {

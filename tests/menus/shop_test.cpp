@@ -14,6 +14,7 @@
 #include "menus/buy_preview.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/kite_buy_select.h"
+#include "menus/next_caption.h"
 #include "menus/stored_keys.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/audio.h"
@@ -315,6 +316,25 @@ TEST_F(ShopTest, TheConfirmationShowsThePressedItemsPictureForTheThemeAndItsPric
         EXPECT_EQ(picture->texture, shop.Reel_IMG[6]);
         EXPECT_EQ(price->text, std::to_string(ShopCatalogue::kReelPrices[6]));
     }
+}
+
+TEST_F(ShopTest, TheNextButtonSaysDoneWhileTheReelsShow) {
+    GameObject* reelPage = GameObject::Create("ReelPanel");
+    reelPage->transform().SetLocalScale({0, 0, 1});
+    GameObject* next = GameObject::Create("BT_Quick_Mode");
+    Text* caption = GameObject::Create("Text", &next->transform())->AddComponent<Text>();
+    next->AddComponent<NextCaption>()->reelPage = reelPage;
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(caption->text, "NEXT");
+    reelPage->transform().SetLocalScale({0.5f, 0.5f, 1});
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(caption->text, "NEXT") << "still growing in";
+    reelPage->transform().SetLocalScale({1, 1, 1});
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(caption->text, "DONE");
+    Destroy(reelPage);
+    Headless::AdvanceFrames(2);
+    EXPECT_EQ(caption->text, "NEXT");
 }
 
 TEST_F(ShopTest, TooFewCoinsShowsTheNoticeAndWritesNothing) {
