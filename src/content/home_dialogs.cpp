@@ -96,6 +96,37 @@ IND_PAK_UI* ThemePicture(GameObject& element, bool pageTab) {
     return theme;
 }
 
+}  // namespace
+
+void BuildFirstTimePanel(Parts& parts) {
+    HomeScreen* home = parts.home;
+    GameObject* panel = ScreenPanel("FirstTime_Country_Can", parts.ui, false, {0.04f, 0.04f, 0.12f, 0.7f});
+    home->FirstTime_Country_Can = panel;
+    Transform* p = &panel->transform();
+    Label("Title", p, {0.5f, 1}, {0, -90}, {1100, 90}, "WHERE IS YOUR FESTIVAL?", 60, TextAnchor::MiddleCenter, kTitle);
+    Text* line = Label("Line", p, {0.5f, 1}, {0, -160}, {1000, 44},
+                       "Choose your country: its kites, reels and rooftops.", 30);
+    line->gameObject().AddComponent<AutoType>();
+    struct Choice {
+        const char* name;
+        const char* caption;
+        int mode;
+        float x;
+        SpriteRef flag;
+    };
+    const Choice choices[] = {{"BT_FirstTime_India", "INDIA", HomeScreen::kIndia, -250, HomeArt::FlagIndia()},
+                              {"BT_FirstTime_Pakistan", "PAKISTAN", HomeScreen::kPakistan, 250, HomeArt::FlagPakistan()}};
+    for (const Choice& c : choices) {
+        const int mode = c.mode;
+        Button* b = CaptionButton(c.name, p, {0.5f, 0.5f}, {c.x, -30}, {400, 330}, c.caption,
+                                  Call(home, [mode](HomeScreen& h) { h.FirstTime_Mode_Value(mode); }), kButtonCalm, 48);
+        RectOf(b->transform().Find("Text")->gameObject()).SetAnchoredPosition({0, -110});
+        Picture("Flag", &b->transform(), {0.5f, 0.5f}, {0, 40}, {300, 200}, c.flag);
+    }
+}
+
+namespace {
+
 // The settings dialog's two pages.
 struct SettingsPages {
     Ref<GameObject> sound;
@@ -258,33 +289,6 @@ void WireSettingsOpeners(Parts& parts, GameObject* dialog, const SettingsPages& 
 }
 
 }  // namespace
-
-void BuildFirstTimePanel(Parts& parts) {
-    HomeScreen* home = parts.home;
-    GameObject* panel = ScreenPanel("FirstTime_Country_Can", parts.ui, false, {0.04f, 0.04f, 0.12f, 0.7f});
-    home->FirstTime_Country_Can = panel;
-    Transform* p = &panel->transform();
-    Label("Title", p, {0.5f, 1}, {0, -90}, {1100, 90}, "WHERE IS YOUR FESTIVAL?", 60, TextAnchor::MiddleCenter, kTitle);
-    Text* line = Label("Line", p, {0.5f, 1}, {0, -160}, {1000, 44},
-                       "Choose your country: its kites, reels and rooftops.", 30);
-    line->gameObject().AddComponent<AutoType>();
-    struct Choice {
-        const char* name;
-        const char* caption;
-        int mode;
-        float x;
-        SpriteRef flag;
-    };
-    const Choice choices[] = {{"BT_FirstTime_India", "INDIA", HomeScreen::kIndia, -250, HomeArt::FlagIndia()},
-                              {"BT_FirstTime_Pakistan", "PAKISTAN", HomeScreen::kPakistan, 250, HomeArt::FlagPakistan()}};
-    for (const Choice& c : choices) {
-        const int mode = c.mode;
-        Button* b = CaptionButton(c.name, p, {0.5f, 0.5f}, {c.x, -30}, {400, 330}, c.caption,
-                                  Call(home, [mode](HomeScreen& h) { h.FirstTime_Mode_Value(mode); }), kButtonCalm, 48);
-        RectOf(b->transform().Find("Text")->gameObject()).SetAnchoredPosition({0, -110});
-        Picture("Flag", &b->transform(), {0.5f, 0.5f}, {0, 40}, {300, 200}, c.flag);
-    }
-}
 
 void BuildSettingsDialog(Parts& parts) {
     GameObject* dialog = Modal("Setting_Dialog", parts.ui, {980, 640}, "SETTINGS");

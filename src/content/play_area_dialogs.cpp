@@ -187,6 +187,7 @@ Transform* BuildDialogsCanvas() {
     return &dialogsRoot->transform();
 }
 
+// The scene's parts the controller switches, and the pictures of its switches.
 void WireSceneParts(Playarea& area, Transform& playCanvas, const LevelControllerParts& parts) {
     area.Playarea_Can = &playCanvas.gameObject();
     area.Joystic_Can = parts.joystickCanvas;
