@@ -910,29 +910,8 @@ const std::array<AvatarLook, kAvatarCount>& AvatarLooks() {
     return looks;
 }
 
-SpriteRef PaintAvatar(int number) {
-    const AvatarLook& look = AvatarLooks()[size_t(number - 1)];
-    const std::string name = "Avatar_" + std::to_string(number);
-    ArtPainter p(name, kIconPixels, kIconPixels);
-    Sdf frame = Circle(kC, G(62));
-    auto In = [&](Sdf shape) { return Intersect(frame, std::move(shape)); };
-    Color skinShade = ArtColour::Shade(look.skin, 0.82f), ink{0.16f, 0.09f, 0.07f, 1};
-
-    Fill(p, frame,
-         Radial(G(64, 96), G(90), ArtColour::Mix(look.background, kWhite, 0.35f), look.background));
-    // Mirror-work dots around the frame.
-    for (int i = 0; i < 16; ++i)
-        Fill(p, Circle(OnCircle(kC, G(55), float(i) * 22.5f), G(2)), WithAlpha(kWhite, 0.35f));
-    if (look.style == Hair::Long || look.style == Hair::Braid)
-        Fill(p, In(Box(G(28, 26), G(100, 90), G(26))), look.hair);
-    Fill(p, In(Ellipse(G(64, 4), G(48, 36))), look.clothes);
-    Fill(p, In(Polygon({G(52, 38), G(76, 38), G(64, 24)})), skinShade);
-    Fill(p, Box(G(55, 32), G(73, 52), G(5)), skinShade);
-    Fill(p, Union(Circle(G(33, 68), G(8)), Circle(G(95, 68), G(8))), look.skin);
-    Sdf face = Ellipse(G(64, 70), G(31, 35));
-    Fill(p, face, Radial(G(58, 80), G(40), ArtColour::Mix(look.skin, kWhite, 0.12f), look.skin));
-
-    Sdf crown = Subtract(Ellipse(G(64, 80), G(34, 30)), Ellipse(G(64, 62), G(33, 32)));
+// The hair over the head: `crown` is the top of the head, `frame` the round picture.
+void PaintHair(ArtPainter& p, const AvatarLook& look, const Sdf& frame, const Sdf& crown) {
     switch (look.style) {
         case Hair::Short:
             Fill(p, Union(crown, Box(G(30, 56), G(38, 84), G(4))), look.hair);
@@ -966,7 +945,9 @@ SpriteRef PaintAvatar(int number) {
         case Hair::Braid:
             Fill(p, crown, look.hair);
             for (int i = 0; i < 4; ++i)
-                Fill(p, In(Circle(G(100 - float(i) * 1.5f, 56 - float(i) * 12), G(7))), look.hair);
+                Fill(p,
+                     Intersect(frame, Circle(G(100 - float(i) * 1.5f, 56 - float(i) * 12), G(7))),
+                     look.hair);
             Fill(p, Circle(G(95, 10), G(4)), kRed);
             break;
         case Hair::Elder:
@@ -979,7 +960,10 @@ SpriteRef PaintAvatar(int number) {
                  look.hair);
             break;
     }
+}
 
+// Brows, eyes, cheeks, nose and mouth, then the glasses and earrings a look wears.
+void PaintFeatures(ArtPainter& p, const AvatarLook& look, Color skinShade, Color ink) {
     Color brow = look.style == Hair::Elder ? look.hair : ArtColour::Shade(look.hair, 0.9f);
     Fill(p, Union(Capsule(G(45, 83), G(57, 85), G(2)), Capsule(G(71, 85), G(83, 83), G(2))), brow);
     Fill(p, Union(Ellipse(G(51, 71), G(4.5f, 6)), Ellipse(G(77, 71), G(4.5f, 6))), ink);
@@ -1001,6 +985,33 @@ SpriteRef PaintAvatar(int number) {
     }
     if (look.earrings)
         Fill(p, Union(Circle(G(33, 57), G(3.5f)), Circle(G(95, 57), G(3.5f))), kGold);
+}
+
+SpriteRef PaintAvatar(int number) {
+    const AvatarLook& look = AvatarLooks()[size_t(number - 1)];
+    const std::string name = "Avatar_" + std::to_string(number);
+    ArtPainter p(name, kIconPixels, kIconPixels);
+    Sdf frame = Circle(kC, G(62));
+    auto In = [&](Sdf shape) { return Intersect(frame, std::move(shape)); };
+    Color skinShade = ArtColour::Shade(look.skin, 0.82f), ink{0.16f, 0.09f, 0.07f, 1};
+
+    Fill(p, frame,
+         Radial(G(64, 96), G(90), ArtColour::Mix(look.background, kWhite, 0.35f), look.background));
+    // Mirror-work dots around the frame.
+    for (int i = 0; i < 16; ++i)
+        Fill(p, Circle(OnCircle(kC, G(55), float(i) * 22.5f), G(2)), WithAlpha(kWhite, 0.35f));
+    if (look.style == Hair::Long || look.style == Hair::Braid)
+        Fill(p, In(Box(G(28, 26), G(100, 90), G(26))), look.hair);
+    Fill(p, In(Ellipse(G(64, 4), G(48, 36))), look.clothes);
+    Fill(p, In(Polygon({G(52, 38), G(76, 38), G(64, 24)})), skinShade);
+    Fill(p, Box(G(55, 32), G(73, 52), G(5)), skinShade);
+    Fill(p, Union(Circle(G(33, 68), G(8)), Circle(G(95, 68), G(8))), look.skin);
+    Sdf face = Ellipse(G(64, 70), G(31, 35));
+    Fill(p, face, Radial(G(58, 80), G(40), ArtColour::Mix(look.skin, kWhite, 0.12f), look.skin));
+
+    PaintHair(p, look, frame,
+              Subtract(Ellipse(G(64, 80), G(34, 30)), Ellipse(G(64, 62), G(33, 32))));
+    PaintFeatures(p, look, skinShade, ink);
     Fill(p, Edge(frame, G(1.5f)), WithAlpha(kWhite, 0.9f));
     return ToSprite(name, p);
 }
@@ -1025,37 +1036,39 @@ std::vector<SpriteRef> AllAvatars() {
 
 namespace {
 
-SpriteRef PaintEmoji(int number) {
-    const std::string name = "Emoji_" + std::to_string(number);
-    ArtPainter p(name, kIconPixels, kIconPixels);
-    Color brown{0.36f, 0.18f, 0.06f, 1}, mouthRed{0.62f, 0.12f, 0.14f, 1},
-        tongue{0.98f, 0.42f, 0.45f, 1};
-    Color tear{0.35f, 0.70f, 1.f, 0.95f};
+// Thumbs up: a hand, not a face.
+void PaintThumbsUp(ArtPainter& p) {
+    Sdf fist = Box(G(40, 18), G(96, 74), G(15));
+    Sdf thumb = Capsule(G(56, 72), G(64, 108), G(11));
+    Sdf cuff = Box(G(18, 16), G(42, 78), G(5));
+    Color skin{1.f, 0.80f, 0.30f, 1};
+    Shadow(p, Union({fist, thumb, cuff}), G(0, -3), G(4), 0.4f);
+    Fill(
+        p, Union(fist, thumb),
+        Radial(G(60, 80), G(70), ArtColour::Mix(skin, kWhite, 0.3f), ArtColour::Shade(skin, 0.9f)));
+    Fill(p, Edge(Union(fist, thumb), G(1.6f)), ArtColour::Shade(skin, 0.6f));
+    for (float y : {60.f, 46.f, 32.f})
+        Fill(p, Capsule(G(62, y), G(92, y), G(1.8f)), ArtColour::Shade(skin, 0.65f));
+    Fill(p, cuff, kPeacock);
+    Fill(p, Edge(cuff, G(1.2f)), ArtColour::Shade(kPeacock, 0.6f));
+}
+
+// The round face with its shine and rim, red for the angry one.
+void PaintEmojiFace(ArtPainter& p, bool angry) {
     Sdf face = Circle(kC, G(56));
-    if (number == 7) {
-        // Thumbs up: a hand, not a face.
-        Sdf fist = Box(G(40, 18), G(96, 74), G(15));
-        Sdf thumb = Capsule(G(56, 72), G(64, 108), G(11));
-        Sdf cuff = Box(G(18, 16), G(42, 78), G(5));
-        Color skin{1.f, 0.80f, 0.30f, 1};
-        Shadow(p, Union({fist, thumb, cuff}), G(0, -3), G(4), 0.4f);
-        Fill(p, Union(fist, thumb),
-             Radial(G(60, 80), G(70), ArtColour::Mix(skin, kWhite, 0.3f),
-                    ArtColour::Shade(skin, 0.9f)));
-        Fill(p, Edge(Union(fist, thumb), G(1.6f)), ArtColour::Shade(skin, 0.6f));
-        for (float y : {60.f, 46.f, 32.f})
-            Fill(p, Capsule(G(62, y), G(92, y), G(1.8f)), ArtColour::Shade(skin, 0.65f));
-        Fill(p, cuff, kPeacock);
-        Fill(p, Edge(cuff, G(1.2f)), ArtColour::Shade(kPeacock, 0.6f));
-        return ToSprite(name, p);
-    }
     Shadow(p, face, G(0, -3), G(4), 0.4f);
-    bool angry = number == 6;
     Color top = angry ? Color{1.f, 0.62f, 0.35f, 1} : Color{1.f, 0.92f, 0.42f, 1};
     Color low = angry ? Color{0.88f, 0.18f, 0.12f, 1} : Color{0.98f, 0.68f, 0.12f, 1};
     Fill(p, face, Linear(G(0, 12), low, G(0, 116), top));
     Fill(p, Intersect(face, Ellipse(G(52, 96), G(30, 16))), WithAlpha(kWhite, 0.25f));
     Fill(p, Edge(face, G(1.5f)), WithAlpha(ArtColour::Shade(low, 0.6f), 0.9f));
+}
+
+// The eyes and mouth of emoji `number` on its face.
+void PaintExpression(ArtPainter& p, int number) {
+    Color brown{0.36f, 0.18f, 0.06f, 1}, mouthRed{0.62f, 0.12f, 0.14f, 1},
+        tongue{0.98f, 0.42f, 0.45f, 1};
+    Color tear{0.35f, 0.70f, 1.f, 0.95f};
     Sdf eyes = Union(Ellipse(G(46, 76), G(7, 11)), Ellipse(G(82, 76), G(7, 11)));
     Sdf openSmile = Intersect(Circle(G(64, 56), G(28)), Box(G(0, 0), G(128, 54)));
     switch (number) {
@@ -1111,6 +1124,17 @@ SpriteRef PaintEmoji(int number) {
             Fill(p, Union(Ellipse(G(46, 72), G(6, 8)), Ellipse(G(82, 72), G(6, 8))), brown);
             Fill(p, Arc(G(64, 24), G(20), G(4.5f), 40, 140), brown);
             break;
+    }
+}
+
+SpriteRef PaintEmoji(int number) {
+    const std::string name = "Emoji_" + std::to_string(number);
+    ArtPainter p(name, kIconPixels, kIconPixels);
+    if (number == 7) {
+        PaintThumbsUp(p);
+    } else {
+        PaintEmojiFace(p, number == 6);
+        PaintExpression(p, number);
     }
     return ToSprite(name, p);
 }

@@ -12,9 +12,9 @@
 #include "content/home_scene_parts.h"
 #include "content/play_area_materials.h"
 #include "decor/bird_fly.h"
+#include "decor/home_kite_string.h"
 #include "decor/moving_bird.h"
 #include "decor/rotate_sky.h"
-#include "platform/behaviour.h"
 #include "platform/rendering.h"
 #include "platform/stored_settings.h"
 
@@ -26,20 +26,6 @@ constexpr float kTownDistance = 300.f;  // the rooftops and the sky's fliers, st
 constexpr float kNearRoofDistance = 70.f;
 constexpr Color kStringColour{0.96f, 0.94f, 0.88f, 0.9f};
 constexpr float kStringWidth = 0.25f;
-
-// A string from a roof to its kite, redrawn every frame as the kite bobs.
-class HomeKiteString : public Behaviour {
-public:
-    Ref<Transform> kite;
-    Vector3 roofPoint{0, 0, 0};
-    void LateUpdate() override {
-        LineRenderer* line = gameObject().GetComponent<LineRenderer>();
-        Transform* k = kite.Get();
-        if (!line || !k) return;
-        line->SetPosition(0, roofPoint);
-        line->SetPosition(1, k->position() - Vector3{0, 6.f, 0});
-    }
-};
 
 GameObject* Block(const char* name, Vector3 centre, Vector3 size, Color colour) {
     GameObject* block = GameObject::Create(name);

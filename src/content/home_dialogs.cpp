@@ -126,42 +126,44 @@ void BuildFirstTimePanel(Parts& parts) {
     }
 }
 
-void BuildSettingsDialog(Parts& parts) {
-    HomeScreen* home = parts.home;
-    HomeNameEntry* names = parts.names;
-    GameObject* dialog = Modal("Setting_Dialog", parts.ui, {980, 640}, "SETTINGS");
-    Transform* box = BoxOf(*dialog);
+namespace {
 
-    // Chosen: page 1 is the sound page and page 2 the profile (name, avatar, country); the
-    // third theme element is page 1's tab and the first is page 2's.
-    GameObject* soundPage = Element("Sound_Page", box, {0.5f, 0.5f}, {0, -40}, {920, 460});
-    GameObject* profilePage = Element("Profile_Page", box, {0.5f, 0.5f}, {0, -40}, {920, 460});
-    profilePage->SetActive(false);
-    auto openPage = [home, soundPage, profilePage](int page) {
-        Ref<GameObject> sound = soundPage, profile = profilePage;
-        return Call(home, [sound, profile, page](HomeScreen& h) {
-            if (GameObject* s = sound.Get()) s->SetActive(page == 1);
-            if (GameObject* p = profile.Get()) p->SetActive(page == 2);
-            h.BT_ButtonSound();
-            h.BT_SET_Setting_ID_SET(page);
-        });
-    };
-    GameObject* profileTab = Element("BT_Settings_Profile", box, {0.5f, 1}, {150, -110}, {260, 64});
-    profileTab->AddComponent<RawImage>();
-    profileTab->AddComponent<Button>()->onClick.Subscribe(openPage(2));
-    Label("Text", &profileTab->transform(), {0.5f, 0.5f}, {0, 0}, {250, 60}, "PROFILE", 30);
+// The settings dialog's two pages.
+struct SettingsPages {
+    Ref<GameObject> sound;
+    Ref<GameObject> profile;
+};
+
+// A handler that shows settings page `page` (1 sound, 2 profile) and tells the home screen.
+std::function<void()> OpenPage(HomeScreen* home, SettingsPages pages, int page) {
+    return Call(home, [pages, page](HomeScreen& h) {
+        if (GameObject* s = pages.sound.Get()) s->SetActive(page == 1);
+        if (GameObject* p = pages.profile.Get()) p->SetActive(page == 2);
+        h.BT_ButtonSound();
+        h.BT_SET_Setting_ID_SET(page);
+    });
+}
+
+GameObject* PageTab(const char* name, const char* caption, Transform* box, float x, std::function<void()> open) {
+    GameObject* tab = Element(name, box, {0.5f, 1}, {x, -110}, {260, 64});
+    tab->AddComponent<RawImage>();
+    tab->AddComponent<Button>()->onClick.Subscribe(std::move(open));
+    Label("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {250, 60}, caption, 30);
+    return tab;
+}
+
+void BuildPageTabs(HomeScreen* home, Transform* box, const SettingsPages& pages) {
+    GameObject* profileTab = PageTab("BT_Settings_Profile", "PROFILE", box, 150, OpenPage(home, pages, 2));
     GameObject* header = Element("Settings_Header", box, {0.5f, 0}, {0, 26}, {700, 10});
     header->AddComponent<RawImage>()->raycastTarget = false;
-    GameObject* soundTab = Element("BT_Settings_Sound", box, {0.5f, 1}, {-150, -110}, {260, 64});
-    soundTab->AddComponent<RawImage>();
-    soundTab->AddComponent<Button>()->onClick.Subscribe(openPage(1));
-    Label("Text", &soundTab->transform(), {0.5f, 0.5f}, {0, 0}, {250, 60}, "SOUND", 30);
+    GameObject* soundTab = PageTab("BT_Settings_Sound", "SOUND", box, -150, OpenPage(home, pages, 1));
     // The settings page tabs come first, in the places the home screen marks pages by.
     home->UI_Obj.insert(home->UI_Obj.begin(),
                         {ThemePicture(*profileTab, true), ThemePicture(*header, false), ThemePicture(*soundTab, true)});
+}
 
-    // The sound page: three switches and three volumes.
-    Transform* s = &soundPage->transform();
+// Three switches and three volumes.
+void BuildSoundPage(HomeScreen* home, Transform* s) {
     Sound_Settings& sound = home->sound;
     sound.Sound_ON = HomeArt::SoundOn();
     sound.Sound_OFF = HomeArt::SoundOff();
@@ -207,9 +209,10 @@ void BuildSettingsDialog(Parts& parts) {
         std::function<void()> action = v.action;
         *v.slider = TrackSlider(v.name, s, {0.5f, 1}, {150, v.y}, {420, 36}, [action](float) { action(); });
     }
+}
 
-    // The profile page: name, avatar and country. Each element is placed by its top edge.
-    Transform* pr = &profilePage->transform();
+// The player's name with its save button, and the avatar row.
+void BuildNameAndAvatar(HomeNameEntry* names, Transform* pr) {
     Label("Name_Caption", pr, {0.5f, 1}, {-330, -62}, {200, 60}, "NAME", 28, TextAnchor::MiddleRight);
     InputField* field = NameField("PlayerNameInput_SettingDialog", pr, {0, 0});
     RectOf(field->gameObject()).SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -220,7 +223,10 @@ void BuildSettingsDialog(Parts& parts) {
                   Call(names, [](HomeNameEntry& n) { n.BT_Setting_Back_OnSavePlayerName(); }), kButtonGood, 28);
     GameObject* avatars = Element("Avatars", pr, {0.5f, 1}, {0, -150}, {700, 130});
     names->Selected_PlyerGlow_SettingDialog = AvatarRow("BT_Avatar_Setting_", &avatars->transform(), 0, names);
+}
 
+// The two country buttons with their ticks, the warning under them and the chosen flag.
+void BuildCountryChoice(HomeScreen* home, Transform* pr) {
     Label("Country_Caption", pr, {0.5f, 1}, {0, -290}, {600, 36}, "COUNTRY", 28, TextAnchor::MiddleCenter, kTitle);
     struct Country {
         const char* name;
@@ -248,20 +254,28 @@ void BuildSettingsDialog(Parts& parts) {
     auto* flag = flags->AddComponent<Selected_Country_Flag>();
     flag->Ind_Pak_Flag = {&Picture("India", &flags->transform(), {0.5f, 0.5f}, {0, 0}, {96, 64}, HomeArt::FlagIndia())->gameObject(),
                           &Picture("Pakistan", &flags->transform(), {0.5f, 0.5f}, {0, 0}, {96, 64}, HomeArt::FlagPakistan())->gameObject()};
+}
 
+// Close (which saves the name) and rate-us in the dialog's top corners.
+void BuildSettingsCorners(Parts& parts, GameObject* dialog, Transform* box) {
+    HomeScreen* home = parts.home;
     Button* close = CaptionButton("BT_Setting_Close", box, {1, 1}, {-80, -40}, {130, 56}, "CLOSE",
-                                  Call(names, [](HomeNameEntry& n) { n.BT_Setting_Back_OnSavePlayerName(); }),
+                                  Call(parts.names, [](HomeNameEntry& n) { n.BT_Setting_Back_OnSavePlayerName(); }),
                                   kButtonDanger, 24);
     close->onClick.Subscribe(ShowPanel(dialog, false));
     Button* rate = CaptionButton("Setting_RATEUS_BT_Freecoin", box, {0, 1}, {110, -40}, {170, 56}, "RATE US",
                                  Call(parts.links, [](RateUS_Share& l) { l.User_RateUS_Click(); }), kButton, 24);
     rate->onClick.Subscribe(Call(home, [](HomeScreen& h) { h.BT_RateUS_TO_FREECOIN_OneTime(); }));
     home->Setting_RATEUS_BT_Freecoin = &rate->gameObject();
+}
 
-    // The player's face on the main panel opens the profile page.
+// The main panel's ways in: the player's face opens the profile page, the settings button
+// the dialog as it was left.
+void WireSettingsOpeners(Parts& parts, GameObject* dialog, const SettingsPages& pages) {
+    HomeScreen* home = parts.home;
     if (Transform* main = Find(parts, "HomeScreen_Can")) {
         Button* profile = IconButton("BT_Profile", main, {1, 1}, {-400, -36}, {72, 72}, nullptr, ShowPanel(dialog, true));
-        profile->onClick.Subscribe(openPage(2));
+        profile->onClick.Subscribe(OpenPage(home, pages, 2));
         GameObject* face = Element("Avatar", &profile->transform(), {0.5f, 0.5f}, {0, 0}, {62, 62});
         face->AddComponent<RawImage>()->raycastTarget = false;
         face->AddComponent<Selected_Avtar_IMG>()->All_Avtar_Image = HomeArt::Avatars();
@@ -273,6 +287,29 @@ void BuildSettingsDialog(Parts& parts) {
             h.BT_SET_Setting_ID_SET(0);
         }));
     }
+}
+
+}  // namespace
+
+void BuildSettingsDialog(Parts& parts) {
+    GameObject* dialog = Modal("Setting_Dialog", parts.ui, {980, 640}, "SETTINGS");
+    Transform* box = BoxOf(*dialog);
+
+    // Chosen: page 1 is the sound page and page 2 the profile (name, avatar, country); the
+    // third theme element is page 1's tab and the first is page 2's.
+    GameObject* soundPage = Element("Sound_Page", box, {0.5f, 0.5f}, {0, -40}, {920, 460});
+    GameObject* profilePage = Element("Profile_Page", box, {0.5f, 0.5f}, {0, -40}, {920, 460});
+    profilePage->SetActive(false);
+    const SettingsPages pages{soundPage, profilePage};
+    BuildPageTabs(parts.home, box, pages);
+
+    BuildSoundPage(parts.home, &soundPage->transform());
+    // Each element of the profile page is placed by its top edge.
+    BuildNameAndAvatar(parts.names, &profilePage->transform());
+    BuildCountryChoice(parts.home, &profilePage->transform());
+
+    BuildSettingsCorners(parts, dialog, box);
+    WireSettingsOpeners(parts, dialog, pages);
 }
 
 void BuildSmallDialogs(Parts& parts) {

@@ -2,21 +2,20 @@
 
 #include <string>
 
-#include "common/play_modes.h"
-#include "common/stored_keys.h"
 #include "content/home_art.h"
 #include "content/home_scene_parts.h"
 #include "content/shop_catalogue.h"
 #include "content/ui_building.h"
+#include "menus/buy_preview.h"
 #include "menus/enable_time_lbl.h"
 #include "menus/fortune_wheel_manager.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
+#include "menus/next_caption.h"
 #include "platform/animation.h"
 #include "platform/particles.h"
 #include "platform/rendering.h"
-#include "platform/stored_settings.h"
 #include "platform/ui_controls.h"
 
 namespace HomeScene {
@@ -45,38 +44,6 @@ AnimationClip ScaleClip(float from, float to, float seconds) {
     clip.scale = {{0.f, Vector3{from, from, 1}}, {seconds, Vector3{to, to, 1}}};
     return clip;
 }
-
-// The confirmation shows the item asked about and its price each time it opens.
-class BuyPreview : public Behaviour {
-public:
-    Ref<Kite_Buy_Select> shop;
-    Ref<RawImage> picture;
-    Ref<Text> price;
-    void OnEnable() override {
-        Kite_Buy_Select* s = shop.Get();
-        if (!s) return;
-        const bool kites = s->Click_Index == Kite_Buy_Select::kKiteList;
-        const int item = kites ? s->Kite_Index : s->Reel_Index;
-        const std::vector<int>& prices = kites ? s->Kite_Buy_Value : s->Reel_Buy_Value;
-        const bool pakistan = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == Theme::Pakistan;
-        const std::vector<SpriteRef>& pictures =
-            kites ? (pakistan ? s->Kite_Texture_Img_Pakistan : s->Kite_Texture_Img_India) : s->Reel_IMG;
-        if (item < 1 || size_t(item) > prices.size()) return;
-        if (RawImage* p = picture.Get()) p->texture = size_t(item) <= pictures.size() ? pictures[size_t(item - 1)] : nullptr;
-        if (Text* t = price.Get()) t->text = std::to_string(prices[size_t(item - 1)]);
-    }
-};
-
-// Says where the next step goes: to the reels from the kites, back home from the reels.
-class NextCaption : public Behaviour {
-public:
-    Ref<GameObject> reelPage;
-    void Update() override {
-        const GameObject* page = reelPage.Get();
-        const bool reels = page && page->transform().localScale() == Vector3{1, 1, 1};
-        if (Text* t = gameObject().GetComponentInChildren<Text>()) t->text = reels ? "DONE" : "NEXT";
-    }
-};
 
 // One list of the shop: its page, strip and 15 items.
 struct ListParts {

@@ -156,62 +156,69 @@ Text* PillText(const std::string& pillName, const std::string& textName, Transfo
     return text;
 }
 
-}  // namespace
+// The controller's `handler` as a click action, skipped once the controller is gone.
+std::function<void()> On(Playarea& area, void (Playarea::*handler)()) {
+    return CallOn<Playarea>(&area, handler);
+}
 
-Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts& parts) {
-    // Woken only once wired, so that its creation step sees its fields.
-    GameObject* controllerObject = GameObject::Create("Playarea");
-    controllerObject->SetActive(false);
-    auto* area = controllerObject->AddComponent<Playarea>();
-    Ref<Playarea> ref = area;
-    auto on = [ref](void (Playarea::*handler)()) {
-        return [ref, handler] {
-            if (Playarea* p = ref.Get()) (p->*handler)();
-        };
+// Both handlers, each skipped once the controller is gone.
+std::function<void()> Both(Playarea& area, void (Playarea::*first)(), void (Playarea::*second)()) {
+    Ref<Playarea> ref = &area;
+    return [ref, first, second] {
+        if (Playarea* p = ref.Get()) (p->*first)();
+        if (Playarea* p = ref.Get()) (p->*second)();
     };
-    auto both = [ref](void (Playarea::*first)(), void (Playarea::*second)()) {
-        return [ref, first, second] {
-            if (Playarea* p = ref.Get()) (p->*first)();
-            if (Playarea* p = ref.Get()) (p->*second)();
-        };
-    };
+}
 
+// A click action that hides `panel`.
+std::function<void()> Hide(Ref<GameObject> panel) {
+    return [panel] {
+        if (GameObject* g = panel.Get()) g->SetActive(false);
+    };
+}
+
+// The dialogs' own canvas, drawn over the in-play interface.
+Transform* BuildDialogsCanvas() {
     GameObject* dialogsRoot =
         GameObject::CreateWith("Dialogs_Can", std::make_unique<RectTransform>());
     auto* dialogsCanvas = dialogsRoot->AddComponent<Canvas>();
     dialogsCanvas->referenceResolution = kReferenceResolution;
     dialogsCanvas->sortingOrder = kDialogsSortingOrder;
-    Transform* dialogs = &dialogsRoot->transform();
-    Transform* play = &playCanvas;
+    return &dialogsRoot->transform();
+}
 
-    area->Playarea_Can = &playCanvas.gameObject();
-    area->Joystic_Can = parts.joystickCanvas;
-    area->Control_POS_Change_Can = parts.controlLayoutEditor;
-    area->QuickMode_LVL_Obj = parts.aiSetups;
-    area->KiteLife_ON = ArtIcons::KiteLifeOn();
-    area->KiteLife_Off = ArtIcons::KiteLifeOff();
-    area->Sound_ON = ArtIcons::SoundOn();
-    area->Sound_OFF = ArtIcons::SoundOff();
-    area->Music_ON = ArtIcons::MusicOn();
-    area->Music_OFF = ArtIcons::MusicOff();
-    area->Vibrate_ON = ArtIcons::VibrationOn();
-    area->Vibrate_OFF = ArtIcons::VibrationOff();
+// The scene's parts the controller switches, and the pictures of its switches.
+void WireSceneParts(Playarea& area, Transform& playCanvas, const LevelControllerParts& parts) {
+    area.Playarea_Can = &playCanvas.gameObject();
+    area.Joystic_Can = parts.joystickCanvas;
+    area.Control_POS_Change_Can = parts.controlLayoutEditor;
+    area.QuickMode_LVL_Obj = parts.aiSetups;
+    area.KiteLife_ON = ArtIcons::KiteLifeOn();
+    area.KiteLife_Off = ArtIcons::KiteLifeOff();
+    area.Sound_ON = ArtIcons::SoundOn();
+    area.Sound_OFF = ArtIcons::SoundOff();
+    area.Music_ON = ArtIcons::MusicOn();
+    area.Music_OFF = ArtIcons::MusicOff();
+    area.Vibrate_ON = ArtIcons::VibrationOn();
+    area.Vibrate_OFF = ArtIcons::VibrationOff();
+}
 
-    // ---- In play: pause at the top right, the clock at the top middle, the level's
-    // number over the in-play one (the same place and look), the kites left at the left ----
+// Pause at the top right, the clock at the top middle, the level's number over the in-play
+// one (the same place and look), the kites left at the left.
+void BuildInPlayParts(Playarea& area, Transform* play) {
     UiStyle::IconButton("BT_Pause", play, {1, 1}, {-20, -20}, {84, 84}, ArtIcons::Pause(),
-                        on(&Playarea::BT_Pause), {0.10f, 0.06f, 0.20f, 0.62f});
+                        On(area, &Playarea::BT_Pause), {0.10f, 0.06f, 0.20f, 0.62f});
     GameObject* timer = nullptr;
-    area->Timer_TXT = PillText("Timer_Obj_For_LVL", "Timer_TXT", play, {0.5f, 1}, {0, -16},
-                               {190, 60}, 36, ArtIcons::Clock(), &timer);
+    area.Timer_TXT = PillText("Timer_Obj_For_LVL", "Timer_TXT", play, {0.5f, 1}, {0, -16},
+                              {190, 60}, 36, ArtIcons::Clock(), &timer);
     GameObject* lives = nullptr;
-    area->Kite_Life_TXT = PillText("KiteLife_Obj_For_LVL", "Kite_Life_TXT", play, {0, 1},
-                                   {20, -144}, {240, 44}, kSmallFontSize - 2, nullptr, &lives);
+    area.Kite_Life_TXT = PillText("KiteLife_Obj_For_LVL", "Kite_Life_TXT", play, {0, 1}, {20, -144},
+                                  {240, 44}, kSmallFontSize - 2, nullptr, &lives);
     for (int i = 0; i < kKiteLifeIcons; ++i) {
         Image* life =
             UiStyle::Picture("KiteLife_" + std::to_string(i + 1), &lives->transform(), {0, 0},
                              {4 + float(i) * 52.f, -kLifeIconSize.y - 6}, kLifeIconSize, nullptr);
-        area->KiteLife.push_back(life);
+        area.KiteLife.push_back(life);
     }
     GameObject* levelNumber = nullptr;
     Text* levelText = PillText("Level_NO_For_LVL", "LVL_NO_TXT", play, {0.5f, 1}, {-230, -26},
@@ -221,11 +228,12 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
     // The in-play interface's own pill is already under it.
     levelNumber->GetComponent<Image>()->color = {0, 0, 0, 0};
     levelText->gameObject().AddComponent<TEXT_Update_LBL>();
-    area->Timer_Obj_For_LVL = timer;
-    area->KiteLife_Obj_For_LVL = lives;
-    area->Level_NO_For_LVL = levelNumber;
+    area.Timer_Obj_For_LVL = timer;
+    area.KiteLife_Obj_For_LVL = lives;
+    area.Level_NO_For_LVL = levelNumber;
+}
 
-    // ---- Objective ----
+void BuildObjectiveDialog(Playarea& area, Transform* dialogs) {
     GameObject* info = Dialog("Info_Can", dialogs, {720, 520}, "OBJECTIVE");
     Transform* in = &info->transform();
     Label("Info_Heading", in, {0, 150}, {600, 40}, kBodyFontSize)->text =
@@ -233,21 +241,25 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
     StatRow("Kite_Target_Info", in, {-60, 75}, ArtIcons::KiteLifeOn(), "TARGET", 60);
     StatRow("Time_Target_Info", in, {-60, -5}, ArtIcons::Clock(), "TIME", 60);
     for (int i = 0; i < kKiteLifeIcons; ++i)
-        area->KiteLife_Info_Dialog.push_back(Icon("KiteLife_Info_" + std::to_string(i + 1), in,
-                                                  {float(i - 1) * 90.f, -95.f}, kInfoLifeIconSize));
-    MakeButton("BT_Info_Dialog_OK", in, {0, -195}, "PLAY", on(&Playarea::BT_Info_Dialog_OK),
+        area.KiteLife_Info_Dialog.push_back(Icon("KiteLife_Info_" + std::to_string(i + 1), in,
+                                                 {float(i - 1) * 90.f, -95.f}, kInfoLifeIconSize));
+    MakeButton("BT_Info_Dialog_OK", in, {0, -195}, "PLAY", On(area, &Playarea::BT_Info_Dialog_OK),
                UiStyle::kButtonGood, ArtIcons::Play(), {260, 72});
-    area->Info_Can = info;
+    area.Info_Can = info;
+}
 
-    // ---- Pause and settings ----
+// The pause dialog with the sound settings and the way out of play.
+void BuildPauseDialog(Playarea& area, Transform* dialogs) {
     GameObject* pause = Dialog("Pause_Can", dialogs, {800, 600}, "PAUSED");
     Transform* p = &pause->transform();
-    MakeButton("BT_Resume", p, {0, 185}, "RESUME", on(&Playarea::BT_Resume), UiStyle::kButtonGood,
-               ArtIcons::Play(), {280, 72});
-    area->Sound = Switch("Sound_BT", "Sound_Icon", "SOUND", p, {-200, 80}, on(&Playarea::Sound_BT));
-    area->Music = Switch("Music_BT", "Music_Icon", "MUSIC", p, {0, 80}, on(&Playarea::Music_BT));
-    area->Vibrate =
-        Switch("Vibrate_BT", "Vibrate_Icon", "VIBRATE", p, {200, 80}, on(&Playarea::Vibrate_BT));
+    MakeButton("BT_Resume", p, {0, 185}, "RESUME", On(area, &Playarea::BT_Resume),
+               UiStyle::kButtonGood, ArtIcons::Play(), {280, 72});
+    area.Sound =
+        Switch("Sound_BT", "Sound_Icon", "SOUND", p, {-200, 80}, On(area, &Playarea::Sound_BT));
+    area.Music =
+        Switch("Music_BT", "Music_Icon", "MUSIC", p, {0, 80}, On(area, &Playarea::Music_BT));
+    area.Vibrate = Switch("Vibrate_BT", "Vibrate_Icon", "VIBRATE", p, {200, 80},
+                          On(area, &Playarea::Vibrate_BT));
     struct Volume {
         const char* name;
         const char* caption;
@@ -268,28 +280,32 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
             Label(std::string(v.name) + "_Caption", p, {-190, v.y}, {240, 36}, kSmallFontSize);
         caption->text = v.caption;
         caption->alignment = TextAnchor::MiddleRight;
-        area->*v.slider = MakeSlider(v.name, p, {130, v.y}, on(v.handler));
+        area.*v.slider = MakeSlider(v.name, p, {130, v.y}, On(area, v.handler));
     }
     MakeButton("BT_Control_Position", p, {-kButtonColumn, -225}, "CONTROLS",
-               on(&Playarea::Change_Control_Position), UiStyle::kButtonCalm, ArtIcons::Controls());
-    MakeButton("BT_Pause_Restart", p, {0, -225}, "RESTART", on(&Playarea::BT_Restart),
+               On(area, &Playarea::Change_Control_Position), UiStyle::kButtonCalm,
+               ArtIcons::Controls());
+    MakeButton("BT_Pause_Restart", p, {0, -225}, "RESTART", On(area, &Playarea::BT_Restart),
                UiStyle::kButton, ArtIcons::Restart());
-    MakeButton("BT_Pause_Home", p, {kButtonColumn, -225}, "HOME", on(&Playarea::BT_Home),
+    MakeButton("BT_Pause_Home", p, {kButtonColumn, -225}, "HOME", On(area, &Playarea::BT_Home),
                UiStyle::kButtonDanger, ArtIcons::Home());
-    area->Pause_Can = pause;
+    area.Pause_Can = pause;
+}
 
-    // ---- Lost-kite countdown ----
+// The countdown shown while a lost kite comes back.
+void BuildCountdown(Playarea& area, Transform* dialogs) {
     GameObject* countdown = Element("Respawning_Wait_Dialog", dialogs, kMiddle, {0, 0}, {840, 170});
     auto* countdownFace = countdown->AddComponent<Image>();
     countdownFace->sprite = UiStyle::PanelFace();
     countdownFace->color = kCountdownColour;
     UiStyle::DressPanel(*countdown);
-    area->Respawning_info_TXT =
+    area.Respawning_info_TXT =
         Label("Respawning_info_TXT", &countdown->transform(), {0, 0}, {800, 130}, 40);
     countdown->SetActive(false);
-    area->Respawning_Wait_Dialog = countdown;
+    area.Respawning_Wait_Dialog = countdown;
+}
 
-    // ---- Level complete ----
+void BuildLevelCompleteDialog(Playarea& area, Transform* dialogs) {
     GameObject* complete = Dialog("LVL_Complete_Can", dialogs, {800, 600}, "LEVEL COMPLETE");
     Transform* c = &complete->transform();
     for (int i = 0; i < 3; ++i) {
@@ -300,22 +316,24 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
     StatRow("KiteCut_TXT", c, {-60, 78}, ArtIcons::KiteLifeOn(), "KITES CUT");
     StatRow("EarnCoin_TXT", c, {-60, 16}, ArtIcons::CoinStack(), "COINS");
     StatRow("TotalTime_TXT", c, {-60, -46}, ArtIcons::Clock(), "TIME");
-    MakeButton("BT_Next", c, {-kButtonColumn, -140}, "NEXT", on(&Playarea::BT_Next),
+    MakeButton("BT_Next", c, {-kButtonColumn, -140}, "NEXT", On(area, &Playarea::BT_Next),
                UiStyle::kButtonGood, ArtIcons::Play());
-    MakeButton("BT_Complete_Restart", c, {0, -140}, "RESTART", on(&Playarea::BT_Restart),
+    MakeButton("BT_Complete_Restart", c, {0, -140}, "RESTART", On(area, &Playarea::BT_Restart),
                UiStyle::kButton, ArtIcons::Restart());
-    MakeButton("BT_Complete_Home", c, {kButtonColumn, -140}, "HOME", on(&Playarea::BT_Home),
+    MakeButton("BT_Complete_Home", c, {kButtonColumn, -140}, "HOME", On(area, &Playarea::BT_Home),
                UiStyle::kButtonCalm, ArtIcons::Home());
     MakeButton("BT_Home_LevelSelect_Screen", c, {-kButtonColumn, -220}, "LEVELS",
-               on(&Playarea::BT_Home_LevelSelect_Screen), UiStyle::kButtonCalm,
+               On(area, &Playarea::BT_Home_LevelSelect_Screen), UiStyle::kButtonCalm,
                ArtIcons::Leaderboard());
-    MakeButton("BT_Complete_ScreenShot", c, {0, -220}, "PHOTO", on(&Playarea::ScreenShot),
+    MakeButton("BT_Complete_ScreenShot", c, {0, -220}, "PHOTO", On(area, &Playarea::ScreenShot),
                UiStyle::kButtonCalm, ArtIcons::Camera());
     MakeButton("BT_Complete_Share", c, {kButtonColumn, -220}, "SHARE",
-               on(&Playarea::ShareScreenShot), UiStyle::kButtonCalm, ArtIcons::Share());
-    area->LVL_Complete_Can = complete;
+               On(area, &Playarea::ShareScreenShot), UiStyle::kButtonCalm, ArtIcons::Share());
+    area.LVL_Complete_Can = complete;
+}
 
-    // ---- Result after a lost game ----
+// The result after a lost game.
+void BuildGameOverDialog(Playarea& area, Transform* dialogs) {
     GameObject* failed = Dialog("LVL_Failed_Can_QuickMode", dialogs, {800, 540}, "GAME OVER");
     Transform* f = &failed->transform();
     StatRow("KiteCut_TXT", f, {-60, 150}, ArtIcons::KiteLifeOn(), "KITES CUT");
@@ -328,33 +346,36 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
                          ArtIcons::MedalGold());
         side->SetActive(false);
     }
-    area->ScorePart1 = score1;
-    area->ScorePart2 = score2;
-    area->LVL_Fail_WatchVideo_BT = MakeButton(
-        "LVL_Fail_WatchVideo_BT", f, {0, 0}, "WATCH VIDEO: ONE MORE KITE",
-        on(&Playarea::BT_WatchVideo_To_Life), UiStyle::kButton, ArtIcons::Video(), kWideButtonSize);
-    area->Home_Button = &MakeButton("Home_Button", f, {-kButtonColumn, -100}, "HOME",
-                                    on(&Playarea::BT_Home), UiStyle::kButtonCalm, ArtIcons::Home())
-                             ->gameObject();
-    area->PlayAgain_Button =
-        &MakeButton("PlayAgain_Button", f, {0, -100}, "PLAY AGAIN", on(&Playarea::BT_Restart),
+    area.ScorePart1 = score1;
+    area.ScorePart2 = score2;
+    area.LVL_Fail_WatchVideo_BT =
+        MakeButton("LVL_Fail_WatchVideo_BT", f, {0, 0}, "WATCH VIDEO: ONE MORE KITE",
+                   On(area, &Playarea::BT_WatchVideo_To_Life), UiStyle::kButton, ArtIcons::Video(),
+                   kWideButtonSize);
+    area.Home_Button =
+        &MakeButton("Home_Button", f, {-kButtonColumn, -100}, "HOME", On(area, &Playarea::BT_Home),
+                    UiStyle::kButtonCalm, ArtIcons::Home())
+             ->gameObject();
+    area.PlayAgain_Button =
+        &MakeButton("PlayAgain_Button", f, {0, -100}, "PLAY AGAIN", On(area, &Playarea::BT_Restart),
                     UiStyle::kButtonGood, ArtIcons::Restart())
              ->gameObject();
-    area->PlayWithOther_Button =
+    area.PlayWithOther_Button =
         &MakeButton("PlayWithOther_Button", f, {kButtonColumn, -100}, "PLAY OTHERS",
-                    both(&Playarea::BT_Home_PlayerSearching, &Playarea::BT_Home),
+                    Both(area, &Playarea::BT_Home_PlayerSearching, &Playarea::BT_Home),
                     UiStyle::kButtonCalm, ArtIcons::Friends())
              ->gameObject();
     MakeButton("BT_Home_ModeSelect", f, {-kButtonColumn, -185}, "MODES",
-               both(&Playarea::BT_Home_ModeSelect, &Playarea::BT_Home), UiStyle::kButtonCalm,
+               Both(area, &Playarea::BT_Home_ModeSelect, &Playarea::BT_Home), UiStyle::kButtonCalm,
                ArtIcons::Controls());
-    MakeButton("BT_Failed_ScreenShot", f, {0, -185}, "PHOTO", on(&Playarea::ScreenShot),
+    MakeButton("BT_Failed_ScreenShot", f, {0, -185}, "PHOTO", On(area, &Playarea::ScreenShot),
                UiStyle::kButtonCalm, ArtIcons::Camera());
-    MakeButton("BT_Failed_Share", f, {kButtonColumn, -185}, "SHARE", on(&Playarea::ShareScreenShot),
-               UiStyle::kButtonCalm, ArtIcons::Share());
-    area->LVL_Failed_Can_QuickMode = failed;
+    MakeButton("BT_Failed_Share", f, {kButtonColumn, -185}, "SHARE",
+               On(area, &Playarea::ShareScreenShot), UiStyle::kButtonCalm, ArtIcons::Share());
+    area.LVL_Failed_Can_QuickMode = failed;
+}
 
-    // ---- Rate and reward ----
+void BuildRateDialog(Playarea& area, Transform* dialogs) {
     GameObject* rate = Dialog("RateUS_Can", dialogs, {680, 420}, "ENJOYING THE GAME?");
     for (int i = 0; i < 5; ++i)
         Picture("Rate_Star_" + std::to_string(i + 1), &rate->transform(), {float(i - 2) * 96.f, 40},
@@ -368,15 +389,15 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
             if (GameObject* r = rateRef.Get()) r->SetActive(false);
         },
         UiStyle::kButtonGood, ArtIcons::Star());
-    MakeButton(
-        "BT_RateUS_Later", &rate->transform(), {130, -120}, "LATER",
-        [rateRef] {
-            if (GameObject* r = rateRef.Get()) r->SetActive(false);
-        },
-        UiStyle::kButtonCalm, ArtIcons::Clock());
-    area->RateUS_Can = rate;
+    MakeButton("BT_RateUS_Later", &rate->transform(), {130, -120}, "LATER", Hide(rateRef),
+               UiStyle::kButtonCalm, ArtIcons::Clock());
+    area.RateUS_Can = rate;
+}
+
+void BuildRewardDialog(Playarea& area, Transform* dialogs) {
     GameObject* reward = Dialog("Reward_Collect_Can", dialogs, {640, 440}, "LEVEL REWARD");
     Picture("Reward_Picture", &reward->transform(), {0, 40}, {170, 170}, ArtIcons::Gift());
+    Ref<Playarea> ref = &area;
     Ref<GameObject> rewardRef = reward;
     MakeButton(
         "BT_Reward_Collect", &reward->transform(), {0, -140}, "COLLECT",
@@ -385,9 +406,10 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
             if (GameObject* r = rewardRef.Get()) r->SetActive(false);
         },
         UiStyle::kButtonGood, ArtIcons::Coin());
-    area->Reward_Collect_Can = reward;
+    area.Reward_Collect_Can = reward;
+}
 
-    // ---- Tutorial ----
+void BuildTutorial(Playarea& area, Transform* dialogs) {
     GameObject* tutorial = Dialog("Tutorial", dialogs, {900, 540}, "HOW TO FLY");
     Transform* t = &tutorial->transform();
     struct Hint {
@@ -409,32 +431,53 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
         line->text = hints[i].text;
         line->alignment = TextAnchor::MiddleLeft;
     }
-    Ref<GameObject> tutorialRef = tutorial;
-    MakeButton(
-        "BT_Tutorial_Close", t, {0, -190}, "OK",
-        [tutorialRef] {
-            if (GameObject* g = tutorialRef.Get()) g->SetActive(false);
-        },
-        UiStyle::kButtonGood, ArtIcons::Tick());
-    area->Tutorial_Obj = tutorial;
+    MakeButton("BT_Tutorial_Close", t, {0, -190}, "OK", Hide(tutorial), UiStyle::kButtonGood,
+               ArtIcons::Tick());
+    area.Tutorial_Obj = tutorial;
+}
 
-    // ---- Screenshot preview: framed like a photo in the corner beside the result ----
+// Framed like a photo in the corner beside the result.
+void BuildScreenshotPreview(Playarea& area, Transform* dialogs) {
     GameObject* preview =
         Element("ScreenShot_Preview", dialogs, {0, 0}, kPreviewPosition, kPreviewSize);
-    area->sceenShotImage = preview->AddComponent<Image>();
-    area->sceenShotImage->raycastTarget = false;
+    area.sceenShotImage = preview->AddComponent<Image>();
+    area.sceenShotImage->raycastTarget = false;
     // Drawn at half scale so the frame's corners suit a small picture.
     Image* frame = UiStyle::Picture("Frame", &preview->transform(), kMiddle, {0, 0},
                                     (kPreviewSize + Vector2{16, 16}) * 2.f, UiStyle::PanelFrame());
     frame->transform().SetLocalScale({0.5f, 0.5f, 1});
+}
 
-    // ---- Result camera ----
+void BuildResultCamera(Playarea& area, Ref<Transform> playerKite) {
     GameObject* cameraObject = GameObject::Create("Gameover_Camera");
     cameraObject->transform().SetPosition({0, 2, -8});
     cameraObject->AddComponent<Camera>()->depth = kResultCameraDepth;
-    cameraObject->AddComponent<OrbitAroundCamera>()->target = parts.playerKite;
-    area->Gameover_Camera_Obj = cameraObject;
+    cameraObject->AddComponent<OrbitAroundCamera>()->target = playerKite;
+    area.Gameover_Camera_Obj = cameraObject;
+}
+
+}  // namespace
+
+Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts& parts) {
+    // Woken only once wired, so that its creation step sees its fields.
+    GameObject* controllerObject = GameObject::Create("Playarea");
+    controllerObject->SetActive(false);
+    Playarea& area = *controllerObject->AddComponent<Playarea>();
+    Transform* dialogs = BuildDialogsCanvas();
+
+    WireSceneParts(area, playCanvas, parts);
+    BuildInPlayParts(area, &playCanvas);
+    BuildObjectiveDialog(area, dialogs);
+    BuildPauseDialog(area, dialogs);
+    BuildCountdown(area, dialogs);
+    BuildLevelCompleteDialog(area, dialogs);
+    BuildGameOverDialog(area, dialogs);
+    BuildRateDialog(area, dialogs);
+    BuildRewardDialog(area, dialogs);
+    BuildTutorial(area, dialogs);
+    BuildScreenshotPreview(area, dialogs);
+    BuildResultCamera(area, parts.playerKite);
 
     controllerObject->SetActive(true);
-    return area;
+    return &area;
 }

@@ -127,18 +127,10 @@ Button* StringButton(const char* name, Transform* parent, Vector2 position, cons
     return button;
 }
 
-}  // namespace
+// ---- The interface, a part at a time ----
 
-// ---- The interface ----
-
-// Returns the in-play interface's root, which the level controller hides at a result.
-Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
-    GameObject* root = GameObject::CreateWith("Playarea_Can", std::make_unique<RectTransform>());
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->referenceResolution = kReferenceResolution;
-    Transform* ui = &root->transform();
-
-    // Gauges.
+// The string length, the score and the two swipe speeds, and the health bar, hidden.
+void BuildGauges(Player_Camera& rig, Transform* ui) {
     rig.Distance_TXT = Gauge("Distance_TXT", ui, {0, 1}, {20, -20}, {200, 60}, kGaugeFontSize);
     rig.Total_Cut_Value_TXT =
         Gauge("Total_Cut_Value_TXT", ui, {1, 1}, {-116, -20}, {130, 60}, kGaugeFontSize);
@@ -155,8 +147,10 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
     rig.HealthBar_Obj = &healthBack->gameObject();
     rig.HealthFillBar = healthFill;
     healthBack->gameObject().SetActive(false);
+}
 
-    // Which of let-out, pull and idle the kite is doing: a small badge beside DHIL.
+// Which of let-out, pull and idle the kite is doing: a small badge beside DHIL.
+void BuildSpeedIndicators(Player_Camera& rig, Transform* ui) {
     const char* indicatorNames[] = {"Kite_Speed_Dhil", "Kite_Speed_Khech", "Kite_Speed_Idle"};
     const SpriteRef indicatorIcons[] = {ArtIcons::LetOut(), ArtIcons::PullIn(), ArtIcons::Steady()};
     for (size_t i = 0; i < rig.Kite_Speed_Obj.size(); ++i) {
@@ -164,14 +158,18 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
                                              kIndicatorSize, indicatorIcons[i], kSpeedColours[i]);
         rig.Kite_Speed_Obj[i] = indicator;
     }
+}
 
-    // The wind reading with its arrow.
+// The wind reading with its arrow.
+void BuildWindGauge(Transform* ui) {
     Text* wind = Gauge("Wind_TXT", ui, {0, 1}, {20, -88}, {200, 44}, kSmallGaugeFontSize);
     Image* arrow = UiStyle::Picture("Wind_Arrow", ui, {0, 1}, {228, -90}, kSideIconSize,
                                     ArtIcons::ArrowRight());
     wind->gameObject().AddComponent<Wind_Script>()->Wind_Arrow = &arrow->gameObject();
+}
 
-    // Labels of the game's numbers, by object name.
+// Labels of the game's numbers, by object name.
+void BuildNumberLabels(Transform* ui) {
     LiveGauge("LVL_NO_TXT", ui, {0.5f, 1}, {-230, -26}, {200, 48});
     LiveGauge("ModeName_TXT", ui, {0.5f, 1}, {230, -26}, {200, 48});
     const int theme = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT);
@@ -181,9 +179,11 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
                      ArtIcons::KiteLifeOn());
     LiveGauge("TotalCoin_TXT", ui, {1, 1}, {-116, -142}, {130, 44});
     UiStyle::Picture("TotalCoin_Icon", ui, {1, 1}, {-252, -144}, kSideIconSize, ArtIcons::Coin());
+}
 
-    // The classic mode shows the best score; the level mode's clock, the objective dialog
-    // and the results are the level controller's (BuildLevelController).
+// The classic mode shows the best score; the level mode's clock, the objective dialog and
+// the results are the level controller's (BuildLevelController).
+void BuildHighScore(GameObject& root, Transform* ui) {
     GameObject* highScore = Element("Highscore_Obj", ui, {0, 1}, {20, -144}, {200, 44});
     auto* highScorePill = highScore->AddComponent<Image>();
     highScorePill->sprite = UiStyle::ButtonFace();
@@ -197,30 +197,24 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
     RectOf(&best->gameObject()).SetOffsetMin({44, 0});
     RectOf(&best->gameObject()).SetOffsetMax({-8, 0});
     best->gameObject().AddComponent<TEXT_Update_LBL>();
-    root->AddComponent<LVL_ModeCheck>()->Highscore_Obj = highScore;
+    root.AddComponent<LVL_ModeCheck>()->Highscore_Obj = highScore;
+}
 
-    // Buttons. Handlers go through checked references: a button outliving the rig or
-    // the kite does nothing.
+// Buttons go through checked references from here on: a button outliving the rig or the
+// kite does nothing.
+
+void BuildStringButtons(Player_Camera& rig, Transform* ui) {
     Ref<Player_Camera> rigRef = &rig;
-    Ref<FlyingKite> kiteRef = &kite;
-    auto onRig = [rigRef](void (Player_Camera::*handler)()) {
-        return [rigRef, handler] {
-            if (Player_Camera* r = rigRef.Get()) (r->*handler)();
-        };
-    };
-    auto onKite = [kiteRef](void (FlyingKite::*handler)()) {
-        return [kiteRef, handler] {
-            if (FlyingKite* k = kiteRef.Get()) (k->*handler)();
-        };
-    };
     StringButton("BT_Dhil", ui, {-20, 200}, "DHIL", ArtIcons::LetOut(), kDhilColour,
-                 onRig(&Player_Camera::BT_DHIL_Button));
+                 CallOn(rigRef, &Player_Camera::BT_DHIL_Button));
     StringButton("BT_Khech", ui, {-20, 20}, "KHECH", ArtIcons::PullIn(), kKhechColour,
-                 onRig(&Player_Camera::BT_KHECH_Button));
+                 CallOn(rigRef, &Player_Camera::BT_KHECH_Button));
     IconButton("BT_Reset", ui, {1, 1}, {-20, -120}, kSmallButtonSize, ArtIcons::Restart(),
-               onRig(&Player_Camera::BT_RESET_Button));
+               CallOn(rigRef, &Player_Camera::BT_RESET_Button));
+}
 
-    // The tug row reads as the directions it gives: left, up, steady, down, right.
+// The tug row reads as the directions it gives: left, up, steady, down, right.
+void BuildTugRow(FlyingKite& kite, Transform* ui) {
     struct Tug {
         const char* name;
         float slot;
@@ -234,11 +228,14 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
         {"BT_Down_Thumka", 1, ArtIcons::ArrowDown(), &FlyingKite::BT_Down_Thumka},
         {"BT_Right_Thumka", 2, ArtIcons::ArrowRight(), &FlyingKite::BT_RightThumka},
     };
+    Ref<FlyingKite> kiteRef = &kite;
     for (const Tug& tug : tugs)
         IconButton(tug.name, ui, {0.5f, 0}, {tug.slot * kTugSpacing, 20}, kTugButtonSize, tug.icon,
-                   onKite(tug.handler));
+                   CallOn(kiteRef, tug.handler));
+}
 
-    // The spin buttons act while held: press and release, not clicks.
+// The spin buttons act while held: press and release, not clicks.
+void BuildSpinButtons(Player_Camera& rig, Transform* ui) {
     struct Spin {
         const char* name;
         float x;
@@ -252,16 +249,19 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
         {"BT_Rotate_Right", 250, ArtIcons::SpinRight(), &Player_Camera::EVE_Rotate_Right,
          &Player_Camera::EVE_Rotate_Right_STOP},
     };
+    Ref<Player_Camera> rigRef = &rig;
     for (const Spin& spin : spins) {
         GameObject* button = RoundControl(spin.name, ui, {0.5f, 0}, {spin.x, 130}, kSmallButtonSize,
                                           spin.icon, kHudFace);
         auto* relay = button->AddComponent<PressReleaseRelay>();
-        relay->onPress = onRig(spin.press);
-        relay->onRelease = onRig(spin.release);
+        relay->onPress = CallOn(rigRef, spin.press);
+        relay->onRelease = CallOn(rigRef, spin.release);
     }
+}
 
-    // The joystick: the stick turns a plain object's roll, which the kite reads as its
-    // tug angle. That object is a root of its own, so the rig's turning never adds to it.
+// The joystick: the stick turns a plain object's roll, which the kite reads as its tug
+// angle. That object is a root of its own, so the rig's turning never adds to it.
+void BuildJoystick(Player_Camera& rig, Transform* ui) {
     GameObject* direction = GameObject::Create("Joystick");
     GameObject* stickObject = Element("M_Joystic", ui, {0, 0}, {40, 40}, kJoystickSize);
     auto* ring = stickObject->AddComponent<Image>();
@@ -274,6 +274,26 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
     stick->keyboardControl = true;
     rig.joystick = direction;
     rig.M_Joystic = stickObject;
+}
+
+}  // namespace
+
+// Returns the in-play interface's root, which the level controller hides at a result.
+Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
+    GameObject* root = GameObject::CreateWith("Playarea_Can", std::make_unique<RectTransform>());
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = kReferenceResolution;
+    Transform* ui = &root->transform();
+
+    BuildGauges(rig, ui);
+    BuildSpeedIndicators(rig, ui);
+    BuildWindGauge(ui);
+    BuildNumberLabels(ui);
+    BuildHighScore(*root, ui);
+    BuildStringButtons(rig, ui);
+    BuildTugRow(kite, ui);
+    BuildSpinButtons(rig, ui);
+    BuildJoystick(rig, ui);
     return *ui;
 }
 

@@ -136,7 +136,8 @@ void Playarea::OnDestroy() {
 }
 
 void Playarea::Start() {
-    // 1.
+    // 1. Start the clock, keep the screen awake, mark the game played, hide the banner, the
+    // preview and the two-player result buttons:
     Time::timeScale = 1.f;
     Device::SetKeepScreenAwake(true);
     S::WriteInt(Keys::ONETIME_GAME_OPEN_MOREGAME, 1);
@@ -144,20 +145,20 @@ void Playarea::Start() {
     if (Image* preview = sceenShotImage.Get()) preview->gameObject().SetActive(false);
     SetShown(PlayAgain_Button, false);
     SetShown(PlayWithOther_Button, false);
-    // 2.
+    // 2. No result yet:
     CHK_LEVEL_Complete = CHK_GameOver = CHK_ShowResult = 0;
-    // 3.
+    // 3. The tutorial on the first play, with the controls where they start:
     if (S::ReadInt(Keys::FirstTime_Tutorial_Open) == 0) {
         S::WriteInt(Keys::FirstTime_Tutorial_Open, StoredSettingsRoutines::kMarkerDone);
         SetShown(Tutorial_Obj, true);
         if (AllButtons* layout = AllButtons::Instance.Get()) layout->ResetPosition();
     }
-    // 4.
+    // 4. Show and apply the sound settings:
     CheckSound_Music();
     // Chosen: any "MODE_SELECT" but 1 plays as the level mode, as the mode displays do.
     const bool classic = ClassicMode();
     if (classic) {
-        // 5.
+        // 5. Classic play starts at once, without the level's displays:
         SetShown(Info_Can, false);
         CHK_ALERT_OPEN = CHK_PauseALERT_OPEN = 0;
         SetShown(Timer_Obj_For_LVL, false);
@@ -167,7 +168,7 @@ void Playarea::Start() {
         HideBanner();
         phase_ = Phase::Playing;
     } else {
-        // 6.
+        // 6. A level opens on its objective, with the clock, kites and level number:
         CHK_ALERT_OPEN = CHK_PauseALERT_OPEN = 1;
         SetShown(Info_Can, true);
         SetShown(Timer_Obj_For_LVL, true);
@@ -178,16 +179,16 @@ void Playarea::Start() {
         if (MusicOn()) PlayareaSound::ObjectiveMusic();
         phase_ = Phase::Objective;
     }
-    // 7.
+    // 7. Reset the clock and the coins; a level sets its targets a moment later:
     timeLeft = kSceneStartTimeLeftSeconds;
     timeCount = 0.f;
     LVL_Earn_Coin = 0;
     coinsCredited_ = 0;
     if (!classic) StartSequence(Delay_LVL_Target_Set());
-    // 8.
+    // 8. Switch on one AI set-up at random:
     if (!QuickMode_LVL_Obj.empty())
         SetShown(QuickMode_LVL_Obj[size_t(Random::Range(0, int(QuickMode_LVL_Obj.size())))], true);
-    // 9.
+    // 9. Offer the extra-kite video only when one is ready, else ask for one:
     if (Button* watch = LVL_Fail_WatchVideo_BT.Get()) {
         AdMediation* mediation = AdMediation::Installed();
         if (mediation && mediation->IsRewardedVideoReady()) {
@@ -197,7 +198,7 @@ void Playarea::Start() {
             watch->interactable = false;
         }
     }
-    // 10.
+    // 10. The offline room's own clock and kites:
     if (OfflineRoom()) {
         timeLeft = kOfflineRoomTimeLeftSeconds;
         LVL_MODE_KITE_LIFE = kOfflineRoomKiteLives;
@@ -230,14 +231,14 @@ void Playarea::BT_Info_Dialog_OK() {
 void Playarea::Update() {
     const bool classic = ClassicMode();
     const bool room = OfflineRoom();
-    // 1.
+    // 1. The back key pauses, unless a dialog, a result or the end of time is showing:
     const bool pauseShowing = Pause_Can && Pause_Can->activeSelf();
     if (Input::GetKeyDown(KeyCode::Escape) && !pauseShowing && CHK_PauseALERT_OPEN == 0 && CHK_ShowResult == 0 &&
         timeLeft > 0) {
         BT_Pause();
         HideNativeAd();
     }
-    // 2.
+    // 2. Run and show the clock while no dialog is open (the room's runs regardless):
     if (!classic || room) {
         if (timeLeft > 0 && (CHK_ALERT_OPEN == 0 || room)) {
             timeLeft -= Time::deltaTime;
@@ -245,15 +246,15 @@ void Playarea::Update() {
         }
         RefreshTimerText();
     }
-    // 3.
+    // 3. Show the kites left:
     if (!classic) RefreshKiteLives();
-    // 4.
+    // 4. Enough kites cut completes the level:
     if (!classic && CHK_ALERT_OPEN == 0 &&
         (CHK_LEVEL_Complete == 1 || Player_Camera::TotalKite_Cutting >= Player_Camera::Kite_LVL_Target)) {
         CHK_ALERT_OPEN = 1;
         StartSequence(LVL_Complete());
     }
-    // 5.
+    // 5. A lost kite: count down to the next while kites are left, else the game is over:
     if (CHK_ALERT_OPEN == 0 && CHK_GameOver == 1) {
         CHK_ALERT_OPEN = 1;
         if (LVL_MODE_KITE_LIFE > 1) {
@@ -267,12 +268,12 @@ void Playarea::Update() {
             gameOver_ = StartSequence(GameOver());
         }
     }
-    // 6.
+    // 6. The game is over when the time runs out:
     if ((!classic || room) && CHK_ALERT_OPEN == 0 && timeLeft <= 0) {
         CHK_ALERT_OPEN = 1;
         gameOver_ = StartSequence(GameOver());
     }
-    // 7.
+    // 7. Or when a result is asked for:
     if (CHK_ALERT_OPEN == 0 && CHK_ShowResult == 1) {
         CHK_ALERT_OPEN = 1;
         gameOver_ = StartSequence(GameOver());
@@ -451,7 +452,7 @@ void Playarea::Quit() {
 // ---- Pause and settings ----
 
 void Playarea::CheckSound_Music() {
-    // 1.
+    // 1. Effects: the icon, and the car sound's flag follows them:
     if (S::ReadInt(Keys::SOUND) != kOn) {
         SetIcon(Sound, Sound_OFF);
         S::WriteInt(Keys::CAR_SOUND, 1);
@@ -459,7 +460,7 @@ void Playarea::CheckSound_Music() {
         SetIcon(Sound, Sound_ON);
         S::WriteInt(Keys::CAR_SOUND, 0);
     }
-    // 2.
+    // 2. Music: the icon, and the music stopped or played:
     if (!MusicOn()) {
         SetIcon(Music, Music_OFF);
         ApplyMusicOff();
@@ -467,9 +468,9 @@ void Playarea::CheckSound_Music() {
         SetIcon(Music, Music_ON);
         PlayareaSound::PlayareaMusic();
     }
-    // 3.
+    // 3. The stored volumes on the sliders:
     SoundSettingSteps::ShowVolumes(Music_Slider, TapSound_Slider, Game_Sound_Slider);
-    // 4.
+    // 4. Vibration's icon:
     SetIcon(Vibrate, S::ReadInt(Keys::VIBRATE) != kOn ? Vibrate_OFF : Vibrate_ON);
 }
 

@@ -23,15 +23,15 @@ void BACK_PRESSED::Update() {
     if (!backDown) return;
     bool anyDialog = false;
     for (const Ref<GameObject>& dialog : All_Dialog_Obj) anyDialog = anyDialog || Shown(dialog);
-    // 1.
+    // 1. On the bare home screen, ask before leaving:
     if (!Shown(Exit_Can) && Shown(HomeScreen_Can) && !anyDialog) {
         SetShown(Exit_Can, true);
         BT_Sound();
-        // 2.
+        // 2. Pressed again, the question goes:
     } else if (Shown(Exit_Can)) {
         SetShown(Exit_Can, false);
         BT_Sound();
-        // 3.
+        // 3. Otherwise it closes the first dialog showing:
     } else {
         for (const Ref<GameObject>& dialog : All_Dialog_Obj) {
             if (!Shown(dialog)) continue;

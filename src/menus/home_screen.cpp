@@ -126,11 +126,11 @@ void HomeScreen::OnDisable() {
 }
 
 void HomeScreen::Start() {
-    // 1.
+    // 1. Keep the screen awake, start the clock, hide a progress dialog:
     Device::SetKeepScreenAwake(true);
     Time::timeScale = 1.f;
     if (ProgressDialog* dialog = ProgressDialog::Installed()) dialog->Hide();
-    // 2.
+    // 2. The interstitial play asked for on the way home, else the first one a little later:
     if (S::ReadInt(Keys::CALL_ADS_AT_HOME) == 1) {
         S::WriteInt(Keys::CALL_ADS_AT_HOME, 0);
         StartInterstitial(kInterstitialFromPlay);
@@ -139,7 +139,8 @@ void HomeScreen::Start() {
     }
 
     HomeScreenStartHooks hooks;
-    // 5 to 8, between the play context and the daily roll-over.
+    // 5 to 8. The first-time and name panels and the level buttons, between the play context
+    // and the daily roll-over:
     hooks.readPanelSettings = [this] {
         if (S::ReadInt(Keys::FIRST_TIME_SELECT_COUNTRY) != 0) {
             SetShown(HomeScreen_Can, true);
@@ -157,7 +158,8 @@ void HomeScreen::Start() {
         }
         RefreshLevelButtonsAndBadge();
     };
-    // 9 to 12, after the daily roll-over.
+    // 9 to 12. The day, the theme ticks, the rate prompt and the way back to a panel, after
+    // the daily roll-over:
     hooks.ratePromptAndReturnFlags = [this] {
         Current_Day = DeviceClock::LocalWeekdayName();
         Accept_Day = S::ReadString(Keys::ACCEPT_DAY);
@@ -181,19 +183,20 @@ void HomeScreen::Start() {
         RunReturnFlags(panels);
         CameraRigState::TotalKite_Cutting = 0;
     };
-    // 14.
+    // 14. Show and apply the sound settings:
     hooks.applySoundSettings = [this] { CheckSound_Music(); };
 
-    // 3 (with its stored-settings step inside the routine).
+    // 3. The rate prompt's text, the settings' rate-for-coins button hidden (its
+    // stored-settings step is inside the routine):
     if (Text* t = RateUS_Info_TXT.Get()) t->text = kRatePromptText;
     SetShown(Setting_RATEUS_BT_Freecoin, false);
-    // 3, 4 and the steps above in their places.
+    // 3, 4 and the steps above, each in its place among the stored-settings steps:
     const Chat_Status_Manager* chat = Chat_Status_Manager::instance.Get();
     StoredSettingsRoutines::RunHomeScreenStartSettingsSteps(chat ? &chat->capture : nullptr,
                                                             DeviceClock::LocalWeekdayName(), hooks);
-    // 15.
+    // 15. The shop opens on its kites:
     ChangePanel(kKiteTab);
-    // 16.
+    // 16. The more-games button once a game has been played:
     SetShown(Extra_Moregame_Button, S::ReadInt(Keys::ONETIME_GAME_OPEN_MOREGAME) == 1);
 }
 

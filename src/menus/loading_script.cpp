@@ -25,13 +25,14 @@ std::shared_ptr<AsyncOperation> LoadHeld(const std::string& scene) {
 void Loading_Script::Start() {
     // 1. A scene left while paused would otherwise keep the clock stopped.
     Time::timeScale = 1.f;
-    // 2.
+    // 2. No native ad over the loading screen:
     if (StartAPP_AdsManager* ads = StartAPP_AdsManager::instance.Get()) ads->Admob_Hide_Native_ADS();
-    // 3.
+    // 3. The menu music plays on while music is on:
     if (S::ReadInt(Keys::MUSIC) == 0) {
         if (Sound_Manager* manager = Sound_Manager::Find()) manager->BG_Play();
     }
-    // 4.
+    // 4. Start loading where the player is going: home, a play scene of the theme, the
+    // offline room or the online match:
     if (S::ReadInt(Keys::CHK_HOME) == 1) {
         async = SceneManager::LoadSceneAsync(SceneNames::HomeScreen);
     } else if (S::ReadInt(Keys::ONLINE_MODE) == 0) {
@@ -46,9 +47,9 @@ void Loading_Script::Start() {
         Debug::Log("Loading: " + SceneNames::PlayArea_IND_Online + " is for the multiplayer service to load");
         async = nullptr;
     }
-    // 5.
+    // 5. The way home is taken:
     S::WriteInt(Keys::CHK_HOME, 0);
-    // 6.
+    // 6. Fill the bar step by step, then let the scene in:
     StartSequence(LoadNewScene());
 }
 

@@ -18,20 +18,20 @@ void Run(const std::function<void()>& action) {
 }  // namespace
 
 void RunReturnFlags(const ReturnFlagPanels& panels) {
-    // 1.
+    // 1. Back to the modes:
     if (S::ReadInt(Keys::CHK_HOME_ModeSelect) == 1) {
         S::WriteInt(Keys::CHK_HOME_ModeSelect, 0);
         SetShown(panels.HomeScreen_Can, false);
         SetShown(panels.ModeSelect_Can, true);
     }
-    // 2.
+    // 2. Back to the player search, looking for an opponent again:
     if (S::ReadInt(Keys::CHK_HOME_PlayerSearching) == 1) {
         S::WriteInt(Keys::CHK_HOME_PlayerSearching, 0);
         SetShown(panels.HomeScreen_Can, false);
         SetShown(panels.PlayerList_Can, true);
         Run(panels.BT_M_Mode_Online);
     }
-    // 3.
+    // 3. Back to the levels:
     if (S::ReadInt(Keys::CHK_HOME_LVL_SELECT_OPEN) == 1) {
         S::WriteInt(Keys::CHK_HOME_LVL_SELECT_OPEN, 0);
         SetShown(panels.HomeScreen_Can, false);

@@ -74,12 +74,12 @@ void ApplyTapSoundVolume(const Ref<Slider>& tapSound) {
 }  // namespace SoundSettingSteps
 
 void Sound_Settings::CheckSound_Music() {
-    // 1.
+    // 1. Music and effects on:
     S::WriteInt(Keys::MUSIC, kOn);
     S::WriteInt(Keys::SOUND, kOn);
-    // 2.
+    // 2. The effects' icon:
     SetIcon(Sound, S::ReadInt(Keys::SOUND) != kOn ? Sound_OFF : Sound_ON);
-    // 3.
+    // 3. Music: the icon, and the menu music stopped or played:
     if (S::ReadInt(Keys::MUSIC) != kOn) {
         SetIcon(Music, Music_OFF);
         MenuMusicOff();
@@ -87,12 +87,12 @@ void Sound_Settings::CheckSound_Music() {
         SetIcon(Music, Music_ON);
         MenuMusicOn();
     }
-    // 4.
+    // 4. The stored volumes on the sliders:
     SoundSettingSteps::ShowVolumes(Music_Slider, TapSound_Slider, Game_Sound_Slider);
-    // 5.
+    // 5. The button sound at its stored volume:
     if (Sound_Manager* manager = Sound_Manager::Find())
         manager->SetTapSoundVolume(S::ReadFloat(Keys::TAP_SOUND_VOLUME));
-    // 6.
+    // 6. Vibration's icon:
     SetIcon(Vibrate, S::ReadInt(Keys::VIBRATE) != kOn ? Vibrate_OFF : Vibrate_ON);
 }
 

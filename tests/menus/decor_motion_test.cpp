@@ -5,6 +5,7 @@
 #include <set>
 
 #include "decor/bird_fly.h"
+#include "decor/home_kite_string.h"
 #include "decor/move_object.h"
 #include "decor/moving_bird.h"
 #include "decor/rotate.h"
@@ -14,6 +15,7 @@
 #include "engine_fixture.h"
 #include "platform/object.h"
 #include "platform/random.h"
+#include "platform/rendering.h"
 #include "platform/time.h"
 
 namespace {
@@ -78,6 +80,29 @@ TEST_F(DecorMotionTest, MoveObjectSlidesTowardTheFarEndThenBackEveryDelay) {
     }
     EXPECT_GE(flips, 2);
     EXPECT_LE(flips, 3);
+}
+
+TEST_F(DecorMotionTest, HomeKiteStringRunsFromItsRoofToJustUnderTheBobbingKite) {
+    GameObject* kite = GameObject::Create("Sky_Kite");
+    kite->transform().SetPosition({-150, 12, 290});
+    GameObject* string = GameObject::Create("Sky_Kite_String");
+    auto* line = string->AddComponent<LineRenderer>();
+    line->SetPositionCount(2);
+    auto* follow = string->AddComponent<HomeKiteString>();
+    follow->kite = &kite->transform();
+    follow->roofPoint = {-90, -75, 280};
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(line->GetPosition(0), (Vector3{-90, -75, 280}));
+    EXPECT_EQ(line->GetPosition(1), (Vector3{-150, 6, 290}));
+
+    kite->transform().SetPosition({-150, -3, 290});
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(line->GetPosition(1), (Vector3{-150, -9, 290})) << "the string follows the kite down";
+
+    // With the kite gone the string stays where it was drawn last.
+    Destroy(kite);
+    Headless::AdvanceFrames(2);
+    EXPECT_EQ(line->GetPosition(1), (Vector3{-150, -9, 290}));
 }
 
 TEST_F(DecorMotionTest, MovingBirdBobsOnRealTimeKeepingItsXAndZ) {

@@ -12,8 +12,10 @@
 #include "content/shop_catalogue.h"
 #include "content/sound_clips.h"
 #include "game_reset.h"
+#include "menus/buy_preview.h"
 #include "menus/free_coin_enable_disable.h"
 #include "menus/kite_buy_select.h"
+#include "menus/next_caption.h"
 #include "menus/stored_settings_routines.h"
 #include "platform/audio.h"
 #include "platform/debug.h"
@@ -277,6 +279,62 @@ TEST_F(ShopTest, BuyingAsksFirstThenTakesThePriceOwnsSelectsAndScrolls) {
         Headless::AdvanceFrames(1);
         ExpectSelectedLook(list, c.item);
     }
+}
+
+TEST_F(ShopTest, TheConfirmationShowsThePressedItemsPictureForTheThemeAndItsPrice) {
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        SetUp();
+        S::WriteInt(Keys::IND_PAK_MODE_SELECT, theme);
+        S::WriteInt(Keys::TOTAL_COIN, 100000);
+        Kite_Buy_Select& shop = BuildShop();
+        auto* preview = confirm->AddComponent<BuyPreview>();
+        preview->shop = &shop;
+        RawImage* picture = Element("Item", &confirm->transform())->AddComponent<RawImage>();
+        Text* price = Element("Price", &confirm->transform())->AddComponent<Text>();
+        preview->picture = picture;
+        preview->price = price;
+
+        shop.BT_Kite_Select(3);
+        ASSERT_TRUE(confirm->activeSelf());
+        const auto& kitePictures = theme == 2 ? shop.Kite_Texture_Img_Pakistan : shop.Kite_Texture_Img_India;
+        EXPECT_EQ(picture->texture, kitePictures[2]);
+        EXPECT_EQ(price->text, std::to_string(ShopCatalogue::kKitePrices[2]));
+
+        // Opened again for a reel, it shows that one instead.
+        confirm->SetActive(false);
+        shop.BT_Reel_Select(7);
+        ASSERT_TRUE(confirm->activeSelf());
+        EXPECT_EQ(picture->texture, shop.Reel_IMG[6]);
+        EXPECT_EQ(price->text, std::to_string(ShopCatalogue::kReelPrices[6]));
+
+        // An item outside the list shows nothing of another.
+        confirm->SetActive(false);
+        shop.Click_Index = Kite_Buy_Select::kKiteList;
+        shop.Kite_Index = 16;
+        confirm->SetActive(true);
+        EXPECT_EQ(picture->texture, shop.Reel_IMG[6]);
+        EXPECT_EQ(price->text, std::to_string(ShopCatalogue::kReelPrices[6]));
+    }
+}
+
+TEST_F(ShopTest, TheNextButtonSaysDoneWhileTheReelsShow) {
+    GameObject* reelPage = GameObject::Create("ReelPanel");
+    reelPage->transform().SetLocalScale({0, 0, 1});
+    GameObject* next = GameObject::Create("BT_Quick_Mode");
+    Text* caption = GameObject::Create("Text", &next->transform())->AddComponent<Text>();
+    next->AddComponent<NextCaption>()->reelPage = reelPage;
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(caption->text, "NEXT");
+    reelPage->transform().SetLocalScale({0.5f, 0.5f, 1});
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(caption->text, "NEXT") << "still growing in";
+    reelPage->transform().SetLocalScale({1, 1, 1});
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(caption->text, "DONE");
+    Destroy(reelPage);
+    Headless::AdvanceFrames(2);
+    EXPECT_EQ(caption->text, "NEXT");
 }
 
 TEST_F(ShopTest, TooFewCoinsShowsTheNoticeAndWritesNothing) {

@@ -254,6 +254,30 @@ struct UiDraw {
     size_t indexCount;
 };
 
+// The clip rectangle a graphic is drawn inside, when a scroll strip above it clips.
+struct UiClip {
+    bool clipped = false;
+    Rect rect;
+};
+
+// Adds the batch's indices from `firstIndex` on as a draw, run on from the last draw when
+// they share its texture and clip and follow its indices.
+void AddUiDraw(std::vector<UiDraw>& draws, const Batch& batch, GLuint texture, const UiClip& clip,
+               size_t firstIndex) {
+    size_t count = batch.indices.size() - firstIndex;
+    if (count == 0) return;
+    if (!draws.empty()) {
+        UiDraw& last = draws.back();
+        if (last.texture == texture && last.clipped == clip.clipped &&
+            (!clip.clipped || last.clip == clip.rect) &&
+            last.firstIndex + last.indexCount == firstIndex) {
+            last.indexCount += count;
+            return;
+        }
+    }
+    draws.push_back({texture, clip.clipped, clip.rect, firstIndex, count});
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -471,6 +495,13 @@ struct GlRenderer::Impl {
     void DrawLines(const Camera& camera, const glm::mat4& viewProjection);
     void DrawParticles(const Camera& camera, const glm::mat4& viewProjection);
     void DrawInterface();
+    void BatchGraphic(Graphic& graphic, const InputField* focused, std::vector<UiDraw>& draws);
+    GLuint BatchImage(const Image& image, const RectTransform& rt, Rect rect);
+    GLuint BatchRawImage(const RawImage& raw, const RectTransform& rt, Rect rect);
+    void BatchText(const Text& label, const RectTransform& rt, Rect rect, const InputField* focused,
+                   const UiClip& clip, std::vector<UiDraw>& draws);
+    void UploadAtlasIfChanged();
+    void SubmitInterface(const std::vector<UiDraw>& draws);
 };
 
 void GlRenderer::Impl::Render(int w, int h) {
@@ -814,103 +845,112 @@ void SlicedRectangle(Batch& batch, Rect rect, const Sprite& sprite, float pixelS
 void GlRenderer::Impl::DrawInterface() {
     batch.Clear();
     std::vector<UiDraw> draws;
-    auto emit = [&](GLuint texture, bool clipped, Rect clip, size_t firstIndex) {
-        size_t count = batch.indices.size() - firstIndex;
-        if (count == 0) return;
-        if (!draws.empty()) {
-            UiDraw& last = draws.back();
-            if (last.texture == texture && last.clipped == clipped &&
-                (!clipped || last.clip == clip) &&
-                last.firstIndex + last.indexCount == firstIndex) {
-                last.indexCount += count;
-                return;
-            }
-        }
-        draws.push_back({texture, clipped, clip, firstIndex, count});
-    };
-
     Canvas::RefreshAll();
-    InputField* focused = InputField::focused();
-    for (Graphic* graphic : GraphicsInDrawOrder()) {
-        RectTransform* rt = graphic->rectTransform();
-        if (!rt) continue;
-        Rect rect = rt->ScreenRect();
-        Rect clip;
-        bool clipped = ClipOf(*graphic, clip);
-        size_t first = batch.indices.size();
-        if (auto* image = dynamic_cast<Image*>(graphic)) {
-            Color c = ButtonTint(*image, image->color);
-            const Sprite* sprite = image->sprite.get();
-            Rect uv = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
-            GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
-            float amount = image->filled ? image->fillAmount() : 1.f;
-            if (amount <= 0.f) continue;
-            bool whole = !image->filled || amount >= 1.f;
-            float turn = ScreenTurnRadians(*rt);
-            // A mirrored element (negative size) stretches whole: its sides would swap.
-            bool sliced = sprite && !sprite->border.empty() && rect.width > 0 && rect.height > 0;
-            if (sliced && image->fillMethod != ImageFillMethod::Radial360) {
-                Rect visible = rect;
-                if (!whole && image->fillMethod == ImageFillMethod::Horizontal)
-                    visible.width *= amount;
-                if (!whole && image->fillMethod == ImageFillMethod::Vertical)
-                    visible.height *= amount;
-                SlicedRectangle(batch, rect, *sprite, rt->ScreenScale().y, c, visible);
-            } else if (whole && std::fabs(turn) > kTurnEpsilonRadians) {
-                Vector3 pivot = rt->position();
-                TurnedRectangle(batch, rect, uv, c, {pivot.x, pivot.y}, turn);
-            } else if (whole) {
-                batch.Rectangle(rect, uv, c);
-            } else if (image->fillMethod == ImageFillMethod::Horizontal) {
-                batch.Rectangle({rect.x, rect.y, rect.width * amount, rect.height},
-                                {uv.x, uv.y, uv.width * amount, uv.height}, c);
-            } else if (image->fillMethod == ImageFillMethod::Vertical) {
-                batch.Rectangle({rect.x, rect.y, rect.width, rect.height * amount},
-                                {uv.x, uv.y, uv.width, uv.height * amount}, c);
-            } else {
-                RadialFill(batch, rect, uv, c, amount);
-            }
-            emit(texture, clipped, clip, first);
-        } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
-            const Sprite* sprite = raw->texture.get();
-            Rect base = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
-            Rect uv{base.x + raw->uvRect.x * base.width, base.y + raw->uvRect.y * base.height,
-                    raw->uvRect.width * base.width, raw->uvRect.height * base.height};
-            float turn = ScreenTurnRadians(*rt);
-            if (std::fabs(turn) > kTurnEpsilonRadians) {
-                Vector3 pivot = rt->position();
-                TurnedRectangle(batch, rect, uv, ButtonTint(*raw, raw->color), {pivot.x, pivot.y},
-                                turn);
-            } else {
-                batch.Rectangle(rect, uv, ButtonTint(*raw, raw->color));
-            }
-            emit(sprite ? TextureFor(sprite->texture) : whiteTexture, clipped, clip, first);
-        } else if (auto* label = dynamic_cast<Text*>(graphic)) {
-            float scale = rt->ScreenScale().y;
-            TextLayoutResult laid = text.Layout(label->Runs(), scale, rect, label->alignment);
-            for (const GlyphQuad& g : laid.glyphs)
-                batch.Rectangle(g.screen, g.atlasUv, ButtonTint(*label, g.color));
-            emit(atlasTexture, clipped, clip, first);
-            bool caretShown =
-                std::fmod(Time::realtimeSinceStartup, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
-            if (focused && focused->textComponent.Get() == label && caretShown) {
-                float caretHeight = std::max(laid.lineHeight, float(label->fontSize) * scale);
-                float descent = caretHeight * 0.2f;
-                size_t caretFirst = batch.indices.size();
-                batch.Rectangle(
-                    {laid.penEnd.x + 1, laid.penEnd.y - descent, kCaretWidthPixels, caretHeight},
-                    {0, 0, 1, 1}, label->color);
-                emit(whiteTexture, clipped, clip, caretFirst);
-            }
-        }
-    }
-    if (text.atlasRevision() != atlasRevision) {
-        Upload(atlasTexture, TextLayout::kAtlasSizePixels, TextLayout::kAtlasSizePixels,
-               text.atlasPixels().data(), TextureWrap::Clamp);
-        atlasRevision = text.atlasRevision();
-    }
-    if (draws.empty()) return;
+    const InputField* focused = InputField::focused();
+    for (Graphic* graphic : GraphicsInDrawOrder()) BatchGraphic(*graphic, focused, draws);
+    UploadAtlasIfChanged();
+    if (!draws.empty()) SubmitInterface(draws);
+}
 
+void GlRenderer::Impl::BatchGraphic(Graphic& graphic, const InputField* focused,
+                                    std::vector<UiDraw>& draws) {
+    RectTransform* rt = graphic.rectTransform();
+    if (!rt) return;
+    Rect rect = rt->ScreenRect();
+    UiClip clip;
+    clip.clipped = ClipOf(graphic, clip.rect);
+    size_t first = batch.indices.size();
+    if (auto* image = dynamic_cast<Image*>(&graphic)) {
+        GLuint texture = BatchImage(*image, *rt, rect);
+        AddUiDraw(draws, batch, texture, clip, first);
+    } else if (auto* raw = dynamic_cast<RawImage*>(&graphic)) {
+        GLuint texture = BatchRawImage(*raw, *rt, rect);
+        AddUiDraw(draws, batch, texture, clip, first);
+    } else if (auto* label = dynamic_cast<Text*>(&graphic)) {
+        BatchText(*label, *rt, rect, focused, clip, draws);
+    }
+}
+
+// Adds the image's geometry (none when it is filled to nothing); returns its texture.
+GLuint GlRenderer::Impl::BatchImage(const Image& image, const RectTransform& rt, Rect rect) {
+    Color c = ButtonTint(image, image.color);
+    const Sprite* sprite = image.sprite.get();
+    Rect uv = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
+    GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
+    float amount = image.filled ? image.fillAmount() : 1.f;
+    if (amount <= 0.f) return texture;
+    bool whole = !image.filled || amount >= 1.f;
+    float turn = ScreenTurnRadians(rt);
+    // A mirrored element (negative size) stretches whole: its sides would swap.
+    bool sliced = sprite && !sprite->border.empty() && rect.width > 0 && rect.height > 0;
+    if (sliced && image.fillMethod != ImageFillMethod::Radial360) {
+        Rect visible = rect;
+        if (!whole && image.fillMethod == ImageFillMethod::Horizontal) visible.width *= amount;
+        if (!whole && image.fillMethod == ImageFillMethod::Vertical) visible.height *= amount;
+        SlicedRectangle(batch, rect, *sprite, rt.ScreenScale().y, c, visible);
+    } else if (whole && std::fabs(turn) > kTurnEpsilonRadians) {
+        Vector3 pivot = rt.position();
+        TurnedRectangle(batch, rect, uv, c, {pivot.x, pivot.y}, turn);
+    } else if (whole) {
+        batch.Rectangle(rect, uv, c);
+    } else if (image.fillMethod == ImageFillMethod::Horizontal) {
+        batch.Rectangle({rect.x, rect.y, rect.width * amount, rect.height},
+                        {uv.x, uv.y, uv.width * amount, uv.height}, c);
+    } else if (image.fillMethod == ImageFillMethod::Vertical) {
+        batch.Rectangle({rect.x, rect.y, rect.width, rect.height * amount},
+                        {uv.x, uv.y, uv.width, uv.height * amount}, c);
+    } else {
+        RadialFill(batch, rect, uv, c, amount);
+    }
+    return texture;
+}
+
+// Adds the raw image's geometry, its own uv part taken of the sprite's; returns its texture.
+GLuint GlRenderer::Impl::BatchRawImage(const RawImage& raw, const RectTransform& rt, Rect rect) {
+    const Sprite* sprite = raw.texture.get();
+    Rect base = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
+    Rect uv{base.x + raw.uvRect.x * base.width, base.y + raw.uvRect.y * base.height,
+            raw.uvRect.width * base.width, raw.uvRect.height * base.height};
+    float turn = ScreenTurnRadians(rt);
+    if (std::fabs(turn) > kTurnEpsilonRadians) {
+        Vector3 pivot = rt.position();
+        TurnedRectangle(batch, rect, uv, ButtonTint(raw, raw.color), {pivot.x, pivot.y}, turn);
+    } else {
+        batch.Rectangle(rect, uv, ButtonTint(raw, raw.color));
+    }
+    return sprite ? TextureFor(sprite->texture) : whiteTexture;
+}
+
+// Adds the text's glyphs and, in the focused field while it blinks on, the caret after them.
+void GlRenderer::Impl::BatchText(const Text& label, const RectTransform& rt, Rect rect,
+                                 const InputField* focused, const UiClip& clip,
+                                 std::vector<UiDraw>& draws) {
+    size_t first = batch.indices.size();
+    float scale = rt.ScreenScale().y;
+    TextLayoutResult laid = text.Layout(label.Runs(), scale, rect, label.alignment);
+    for (const GlyphQuad& g : laid.glyphs)
+        batch.Rectangle(g.screen, g.atlasUv, ButtonTint(label, g.color));
+    AddUiDraw(draws, batch, atlasTexture, clip, first);
+    bool caretShown =
+        std::fmod(Time::realtimeSinceStartup, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
+    if (!focused || focused->textComponent.Get() != &label || !caretShown) return;
+    float caretHeight = std::max(laid.lineHeight, float(label.fontSize) * scale);
+    float descent = caretHeight * 0.2f;
+    size_t caretFirst = batch.indices.size();
+    batch.Rectangle({laid.penEnd.x + 1, laid.penEnd.y - descent, kCaretWidthPixels, caretHeight},
+                    {0, 0, 1, 1}, label.color);
+    AddUiDraw(draws, batch, whiteTexture, clip, caretFirst);
+}
+
+void GlRenderer::Impl::UploadAtlasIfChanged() {
+    if (text.atlasRevision() == atlasRevision) return;
+    Upload(atlasTexture, TextLayout::kAtlasSizePixels, TextLayout::kAtlasSizePixels,
+           text.atlasPixels().data(), TextureWrap::Clamp);
+    atlasRevision = text.atlasRevision();
+}
+
+// Draws the batch over everything, a draw at a time, each inside its clip.
+void GlRenderer::Impl::SubmitInterface(const std::vector<UiDraw>& draws) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);

@@ -186,23 +186,10 @@ struct TextLayout::Impl {
     GlyphEntry Rasterise(int fontIndex, uint32_t glyph, int pixels) {
         GlyphEntry entry;
         Font& font = fonts[size_t(fontIndex)];
-        float scale = 1.f;
-        FT_Int32 flags = FT_LOAD_DEFAULT;
-        if (font.colorBitmaps) {
-            scale = float(pixels) / font.strikePixels;
-            flags |= FT_LOAD_COLOR;
-        } else {
-            if (font.sizedPixels != pixels) {
-                FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
-                font.sizedPixels = pixels;
-            }
-            flags |= FT_LOAD_RENDER;
-        }
-        if (FT_Load_Glyph(font.face, glyph, flags) != 0) return entry;
-        FT_GlyphSlot slot = font.face->glyph;
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
-            return entry;
+        // A colour strike has one size, scaled here; an outline is rendered at the size asked.
+        const float scale = font.colorBitmaps ? float(pixels) / font.strikePixels : 1.f;
+        FT_GlyphSlot slot = Render(font, glyph, pixels);
+        if (!slot) return entry;
         const FT_Bitmap& bitmap = slot->bitmap;
         if (bitmap.width == 0 || bitmap.rows == 0) return entry;
         bool bgra = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
@@ -211,14 +198,54 @@ struct TextLayout::Impl {
         int w = std::max(1, int(std::lround(float(bitmap.width) * scale)));
         int h = std::max(1, int(std::lround(float(bitmap.rows) * scale)));
         int ax = 0, ay = 0;
-        if (!Allocate(w, h, ax, ay)) {
-            // Chosen: a full atlas starts over; texts already laid out this frame show
-            // wrong glyphs for one frame, which beats growing without bound.
-            Debug::Log("text: glyph atlas full, starting it over");
-            ClearAtlas();
-            if (!Allocate(w, h, ax, ay)) return entry;
+        if (!PlaceInAtlas(w, h, ax, ay)) return entry;
+        CopyBoxFiltered(bitmap, bgra, scale, ax, ay, w, h);
+        ++revision;
+        entry.empty = false;
+        entry.color = bgra;
+        entry.uv = {float(ax) / kAtlasSizePixels, float(ay) / kAtlasSizePixels,
+                    float(w) / kAtlasSizePixels, float(h) / kAtlasSizePixels};
+        entry.left = float(slot->bitmap_left) * scale;
+        entry.top = float(slot->bitmap_top) * scale;
+        entry.width = float(w);
+        entry.height = float(h);
+        return entry;
+    }
+
+    // The glyph loaded and rendered to a bitmap in the face's slot, or null when it cannot be.
+    FT_GlyphSlot Render(Font& font, uint32_t glyph, int pixels) {
+        FT_Int32 flags = FT_LOAD_DEFAULT;
+        if (font.colorBitmaps) {
+            flags |= FT_LOAD_COLOR;
+        } else {
+            if (font.sizedPixels != pixels) {
+                FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
+                font.sizedPixels = pixels;
+            }
+            flags |= FT_LOAD_RENDER;
         }
-        // Box-filter the source pixels that fall on each destination pixel (scale 1 for outlines).
+        if (FT_Load_Glyph(font.face, glyph, flags) != 0) return nullptr;
+        FT_GlyphSlot slot = font.face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            return nullptr;
+        return slot;
+    }
+
+    // A place for a w x h glyph, starting the atlas over when it is full.
+    bool PlaceInAtlas(int w, int h, int& x, int& y) {
+        if (Allocate(w, h, x, y)) return true;
+        // Chosen: a full atlas starts over; texts already laid out this frame show
+        // wrong glyphs for one frame, which beats growing without bound.
+        Debug::Log("text: glyph atlas full, starting it over");
+        ClearAtlas();
+        return Allocate(w, h, x, y);
+    }
+
+    // Box-filters the source pixels that fall on each destination pixel (scale 1 for
+    // outlines) into the atlas at (ax, ay), rows flipped so v runs up.
+    void CopyBoxFiltered(const FT_Bitmap& bitmap, bool bgra, float scale, int ax, int ay, int w,
+                         int h) {
         for (int dy = 0; dy < h; ++dy) {
             int sy0 = int(float(dy) / scale), sy1 = std::max(sy0 + 1, int(float(dy + 1) / scale));
             sy1 = std::min(sy1, int(bitmap.rows));
@@ -256,16 +283,6 @@ struct TextLayout::Impl {
                 out[3] = uint8_t(std::lround(a));
             }
         }
-        ++revision;
-        entry.empty = false;
-        entry.color = bgra;
-        entry.uv = {float(ax) / kAtlasSizePixels, float(ay) / kAtlasSizePixels,
-                    float(w) / kAtlasSizePixels, float(h) / kAtlasSizePixels};
-        entry.left = float(slot->bitmap_left) * scale;
-        entry.top = float(slot->bitmap_top) * scale;
-        entry.width = float(w);
-        entry.height = float(h);
-        return entry;
     }
 };
 
@@ -334,178 +351,82 @@ struct PlacedLine {
     float sizePixels = 0.f;
 };
 
-}  // namespace
-
-TextLayoutResult TextLayout::Layout(const std::vector<TextRun>& runs, float scale, Rect box,
-                                    TextAnchor alignment) {
-    TextLayoutResult result;
-    Impl& im = *impl_;
-    if (im.fonts.empty()) return result;
-
+// One paragraph's letters, with for each the run it comes from, its bidi level and its font.
+struct Paragraph {
     std::vector<uint32_t> text;
     std::vector<int> runOf;
-    for (size_t r = 0; r < runs.size(); ++r)
-        for (uint32_t c : DecodeUtf8(runs[r].text)) {
-            text.push_back(c);
-            runOf.push_back(int(r));
-        }
-    auto pixelsOf = [&](int run) {
-        return std::clamp(int(std::lround(runs[size_t(run)].fontSize * scale)), 1, kMaxGlyphPixels);
-    };
-    float defaultPixels = runs.empty() ? 1.f : float(pixelsOf(0));
+    std::vector<FriBidiLevel> levels;
+    std::vector<int> fontOf;
+    int newlineRun = 0;  // the run of the line break that ends it, for the size of an empty line
+    int size() const { return int(text.size()); }
+};
 
-    // Shapes one item and calls `visit(fontIndex, info, pos, unitsToPixels)` per glyph, left to
-    // right.
-    auto shape = [&](const std::vector<uint32_t>& para, const Item& item, auto&& visit) {
-        hb_buffer_reset(im.buffer);
-        hb_buffer_add_utf32(im.buffer, para.data(), int(para.size()), unsigned(item.start),
-                            item.end - item.start);
-        hb_buffer_set_direction(im.buffer, (item.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_buffer_set_cluster_level(im.buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-        hb_buffer_guess_segment_properties(im.buffer);
-        const Font& font = im.fonts[size_t(item.font)];
-        hb_shape(font.hb, im.buffer, nullptr, 0);
-        unsigned count = 0;
-        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(im.buffer, &count);
-        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(im.buffer, &count);
-        float unitsToPixels = float(pixelsOf(item.run)) / font.unitsPerEm;
-        for (unsigned g = 0; g < count; ++g) visit(item.font, info[g], pos[g], unitsToPixels);
-    };
+// Chosen: the paragraph takes the direction of its first strong letter.
+std::vector<FriBidiLevel> BidiLevels(const std::vector<uint32_t>& para) {
+    int n = int(para.size());
+    std::vector<FriBidiLevel> levels(size_t(n), 0);
+    if (n == 0) return levels;
+    std::vector<FriBidiCharType> types(static_cast<size_t>(n));
+    std::vector<FriBidiBracketType> brackets(static_cast<size_t>(n));
+    fribidi_get_bidi_types(para.data(), n, types.data());
+    fribidi_get_bracket_types(para.data(), n, types.data(), brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                            levels.data()) == 0)
+        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+    return levels;
+}
 
-    std::vector<PlacedLine> lines;
-    size_t paraStart = 0;
-    while (paraStart <= text.size()) {
-        size_t paraEnd = paraStart;
-        while (paraEnd < text.size() && text[paraEnd] != '\n') ++paraEnd;
-        std::vector<uint32_t> para(text.begin() + long(paraStart), text.begin() + long(paraEnd));
-        int n = int(para.size());
-        int newlineRun =
-            paraEnd < text.size() ? runOf[paraEnd] : (runOf.empty() ? 0 : runOf.back());
-
-        // Directions: Chosen: the paragraph takes the direction of its first strong letter.
-        std::vector<FriBidiLevel> levels(size_t(n), 0);
-        if (n > 0) {
-            std::vector<FriBidiCharType> types(static_cast<size_t>(n));
-            std::vector<FriBidiBracketType> brackets(static_cast<size_t>(n));
-            fribidi_get_bidi_types(para.data(), n, types.data());
-            fribidi_get_bracket_types(para.data(), n, types.data(), brackets.data());
-            FriBidiParType base = FRIBIDI_PAR_ON;
-            if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
-                                                    levels.data()) == 0)
-                std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
-        }
-        // Fonts: the chain's first with the letter; marks, joiners and spaces stay with their
-        // neighbour.
-        std::vector<int> fontOf(size_t(n), 0);
-        int previous = -1;
-        for (int i = 0; i < n; ++i) {
-            uint32_t c = para[size_t(i)];
-            hb_unicode_general_category_t category =
-                hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
-            bool follows = IsJoiner(c) || c == ' ' ||
-                           category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
-                           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
-                           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
-            int chosen = follows && previous >= 0 ? previous : im.FontFor(c);
-            if (chosen < 0)
-                chosen = previous >= 0 ? previous : 0;  // shown as the missing-glyph box
-            fontOf[size_t(i)] = chosen;
-            previous = chosen;
-        }
-        auto itemsOf = [&](int start, int end) {
-            std::vector<Item> items;
-            for (int i = start; i < end; ++i) {
-                int run = runOf[paraStart + size_t(i)];
-                if (!items.empty() && items.back().font == fontOf[size_t(i)] &&
-                    items.back().run == run && items.back().level == levels[size_t(i)]) {
-                    items.back().end = i + 1;
-                } else {
-                    items.push_back({i, i + 1, fontOf[size_t(i)], run, levels[size_t(i)]});
-                }
-            }
-            return items;
-        };
-
-        // Advances in logical order, for wrapping at spaces.
-        std::vector<float> advance(size_t(n), 0.f);
-        for (const Item& item : itemsOf(0, n))
-            shape(para, item,
-                  [&](int, const hb_glyph_info_t& info, const hb_glyph_position_t& pos, float k) {
-                      if (info.cluster < advance.size())
-                          advance[info.cluster] += float(pos.x_advance) * k;
-                  });
-        std::vector<std::pair<int, int>> spans;
-        int lineStart = 0, lastBreak = -1;
-        float width = 0.f;
-        for (int i = 0; i < n; ++i) {
-            width += advance[size_t(i)];
-            if (para[size_t(i)] == ' ') {
-                lastBreak = i + 1;
+// Reverses the stretches at each odd-or-deeper level, deepest first: logical to visual order.
+void ToVisualOrder(std::vector<Item>& items) {
+    int maxLevel = 0, minOdd = 1000;
+    for (const Item& it : items) {
+        maxLevel = std::max(maxLevel, it.level);
+        if (it.level & 1) minOdd = std::min(minOdd, it.level);
+    }
+    for (int level = maxLevel; level >= minOdd && level > 0; --level)
+        for (size_t a = 0; a < items.size();) {
+            if (items[a].level < level) {
+                ++a;
                 continue;
             }
-            if (box.width > 0 && width > box.width + 0.5f && lastBreak > lineStart) {
-                spans.push_back({lineStart, lastBreak});
-                lineStart = lastBreak;
-                width = 0.f;
-                for (int k = lineStart; k <= i; ++k) width += advance[size_t(k)];
-            }
+            size_t b = a;
+            while (b < items.size() && items[b].level >= level) ++b;
+            std::reverse(items.begin() + long(a), items.begin() + long(b));
+            a = b;
         }
-        spans.push_back({lineStart, n});
+}
 
-        for (auto [start, end] : spans) {
-            PlacedLine line;
-            line.sizePixels = 0.f;
-            for (int i = start; i < end; ++i)
-                line.sizePixels =
-                    std::max(line.sizePixels, float(pixelsOf(runOf[paraStart + size_t(i)])));
-            if (line.sizePixels == 0.f)
-                line.sizePixels = runs.empty() ? defaultPixels : float(pixelsOf(newlineRun));
-            // Visual order: reverse the stretches at each odd-or-deeper level, deepest first.
-            std::vector<Item> items = itemsOf(start, end);
-            int maxLevel = 0, minOdd = 1000;
-            for (const Item& it : items) {
-                maxLevel = std::max(maxLevel, it.level);
-                if (it.level & 1) minOdd = std::min(minOdd, it.level);
-            }
-            for (int level = maxLevel; level >= minOdd && level > 0; --level)
-                for (size_t a = 0; a < items.size();) {
-                    if (items[a].level < level) {
-                        ++a;
-                        continue;
-                    }
-                    size_t b = a;
-                    while (b < items.size() && items[b].level >= level) ++b;
-                    std::reverse(items.begin() + long(a), items.begin() + long(b));
-                    a = b;
-                }
-            float pen = 0.f;
-            for (const Item& item : items) {
-                const TextRun& run = runs[size_t(item.run)];
-                int pixels = pixelsOf(item.run);
-                shape(para, item,
-                      [&](int font, const hb_glyph_info_t& info, const hb_glyph_position_t& pos,
-                          float k) {
-                          const GlyphEntry& g = im.Glyph(font, info.codepoint, pixels);
-                          if (!g.empty) {
-                              GlyphQuad quad;
-                              quad.screen = {std::round(pen + float(pos.x_offset) * k + g.left),
-                                             float(pos.y_offset) * k + g.top - g.height, g.width,
-                                             g.height};
-                              quad.atlasUv = g.uv;
-                              quad.color = g.color ? Color{1, 1, 1, run.color.a} : run.color;
-                              line.glyphs.push_back(quad);
-                          }
-                          pen += float(pos.x_advance) * k;
-                      });
-            }
-            line.width = pen;
-            lines.push_back(std::move(line));
+// The [start, end) spans of a paragraph's lines: broken after the last space that keeps a line
+// within `boxWidth` (none when it is 0), a word longer than the box standing alone.
+std::vector<std::pair<int, int>> WrapAtSpaces(const Paragraph& para,
+                                              const std::vector<float>& advance, float boxWidth) {
+    std::vector<std::pair<int, int>> spans;
+    int lineStart = 0, lastBreak = -1;
+    float width = 0.f;
+    for (int i = 0; i < para.size(); ++i) {
+        width += advance[size_t(i)];
+        if (para.text[size_t(i)] == ' ') {
+            lastBreak = i + 1;
+            continue;
         }
-        paraStart = paraEnd + 1;
+        if (boxWidth > 0 && width > boxWidth + 0.5f && lastBreak > lineStart) {
+            spans.push_back({lineStart, lastBreak});
+            lineStart = lastBreak;
+            width = 0.f;
+            for (int k = lineStart; k <= i; ++k) width += advance[size_t(k)];
+        }
     }
+    spans.push_back({lineStart, para.size()});
+    return spans;
+}
 
+// Stacks the lines in `box` as `alignment` says and moves their glyphs onto the screen.
+TextLayoutResult AlignLines(std::vector<PlacedLine>& lines, Rect box, TextAnchor alignment,
+                            float ascender, float lineHeight) {
+    TextLayoutResult result;
     float total = 0.f;
-    for (const PlacedLine& line : lines) total += line.sizePixels * im.lineHeight;
+    for (const PlacedLine& line : lines) total += line.sizePixels * lineHeight;
     float top = box.y + box.height;
     switch (alignment) {
         case TextAnchor::MiddleLeft:
@@ -538,15 +459,178 @@ TextLayoutResult TextLayout::Layout(const std::vector<TextRun>& runs, float scal
                 break;
         }
         x = std::round(x);
-        float baseline = std::round(top - line.sizePixels * im.ascender);
+        float baseline = std::round(top - line.sizePixels * ascender);
         for (GlyphQuad& quad : line.glyphs) {
             quad.screen.x += x;
             quad.screen.y += baseline;
             result.glyphs.push_back(quad);
         }
         result.penEnd = {x + line.width, baseline};
-        result.lineHeight = line.sizePixels * im.lineHeight;
-        top -= line.sizePixels * im.lineHeight;
+        result.lineHeight = line.sizePixels * lineHeight;
+        top -= line.sizePixels * lineHeight;
     }
     return result;
+}
+
+// The runs of one Layout call turned into placed lines, a paragraph at a time.
+class LineSetter {
+  public:
+    LineSetter(TextLayout::Impl& im, const std::vector<TextRun>& runs, float scale)
+        : im_(im), runs_(runs), scale_(scale) {
+        for (size_t r = 0; r < runs.size(); ++r)
+            for (uint32_t c : DecodeUtf8(runs[r].text)) {
+                text_.push_back(c);
+                runOf_.push_back(int(r));
+            }
+    }
+
+    // Every line of every paragraph, top to bottom; an empty text still has one line.
+    std::vector<PlacedLine> SetLines(float boxWidth) {
+        std::vector<PlacedLine> lines;
+        size_t paraStart = 0;
+        while (paraStart <= text_.size()) {
+            size_t paraEnd = paraStart;
+            while (paraEnd < text_.size() && text_[paraEnd] != '\n') ++paraEnd;
+            Paragraph para = ReadParagraph(paraStart, paraEnd);
+            std::vector<float> advance = LogicalAdvances(para);
+            for (auto [start, end] : WrapAtSpaces(para, advance, boxWidth))
+                lines.push_back(PlaceLine(para, start, end));
+            paraStart = paraEnd + 1;
+        }
+        return lines;
+    }
+
+  private:
+    int PixelsOf(int run) const {
+        return std::clamp(int(std::lround(runs_[size_t(run)].fontSize * scale_)), 1,
+                          kMaxGlyphPixels);
+    }
+
+    Paragraph ReadParagraph(size_t start, size_t end) const {
+        Paragraph para;
+        para.text.assign(text_.begin() + long(start), text_.begin() + long(end));
+        para.runOf.assign(runOf_.begin() + long(start), runOf_.begin() + long(end));
+        para.newlineRun = end < text_.size() ? runOf_[end] : (runOf_.empty() ? 0 : runOf_.back());
+        para.levels = BidiLevels(para.text);
+        para.fontOf = ChooseFonts(para.text);
+        return para;
+    }
+
+    // The chain's first font with the letter; marks, joiners and spaces stay with their
+    // neighbour.
+    std::vector<int> ChooseFonts(const std::vector<uint32_t>& para) const {
+        std::vector<int> fontOf(para.size(), 0);
+        int previous = -1;
+        for (size_t i = 0; i < para.size(); ++i) {
+            uint32_t c = para[i];
+            hb_unicode_general_category_t category =
+                hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+            bool follows = IsJoiner(c) || c == ' ' ||
+                           category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+                           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+                           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+            int chosen = follows && previous >= 0 ? previous : im_.FontFor(c);
+            if (chosen < 0)
+                chosen = previous >= 0 ? previous : 0;  // shown as the missing-glyph box
+            fontOf[i] = chosen;
+            previous = chosen;
+        }
+        return fontOf;
+    }
+
+    // The stretches of [start, end) in logical order that share a font, a run and a level.
+    std::vector<Item> ItemsOf(const Paragraph& para, int start, int end) const {
+        std::vector<Item> items;
+        for (int i = start; i < end; ++i) {
+            int run = para.runOf[size_t(i)];
+            int font = para.fontOf[size_t(i)];
+            int level = para.levels[size_t(i)];
+            if (!items.empty() && items.back().font == font && items.back().run == run &&
+                items.back().level == level) {
+                items.back().end = i + 1;
+            } else {
+                items.push_back({i, i + 1, font, run, level});
+            }
+        }
+        return items;
+    }
+
+    // Shapes one item and calls `visit(fontIndex, info, pos, unitsToPixels)` per glyph, left to
+    // right.
+    template <class Visit>
+    void Shape(const Paragraph& para, const Item& item, Visit&& visit) {
+        hb_buffer_reset(im_.buffer);
+        hb_buffer_add_utf32(im_.buffer, para.text.data(), para.size(), unsigned(item.start),
+                            item.end - item.start);
+        hb_buffer_set_direction(im_.buffer, (item.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_cluster_level(im_.buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+        hb_buffer_guess_segment_properties(im_.buffer);
+        const Font& font = im_.fonts[size_t(item.font)];
+        hb_shape(font.hb, im_.buffer, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(im_.buffer, &count);
+        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(im_.buffer, &count);
+        float unitsToPixels = float(PixelsOf(item.run)) / font.unitsPerEm;
+        for (unsigned g = 0; g < count; ++g) visit(item.font, info[g], pos[g], unitsToPixels);
+    }
+
+    // Each letter's advance in logical order, for wrapping at spaces.
+    std::vector<float> LogicalAdvances(const Paragraph& para) {
+        std::vector<float> advance(para.text.size(), 0.f);
+        for (const Item& item : ItemsOf(para, 0, para.size()))
+            Shape(para, item,
+                  [&](int, const hb_glyph_info_t& info, const hb_glyph_position_t& pos, float k) {
+                      if (info.cluster < advance.size())
+                          advance[info.cluster] += float(pos.x_advance) * k;
+                  });
+        return advance;
+    }
+
+    // The letters [start, end) shaped in visual order along a line from x = 0.
+    PlacedLine PlaceLine(const Paragraph& para, int start, int end) {
+        PlacedLine line;
+        for (int i = start; i < end; ++i)
+            line.sizePixels = std::max(line.sizePixels, float(PixelsOf(para.runOf[size_t(i)])));
+        if (line.sizePixels == 0.f)
+            line.sizePixels = runs_.empty() ? 1.f : float(PixelsOf(para.newlineRun));
+        std::vector<Item> items = ItemsOf(para, start, end);
+        ToVisualOrder(items);
+        float pen = 0.f;
+        for (const Item& item : items) {
+            const TextRun& run = runs_[size_t(item.run)];
+            int pixels = PixelsOf(item.run);
+            Shape(para, item,
+                  [&](int font, const hb_glyph_info_t& info, const hb_glyph_position_t& pos,
+                      float k) {
+                      const GlyphEntry& g = im_.Glyph(font, info.codepoint, pixels);
+                      if (!g.empty) {
+                          GlyphQuad quad;
+                          quad.screen = {std::round(pen + float(pos.x_offset) * k + g.left),
+                                         float(pos.y_offset) * k + g.top - g.height, g.width,
+                                         g.height};
+                          quad.atlasUv = g.uv;
+                          quad.color = g.color ? Color{1, 1, 1, run.color.a} : run.color;
+                          line.glyphs.push_back(quad);
+                      }
+                      pen += float(pos.x_advance) * k;
+                  });
+        }
+        line.width = pen;
+        return line;
+    }
+
+    TextLayout::Impl& im_;
+    const std::vector<TextRun>& runs_;
+    float scale_;
+    std::vector<uint32_t> text_;  // every run's letters, one after the other
+    std::vector<int> runOf_;      // the run of each letter of `text_`
+};
+
+}  // namespace
+
+TextLayoutResult TextLayout::Layout(const std::vector<TextRun>& runs, float scale, Rect box,
+                                    TextAnchor alignment) {
+    if (impl_->fonts.empty()) return {};
+    std::vector<PlacedLine> lines = LineSetter(*impl_, runs, scale).SetLines(box.width);
+    return AlignLines(lines, box, alignment, impl_->ascender, impl_->lineHeight);
 }
