@@ -34,8 +34,8 @@
 
 #include "ai/ai_flying_kite.h"
 #include "common/stored_keys.h"
-#include "content/play_area_scene.h"
-#include "content/scenes.h"
+#include "content/scenes/play_area_scene.h"
+#include "content/scenes/scenes.h"
 #include "game_reset.h"
 #include "menus/sound_manager.h"
 #include "menus/stored_settings_routines.h"

@@ -2,7 +2,7 @@
 // and against the kite alone, so the cost per behaviour call can be read off.
 
 #include "bench_ratio.h"
-#include "content/flight_test_scene.h"
+#include "content/scenes/flight_test_scene.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/scene.h"

@@ -12,7 +12,7 @@
 #include "ai/kite_spawner.h"
 #include "bench_ratio.h"
 #include "common/stored_keys.h"
-#include "content/play_area_scene.h"
+#include "content/scenes/play_area_scene.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "game_reset.h"

@@ -32,8 +32,8 @@
 
 #include "app/automation_driver.h"
 #include "common/scene_names.h"
-#include "content/flight_test_scene.h"
-#include "content/scenes.h"
+#include "content/scenes/flight_test_scene.h"
+#include "content/scenes/scenes.h"
 #include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/engine.h"

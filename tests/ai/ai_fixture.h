@@ -8,10 +8,11 @@
 
 #include "ai/ai_flying_kite.h"
 #include "ai/kite_spawner.h"
-#include "content/ai_kite_template.h"
+#include "content/scenes/ai_kite_template.h"
 #include "flight/flying_kite.h"
 #include "flight/kite_cut_detection.h"
 #include "flight/player_camera.h"
+#include "game_reset.h"
 #include "level/playarea.h"
 #include "menus/sound_manager.h"
 #include "platform/engine.h"
@@ -22,7 +23,6 @@
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
-#include "game_reset.h"
 #include "platform/time.h"
 
 inline constexpr int kTestSeed = 20240611;

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/stored_keys.h"
-#include "content/shop_catalogue.h"
+#include "content/scenes/shop_catalogue.h"
 #include "driver_session.h"
 #include "menus/exit_time.h"
 #include "platform/store/sqlite_settings.h"

@@ -1,7 +1,7 @@
 // The flight test scene: the launch, the stick, and the status line.
 
 #include "common/stored_keys.h"
-#include "content/flight_test_scene.h"
+#include "content/scenes/flight_test_scene.h"
 #include "flight_fixture.h"
 #include "platform/scene.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/stored_keys.h"
-#include "content/flight_test_scene.h"
+#include "content/scenes/flight_test_scene.h"
 #include "flight/rotation_kite.h"
 #include "flight_fixture.h"
 #include "platform/joystick.h"

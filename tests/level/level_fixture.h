@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/stored_keys.h"
-#include "content/play_area_dialogs.h"
+#include "content/scenes/play_area_dialogs.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "game_reset.h"

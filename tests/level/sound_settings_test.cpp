@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "content/sound_clips.h"
+#include "content/sound/sound_clips.h"
 #include "level_fixture.h"
 #include "menus/sound_manager.h"
 #include "platform/audio.h"

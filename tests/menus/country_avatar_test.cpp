@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/stored_keys.h"
-#include "content/shop_catalogue.h"
+#include "content/scenes/shop_catalogue.h"
 #include "game_reset.h"
 #include "menus/ind_pak_ui.h"
 #include "menus/new_reward_kite_reel.h"

@@ -13,7 +13,7 @@
 #include "ads/ads_config.h"
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
-#include "content/persistent_objects.h"
+#include "content/scenes/persistent_objects.h"
 #include "game_reset.h"
 #include "menus/chat_status_manager.h"
 #include "menus/counter.h"

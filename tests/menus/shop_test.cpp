@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/stored_keys.h"
-#include "content/shop_catalogue.h"
-#include "content/sound_clips.h"
+#include "content/scenes/shop_catalogue.h"
+#include "content/sound/sound_clips.h"
 #include "game_reset.h"
 #include "menus/buy_preview.h"
 #include "menus/free_coin_enable_disable.h"

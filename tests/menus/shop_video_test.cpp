@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ads_fixture.h"
+#include "ads/ads_fixture.h"
 #include "common/stored_keys.h"
-#include "content/sound_clips.h"
+#include "content/sound/sound_clips.h"
 #include "menus/kite_buy_select.h"
 #include "menus/sound_manager.h"
 #include "platform/audio.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/stored_keys.h"
-#include "content/sound_clips.h"
+#include "content/sound/sound_clips.h"
 #include "game_reset.h"
 #include "menus/sound_manager.h"
 #include "platform/audio.h"

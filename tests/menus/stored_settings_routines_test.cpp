@@ -15,8 +15,8 @@
 
 #include "platform/debug.h"
 #include "platform/store/sqlite_settings.h"
+#include "platform/store/temp_folder.h"
 #include "platform/stored_settings.h"
-#include "store/temp_folder.h"
 
 namespace {
 

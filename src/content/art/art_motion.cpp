@@ -1,0 +1,72 @@
+#include "content/art/art_motion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/art/art_painter.h"
+#include "platform/animation.h"
+#include "platform/object.h"
+#include "platform/rendering.h"
+#include "platform/time.h"
+
+namespace {
+constexpr float kTwoPi = 6.28318531f;
+constexpr float kGrowthPower = 1.4f;  // the free end swings most, the fixed edge not at all
+}  // namespace
+
+void ArtFlutter::Start() {
+    auto* renderer = GetComponent<MeshRenderer>();
+    if (renderer && renderer->mesh) rest_ = renderer->mesh->positions;
+}
+
+void ArtFlutter::Update() {
+    auto* renderer = GetComponent<MeshRenderer>();
+    if (!renderer || !renderer->mesh || !renderer->isVisible() || lengthUnits <= 0) return;
+    Mesh& mesh = *renderer->mesh;
+    if (mesh.positions.size() != rest_.size()) return;  // replaced since Start
+    const float time = Time::time * cyclesPerSecond;
+    for (size_t i = 0; i < rest_.size(); ++i) {
+        float s = std::clamp(glm::dot(rest_[i], alongAxis) / lengthUnits, 0.f, 1.f);
+        float wave = std::sin(kTwoPi * (wavesAlong * s - time) + phase);
+        mesh.positions[i] = rest_[i] + swayAxis * (amplitudeUnits * std::pow(s, kGrowthPower) * wave);
+    }
+    mesh.MarkChanged();
+}
+
+void ArtSkyDome::LateUpdate() {
+    if (Camera* camera = Camera::main()) transform().SetPosition(camera->transform().position());
+    float degrees = RenderSettings::skybox ? RenderSettings::skybox->GetFloat("_Rotation") : 0.f;
+    transform().SetEulerAngles({0, degrees, 0});
+}
+
+void SkipCoveredCamera::LateUpdate() {
+    auto* own = GetComponent<Camera>();
+    if (!own) return;
+    // Camera::main() lists only cameras that draw, so look the rig's camera up by tag.
+    Camera* cover = nullptr;
+    if (GameObject* main = GameObject::FindWithTag("MainCamera")) cover = main->GetComponent<Camera>();
+    const bool covered = cover && cover != own && cover->isActiveAndEnabled() && cover->depth > own->depth;
+    if (own->enabled() == covered) own->SetEnabled(!covered);
+}
+
+namespace ArtMotion {
+
+void AddShimmerClip(Animation& animation, const char* name, float lengthSeconds, float pulseScale) {
+    AnimationClip clip;
+    clip.lengthSeconds = lengthSeconds;
+    clip.loop = true;
+    clip.sample = [pulseScale](GameObject& object, float t) {
+        // The texture tiles at whole offsets, so one sweep per loop runs on seamlessly.
+        if (auto* renderer = object.GetComponent<MeshRenderer>())
+            if (Material* material = renderer->material()) {
+                material->mainTextureOffset = {t, 0};
+                material->color = ArtColour::FromHsv(360.f * t, 0.45f, 1.f, material->color.a);
+            }
+        float pulse = 1.f + (pulseScale - 1.f) * 0.5f * (1.f - std::cos(kTwoPi * t));
+        object.transform().SetLocalScale(Vectors::one * pulse);
+    };
+    animation.AddClip(name, std::move(clip));
+    animation.playAutomatically = name;
+}
+
+}  // namespace ArtMotion

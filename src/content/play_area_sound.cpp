@@ -1,9 +1,0 @@
-#include "content/play_area_sound.h"
-
-#include "content/sound_clips.h"
-#include "platform/object.h"
-
-GameObject* EnsureSoundObject() {
-    if (GameObject* existing = GameObject::Find(kSoundObjectName)) return existing;
-    return BuildSoundObject();
-}

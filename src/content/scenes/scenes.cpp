@@ -1,0 +1,13 @@
+#include "content/scenes/scenes.h"
+
+#include "content/scenes/flight_test_scene.h"
+#include "content/scenes/home_scene.h"
+#include "content/scenes/loading_scene.h"
+#include "content/scenes/play_area_scene.h"
+
+void RegisterAllScenes() {
+    RegisterFlightTestScene();
+    RegisterPlayAreaScenes();
+    RegisterLoadingScene();
+    RegisterHomeScene();
+}

@@ -1,0 +1,240 @@
+// The desktop renderer drawing the play scene through a real GL context: SDL's
+// window-less video driver with mesa's software renderer, so no X server is needed.
+// The pictures are checked where a fault would show, and left in the temp folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "content/scenes/play_area_fixture.h"
+#include "menus/stored_settings_routines.h"
+#include "platform/screen.h"
+#include "platform/screen_capture.h"
+#include "platform/sdl/desktop_window.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/ui_graphic.h"
+#include "sdl_window.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ToRgb(Color c) {
+    auto byte = [](float v) { return int(std::lround(Clamp(v, 0.f, 1.f) * 255.f)); };
+    return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+int Difference(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// A captured frame read with y up, the way screen points are given.
+struct Picture {
+    CapturedFrame frame;
+    bool Inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < frame.width && y < frame.height;
+    }
+    Rgb At(int x, int y) const {
+        size_t i = (size_t(frame.height - 1 - y) * size_t(frame.width) + size_t(x)) * 4;
+        return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
+    }
+};
+
+class SdlRenderTest : public PlayAreaTest {
+  protected:
+    void SetUp() override {
+        PlayAreaTest::SetUp();
+        if (!OpenOffscreenWindow(window_)) GTEST_SKIP() << "no OpenGL context can be had here";
+    }
+    void TearDown() override {
+        window_.Close();
+        PlayAreaTest::TearDown();
+    }
+
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) window_.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    }
+
+    Picture Capture(const std::string& name) {
+        std::string path = ::testing::TempDir() + name;
+        EXPECT_TRUE(ScreenCapture::CaptureToPng(path)) << path;
+        return {window_.renderer().ReadFrame()};
+    }
+
+    DesktopWindow window_;
+};
+
+// Interface rectangles drawn over the 3D scene, where the scene's pixels are hidden.
+std::vector<Rect> CoveredRects() {
+    std::vector<Rect> covered;
+    for (Graphic* g : GraphicsInDrawOrder())
+        if (g->color.a > 0.f && g->rectTransform())
+            covered.push_back(g->rectTransform()->ScreenRect());
+    return covered;
+}
+
+TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
+    constexpr int kFreeSkyX = 450;  // no interface in this column near the top
+    StoredSettings::WriteInt(Keys::FirstTime_Tutorial_Open, StoredSettingsRoutines::kMarkerDone);
+    Enter(kPlayAreaScene, {});
+    RunFrames(90);  // the kite climbs away from the launch point
+    Picture picture = Capture("sdl_playarea.png");
+    ASSERT_EQ(picture.frame.width, Screen::width);
+    ASSERT_EQ(picture.frame.height, Screen::height);
+
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    Rgb sky = ToRgb(camera->backgroundColor);
+
+    // Not blank: much of the picture is something other than the sky, which shades
+    // with height, so each row is held against its own sky in the free column.
+    int notSky = 0, total = 0;
+    for (int y = 0; y < picture.frame.height; y += 4) {
+        Rgb rowSky = picture.At(kFreeSkyX, y);
+        for (int x = 0; x < picture.frame.width; x += 4, ++total)
+            if (Difference(picture.At(x, y), rowSky) > 30) ++notSky;
+    }
+    EXPECT_GT(notSky, total / 10) << "the picture is (nearly) all sky";
+
+    // The sky's colour at the top, away from the gauges at the corners and the middle.
+    int skyAtTop = 0, topSamples = 0;
+    for (int x = kFreeSkyX - 110; x < kFreeSkyX + 110; x += 10, ++topSamples)
+        if (Difference(picture.At(x, picture.frame.height - 3), sky) <= 6) ++skyAtTop;
+    EXPECT_GE(skyAtTop, topSamples * 9 / 10);
+
+    // The player's string between the reel and the kite, where no interface covers it.
+    LineRenderer* string = Rig().line.Get();
+    ASSERT_NE(string, nullptr);
+    std::vector<Vector3> ends = string->WorldPositions();
+    ASSERT_GE(ends.size(), 2u);
+    Vector2 size{float(picture.frame.width), float(picture.frame.height)};
+    Vector3 a = camera->WorldToScreenPoint(ends.front(), size);
+    Vector3 b = camera->WorldToScreenPoint(ends.back(), size);
+    ASSERT_GT(a.z, 0.f);
+    ASSERT_GT(b.z, 0.f);
+    Rgb stringColour = ToRgb(string->startColor);
+    std::vector<Rect> covered = CoveredRects();
+    int samples = 0, hits = 0;
+    for (float t = 0.2f; t <= 0.95f; t += 0.025f) {
+        Vector2 p = Lerp(Vector3(a), Vector3(b), t);
+        bool hidden = false;
+        for (const Rect& r : covered)
+            hidden = hidden || Rect{r.x - 3, r.y - 3, r.width + 6, r.height + 6}.Contains(p);
+        if (hidden || !picture.Inside(int(p.x), int(p.y))) continue;
+        ++samples;
+        bool found = false;
+        for (int dy = -2; dy <= 2 && !found; ++dy)
+            for (int dx = -2; dx <= 2 && !found; ++dx)
+                if (picture.Inside(int(p.x) + dx, int(p.y) + dy))
+                    found = Difference(picture.At(int(p.x) + dx, int(p.y) + dy), stringColour) < 90;
+        if (found) ++hits;
+    }
+    ASSERT_GE(samples, 8) << "the string lies under the interface; the check sees too little of it";
+    EXPECT_GE(hits, samples * 9 / 10)
+        << hits << " of " << samples << " points along the string show it";
+
+    // The distance gauge's digits in the text's rectangle: many pixels near the text colour.
+    Text* gauge = Rig().Distance_TXT.Get();
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(gauge->PlainText().find_first_of("0123456789"), std::string::npos)
+        << gauge->PlainText();
+    Rect r = gauge->rectTransform()->ScreenRect();
+    Rgb ink = ToRgb(gauge->color);
+    int inked = 0, background = 0;
+    for (int y = int(r.y); y < int(r.y + r.height); ++y) {
+        // The sky shades with height, so each row's own sky, from the free middle of the top.
+        if (!picture.Inside(kFreeSkyX, y)) continue;
+        Rgb rowSky = picture.At(kFreeSkyX, y);
+        for (int x = int(r.x); x < int(r.x + r.width); ++x) {
+            if (!picture.Inside(x, y)) continue;
+            Rgb c = picture.At(x, y);
+            if (Difference(c, ink) < 40) ++inked;
+            if (Difference(c, rowSky) < 10) ++background;
+        }
+    }
+    EXPECT_GT(inked, 150) << "no text drawn in the distance gauge";
+    EXPECT_GT(background, inked) << "the gauge's rectangle is filled, not lettered";
+}
+
+// A string 0.015 wide and 200 units away is far under a pixel; it must still show, at
+// least a pixel wide, in its end colours blended along it.
+TEST_F(SdlRenderTest, FarThinLineIsAtLeastOnePixelWideInItsEndColours) {
+    GameObject* eye = GameObject::Create("Eye");
+    auto* camera = eye->AddComponent<Camera>();
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    GameObject* holder = GameObject::Create("String");
+    auto* line = holder->AddComponent<LineRenderer>();
+    line->SetMaterial(Material::Create(ShaderKind::UnlitSprite, "String"));
+    line->startWidth = line->endWidth = 0.015f;
+    line->startColor = {1, 0, 0, 1};
+    line->endColor = {0, 1, 0, 1};
+    line->SetPositionCount(2);
+    line->SetPosition(0, {-60, 0, 200});
+    line->SetPosition(1, {60, 30, 200});
+    RunFrames(2);
+    Picture picture = Capture("sdl_far_line.png");
+    Vector2 size{float(picture.frame.width), float(picture.frame.height)};
+    Vector3 a = camera->WorldToScreenPoint(line->GetPosition(0), size);
+    Vector3 b = camera->WorldToScreenPoint(line->GetPosition(1), size);
+    int columns = 0, lit = 0;
+    Rgb nearStart{0, 0, 0}, nearEnd{0, 0, 0};
+    for (int x = int(a.x) + 5; x < int(b.x) - 5; ++x, ++columns) {
+        float y = a.y + (b.y - a.y) * (float(x) - a.x) / (b.x - a.x);
+        Rgb brightest{0, 0, 0};
+        for (int dy = -2; dy <= 2; ++dy)
+            if (picture.Inside(x, int(y) + dy)) {
+                Rgb c = picture.At(x, int(y) + dy);
+                if (c.r + c.g + c.b > brightest.r + brightest.g + brightest.b) brightest = c;
+            }
+        if (brightest.r + brightest.g > 150) ++lit;
+        if (columns == 0) nearStart = brightest;
+        nearEnd = brightest;
+    }
+    ASSERT_GT(columns, 100);
+    EXPECT_EQ(lit, columns) << "the line has gaps";
+    EXPECT_GT(nearStart.r, 200);
+    EXPECT_LT(nearStart.g, 60);
+    EXPECT_GT(nearEnd.g, 200);
+    EXPECT_LT(nearEnd.r, 60);
+}
+
+TEST_F(SdlRenderTest, FallbackChainFindsAFontForEveryScript) {
+    TextLayout& text = window_.renderer().text();
+    EXPECT_EQ(text.FontFiles().size(), 4u);
+    struct Case {
+        const char* text;
+        bool colour;
+    };
+    const Case cases[] = {{"Kite", false},
+                          {"\xE0\xA4\xAA\xE0\xA4\xA4\xE0\xA4\x82\xE0\xA4\x97", false},
+                          {"\xD9\xBE\xD8\xAA\xD9\x86\xDA\xAF", false},
+                          {"\xF0\x9F\xAA\x81", true}};
+    for (const Case& c : cases) {
+        std::vector<TextRun> runs{{c.text, 32.f, {1, 0, 0, 1}}};
+        TextLayoutResult laid = text.Layout(runs, 1.f, {0, 0, 400, 100}, TextAnchor::UpperLeft);
+        ASSERT_FALSE(laid.glyphs.empty()) << c.text;
+        const std::vector<uint8_t>& atlas = text.atlasPixels();
+        // A glyph from the missing-glyph box would be one hollow rectangle; count inked texels
+        // instead and check colour glyphs keep their own colours while the others take the run's.
+        int inked = 0;
+        for (const GlyphQuad& g : laid.glyphs) {
+            EXPECT_EQ(g.color.r == 1.f && g.color.g == 1.f, c.colour) << c.text;
+            int x0 = int(g.atlasUv.x * TextLayout::kAtlasSizePixels),
+                y0 = int(g.atlasUv.y * TextLayout::kAtlasSizePixels);
+            for (int y = 0; y < int(g.screen.height); ++y)
+                for (int x = 0; x < int(g.screen.width); ++x)
+                    inked +=
+                        atlas[(size_t(y0 + y) * TextLayout::kAtlasSizePixels + size_t(x0 + x)) * 4 +
+                              3] > 128;
+        }
+        EXPECT_GT(inked, 40) << c.text;
+    }
+}
+
+}  // namespace
