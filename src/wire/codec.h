@@ -32,6 +32,13 @@ std::optional<PacketT> Decode(std::span<const uint8_t> bytes);
 inline Body BodyType(const PacketT& packet) { return packet.body.type; }
 const char* BodyName(Body body);
 
+// The body as message type T, or null when the packet holds another message.
+template <typename Message>
+const Message* As(const PacketT& packet) {
+  if (packet.body.type != BodyUnionTraits<Message>::enum_value) return nullptr;
+  return static_cast<const Message*>(packet.body.value);
+}
+
 ValuePtr IntValue(int32_t value);
 ValuePtr FloatValue(float value);
 ValuePtr BoolValue(bool value);
