@@ -190,7 +190,7 @@ void Client::SetNickname(const std::string& nickname) {
   message.nickname = nickname;
   Send(std::move(message));
   // The server keeps the cleaned form; so does our own member row.
-  if (Member* self = FindMember(localActor())) self->nickname = CleanName(nickname);
+  if (Member* self = MutableMember(localActor())) self->nickname = CleanName(nickname);
 }
 
 // ---- delivery ----
@@ -399,7 +399,7 @@ void Client::ApplyMemberLeft(const MemberLeftT& m) {
 }
 
 void Client::ApplyPlayerProperties(PlayerPropertiesChangedT& m) {
-  Member* member = FindMember(m.actor);
+  Member* member = MutableMember(m.actor);
   if (!member) return Drop("PlayerPropertiesChanged", "actor " + std::to_string(m.actor) + " is not a member");
   Properties changed;
   if (Rule rule = ReadProperties(PlayerProperties(), m.properties, changed))
@@ -512,12 +512,12 @@ void Client::LeaveRoomState() {
   objects_.clear();
 }
 
-Member* Client::FindMember(int32_t actor) {
+Member* Client::MutableMember(int32_t actor) {
   auto it = std::find_if(room_.members.begin(), room_.members.end(), [&](const Member& m) { return m.actor == actor; });
   return it == room_.members.end() ? nullptr : &*it;
 }
 
-const Member* Client::FindMember(int32_t actor) const { return const_cast<Client*>(this)->FindMember(actor); }
+const Member* Client::FindMember(int32_t actor) const { return const_cast<Client*>(this)->MutableMember(actor); }
 
 // ---- properties ----
 

@@ -191,7 +191,7 @@ class Client {
   void LeaveRoomState();
   bool BeginJoin(State from);
   bool InRoomState() const { return state_ == State::InRoom || state_ == State::Leaving; }
-  Member* FindMember(int32_t actor);
+  Member* MutableMember(int32_t actor);
   template <typename Message>
   void Send(Message message, uint8_t channel = wire::kReliableChannel, bool reliable = true);
   void Drop(const std::string& what, const std::string& rule);
