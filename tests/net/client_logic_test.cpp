@@ -88,6 +88,17 @@ struct Harness {
     link->Deliver(std::move(welcome));
     StepAndDrain();
   }
+  // A networked object `view` of `owner`, as the server announces it.
+  void Spawned(int32_t view, int32_t owner, uint32_t request = 0) {
+    InstantiatedT made;
+    made.request = request;
+    made.view = view;
+    made.owner = owner;
+    made.template_id = TemplateId("player_Prefeb");
+    made.position = MakeVec3(1, 2, 3);
+    made.rotation = MakeQuat(0, 0, 0, 1);
+    link->Deliver(std::move(made));
+  }
   // In a room as actor `self` with `others` before us, master `master`.
   void EnterRoom(int32_t self = 1, std::vector<int32_t> others = {}, int32_t master = 0) {
     client.JoinRandomRoom();
@@ -376,6 +387,9 @@ TEST(ClientLogic, WritesThatBreakTheTableAreNotSent) {
   Harness h;
   h.Greet();
   h.EnterRoom(2, {1});
+  h.Spawned(1000, 2);
+  h.Spawned(1001, 1);
+  h.StepAndDrain();
   struct Case {
     const char* what;
     std::function<bool(Client&)> write;
@@ -395,9 +409,16 @@ TEST(ClientLogic, WritesThatBreakTheTableAreNotSent) {
        [](Client& c) { return c.SendCall(kMatchViewId, "SendBackConfirmation", Target::Others, {std::string("A")}); }},
       {"a player who is not in the room",
        [](Client& c) { return c.SendCall(1000, "DeathPlayer", Target::Others, {PlayerRef{7}}); }},
+      {"a view the room does not have", [](Client& c) { return c.SendCall(1500, "ResetDoori", Target::Others, {}); }},
+      {"a call not allowed through our own kite",
+       [](Client& c) { return c.SendCall(1000, "UpdateScore", Target::Others, {}); }},
+      {"a call not allowed through another's kite",
+       [](Client& c) { return c.SendCall(1001, "ResetDoori", Target::Others, {}); }},
+      {"a kite call through the match view",
+       [](Client& c) { return c.SendCall(kMatchViewId, "ResetDoori", Target::Others, {}); }},
       {"an unknown template", [](Client& c) { return c.Instantiate("kite_Prefeb", {}, {}) != 0; }},
       {"a scene load by a member who is not master", [](Client& c) { return c.LoadScene("Loading"); }},
-      {"a pose of a view that is not ours", [](Client& c) { return c.SendPose(1000, {}); }},
+      {"a pose of a view that is not ours", [](Client& c) { return c.SendPose(1001, {}); }},
       {"a speed above the ceiling", [](Client& c) { return c.SendFightSpeeds(90.f, 10.f); }},
   };
   for (const Case& c : cases) EXPECT_FALSE(c.write(h.client)) << c.what;
@@ -412,6 +433,8 @@ TEST(ClientLogic, ACallToAllRunsHereTooAndACallToOthersDoesNot) {
   Harness h;
   h.Greet();
   h.EnterRoom(2, {1});
+  h.Spawned(1000, 2);
+  h.StepAndDrain();
   ASSERT_TRUE(h.client.SendCall(kMatchViewId, "PauseGame", Target::Others, {}));
   ASSERT_TRUE(h.client.SendCall(kMatchViewId, "ResumeGame", Target::All, {}));
   ASSERT_TRUE(h.client.SendCall(1000, "DeathPlayer", Target::Others, {PlayerRef{1}}));
@@ -572,16 +595,8 @@ TEST(ClientLogic, ObjectsAreKnownByViewUntilDestroyed) {
   h.EnterRoom(2, {1});
   uint32_t request = h.client.Instantiate("player_Prefeb", {1, 2, 3}, {0, 0, 0, 1});
   ASSERT_NE(request, 0u);
-  for (auto [view, owner, req] : {std::tuple{1000, 1, 0u}, std::tuple{1001, 2, request}}) {
-    InstantiatedT made;
-    made.request = req;
-    made.view = view;
-    made.owner = owner;
-    made.template_id = TemplateId("player_Prefeb");
-    made.position = MakeVec3(1, 2, 3);
-    made.rotation = MakeQuat(0, 0, 0, 1);
-    h.link->Deliver(std::move(made));
-  }
+  h.Spawned(1000, 1);
+  h.Spawned(1001, 2, request);
   std::vector<Event> events = h.StepAndDrain();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_FALSE(std::get<Instantiated>(events[0]).mine);

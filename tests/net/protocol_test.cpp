@@ -99,12 +99,21 @@ TEST_F(NetProtocol, ASecondClientSeesTheLobbyChange) {
   ASSERT_TRUE(Join(chen, "Room 4321"));
   ASSERT_TRUE(Until([&] { return !bilal.client->rooms().empty() && bilal.client->rooms()[0].players == 2; }));
 
-  asha.client->LeaveRoom();
-  chen.client->LeaveRoom();
+  // Closed and hidden (as a match starts): gone from the lobby, and nobody gets in.
+  ASSERT_TRUE(asha.client->SetRoomOpen(false));
+  ASSERT_TRUE(asha.client->SetRoomVisible(false));
+  ASSERT_TRUE(WaitFor<RoomFlagsChanged>(chen, [](const RoomFlagsChanged& f) { return !f.open && !f.visible; }));
+  EXPECT_FALSE(chen.client->room()->open);
+  EXPECT_FALSE(chen.client->room()->visible);
   ASSERT_TRUE(WaitFor<RoomListChanged>(bilal, [](const RoomListChanged& c) {
     return c.removed == std::vector<std::string>{"Room 4321"};
   }));
   EXPECT_TRUE(bilal.client->rooms().empty());
+  Peer& dev = Add("Dev");
+  ASSERT_TRUE(dev.client->JoinRoom("Room 4321"));
+  std::optional<OperationFailed> closed = WaitFor<OperationFailed>(dev);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->failure, wire::Failure::Closed);
   EXPECT_EQ(Count<RoomListChanged>(other, [](const RoomListChanged& c) { return !c.full; }), 0u)
       << "another game version never sees the room";
 }

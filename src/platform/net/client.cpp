@@ -241,7 +241,8 @@ void Client::SetState(State state, EndReason reason, std::string message) {
 void Client::Apply(PacketT& packet) {
   Body type = BodyType(packet);
   if (RoomMessage(type) && !InRoomState()) return Drop(BodyName(type), "not in a room");
-  if (state_ == State::Leaving && RoomMessage(type)) return;  // in flight before our leave: the room is gone
+  // Chosen: what was in flight before our leave is not delivered; the game has left the room.
+  if (state_ == State::Leaving && RoomMessage(type)) return;
   BodyUnion& body = packet.body;
   switch (type) {
     case Body::Welcome:
@@ -603,6 +604,7 @@ bool Client::SendCall(int32_t view, std::string_view name, Target target, const 
   Rule rule;
   if (!call) rule = "no such call";
   if (!rule) rule = CheckTarget(*call, target);
+  if (!rule) rule = CheckView(*call, view);
   if (!rule) rule = WriteArgs(*call, args, m.args);
   for (size_t k = 0; !rule && k < args.size(); ++k)
     if (const PlayerRef* player = std::get_if<PlayerRef>(&args[k]); player && !FindMember(player->actor))
@@ -618,6 +620,13 @@ bool Client::SendCall(int32_t view, std::string_view name, Target target, const 
   // The server relays to the others only: a call to All runs here as well.
   if (target != Target::Others) Emit(CallReceived{room_.localActor, view, call->name, args});
   return true;
+}
+
+Rule Client::CheckView(const CallSpec& call, int32_t view) const {
+  if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
+  int32_t owner = ViewOwner(view);
+  if (!owner) return "no view " + std::to_string(view) + " in the room";
+  return CheckViewUse(call, owner == room_.localActor ? kOwnKite : kOtherKite);
 }
 
 uint32_t Client::Instantiate(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group) {

@@ -144,7 +144,8 @@ class Client {
   // A remote call through `view` with the call's table target; its arguments in the call's
   // types. A call to All or AllBuffered is also delivered here as a CallReceived from the
   // local actor. False (nothing sent) outside a room, for an unknown call, another target than
-  // the table's, or arguments that do not fit.
+  // the table's, a view the call may not go through (or one the room does not have), or
+  // arguments that do not fit.
   bool SendCall(int32_t view, std::string_view call, wire::Target target, const Args& args);
   // Asks the server for a networked object of `templateName`; answers the request number that
   // its Instantiated carries, 0 when nothing was sent (not in a room, unknown template).
@@ -174,7 +175,7 @@ class Client {
   using Pending = std::variant<wire::PacketT, LinkClosed, Event>;
 
   void Receive(const TransportEvent& event);
-  wire::Rule Check(const wire::PacketT& packet) const;
+  wire::Rule CheckView(const wire::CallSpec& call, int32_t view) const;
   void Apply(wire::PacketT& packet);
   void ApplyRoomJoined(wire::RoomJoinedT& m);
   void ApplyMemberLeft(const wire::MemberLeftT& m);
