@@ -1,0 +1,119 @@
+#include "server/network_loop.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+
+namespace kite::server {
+
+namespace {
+
+// Chosen: ENet refuses to reassemble anything past this, whatever the message limit, so a
+// hostile peer cannot make the server buffer large fragments; the Server logs and counts
+// messages between the message limit and this.
+constexpr size_t kTransportPacketBytes = 64 * 1024;
+constexpr enet_uint32 kServiceWaitMs = 2;
+
+std::string AddressText(const ENetAddress& address) {
+  char host[64] = "?";
+  enet_address_get_host_ip(&address, host, sizeof host);
+  return std::string(host) + ":" + std::to_string(address.port);
+}
+
+}  // namespace
+
+std::unique_ptr<NetworkLoop> NetworkLoop::Open(const Settings& settings, Server& server, std::string& error) {
+  if (enet_initialize() != 0) {
+    error = "ENet could not start";
+    return nullptr;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, settings.host.c_str()) != 0) {
+    error = "not an address: " + settings.host;
+    enet_deinitialize();
+    return nullptr;
+  }
+  address.port = settings.port;
+  // The transport takes a few more peers than the limit so that the extra ones hear why
+  // they are refused.
+  size_t peers = settings.limits.maxClients + 16;
+  ENetHost* host = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
+  if (!host) {
+    error = "cannot listen on " + settings.host + ":" + std::to_string(settings.port);
+    enet_deinitialize();
+    return nullptr;
+  }
+  host->maximumPacketSize = kTransportPacketBytes;
+  return std::unique_ptr<NetworkLoop>(new NetworkLoop(server, host, settings));
+}
+
+NetworkLoop::NetworkLoop(Server& server, ENetHost* host, const Settings& settings)
+    : server_(server), host_(host), timeoutMs_(static_cast<uint32_t>(settings.limits.peerTimeoutSeconds * 1000)) {
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  port_ = bound.port;
+}
+
+NetworkLoop::~NetworkLoop() {
+  enet_host_destroy(host_);
+  enet_deinitialize();
+}
+
+void NetworkLoop::Run(const std::atomic<bool>& stop) {
+  auto start = std::chrono::steady_clock::now();
+  while (!stop.load()) {
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    HandleEvents(now);
+    server_.Tick(now);
+    Flush();
+  }
+}
+
+void NetworkLoop::HandleEvents(double now) {
+  ENetEvent event;
+  // Waits for the first event only; everything already queued is then taken without waiting.
+  for (enet_uint32 wait = kServiceWaitMs; enet_host_service(host_, &event, wait) > 0; wait = 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        PeerId id = nextPeer_++;
+        peers_[id] = event.peer;
+        event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+        enet_peer_timeout(event.peer, 0, timeoutMs_, timeoutMs_);
+        server_.Connect(id, AddressText(event.peer->address), now);
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
+        server_.Receive(id, event.channelID, {event.packet->data, event.packet->dataLength}, now);
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
+        peers_.erase(id);
+        event.peer->data = nullptr;
+        server_.Disconnect(id, now);
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+    Flush();
+  }
+}
+
+void NetworkLoop::Flush() {
+  for (const Outgoing& out : server_.TakeOutgoing()) {
+    auto it = peers_.find(out.peer);
+    if (it == peers_.end()) continue;
+    ENetPacket* packet = enet_packet_create(out.packet->data(), out.packet->size(),
+                                            out.reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(it->second, out.channel, packet) != 0) enet_packet_destroy(packet);
+  }
+  for (PeerId id : server_.TakeDisconnects()) {
+    auto it = peers_.find(id);
+    if (it != peers_.end()) enet_peer_disconnect_later(it->second, 0);
+  }
+  enet_host_flush(host_);
+}
+
+}  // namespace kite::server

@@ -1,0 +1,68 @@
+// A room as the handlers see it: plain data that they change.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/arbiter.h"
+#include "wire/codec.h"
+
+namespace kite::server {
+
+using PeerId = uint64_t;
+using PropertyTable = std::map<uint16_t, wire::ValueT>;
+
+struct Member {
+  int32_t actor;
+  PeerId peer;
+  std::string nickname;
+  PropertyTable properties;
+};
+
+struct NetObject {
+  int32_t view;
+  int32_t owner;
+  uint16_t templateId;
+  wire::ViewKind kind;
+};
+
+// One kept message of the room: an instantiation or an all-buffered call, replayed to
+// joiners in sending order.
+struct BufferEntry {
+  int32_t sender;
+  int32_t view;
+  bool instantiation;
+  std::shared_ptr<const wire::Bytes> packet;
+};
+
+struct Room {
+  std::string game;  // the game version whose lobby holds the room
+  std::string name;
+  uint64_t sequence = 0;  // creation order, for the random join
+  uint8_t maxPlayers = 2;
+  bool open = true;
+  bool visible = true;
+  bool listed = false;  // the lobby has been told of it
+  PropertyTable properties;
+  std::vector<uint16_t> lobbyKeys;
+  std::vector<Member> members;  // in joining order
+  int32_t master = 0;
+  int32_t nextActor = 1;
+  int32_t nextViewId = wire::kFirstInstantiatedViewId;
+  std::map<int32_t, NetObject> objects;
+  std::vector<BufferEntry> buffer;
+  double createdAt = 0;
+  FightArbiter arbiter;
+
+  Member* FindMember(int32_t actor) {
+    auto it = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.actor == actor; });
+    return it == members.end() ? nullptr : &*it;
+  }
+  bool Full() const { return members.size() >= maxPlayers; }
+};
+
+}  // namespace kite::server

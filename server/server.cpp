@@ -1,0 +1,665 @@
+#include "server/server.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace kite::server {
+
+using namespace kite::wire;
+
+namespace {
+
+// Chosen: a game version is compared as cleaned text, like a name; a longer one is cut.
+std::string CleanVersion(std::string_view raw) { return CleanName(raw); }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+Properties ToProperties(const PropertyTable& table, const std::vector<uint16_t>* only = nullptr) {
+  Properties list;
+  for (const auto& [key, value] : table)
+    if (!only || std::find(only->begin(), only->end(), key) != only->end())
+      list.push_back(MakeProperty(key, CopyValue(value)));
+  return list;
+}
+
+void Apply(PropertyTable& table, const Properties& properties) {
+  for (const PropertyPtr& p : properties) table[p->key] = *p->value;
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool Finite(const Quat& q) {
+  return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+Rule CheckSpeed(const char* name, float speed) {
+  if (!std::isfinite(speed)) return std::string(name) + " is not a finite number";
+  std::ostringstream out;
+  if (speed < 0) out << name << " " << speed << " below 0";
+  if (speed > kMaxTapSpeed) out << name << " " << speed << " above the ceiling " << kMaxTapSpeed;
+  if (out.str().empty()) return std::nullopt;
+  return out.str();
+}
+
+}  // namespace
+
+Server::Server(Limits limits, Log log) : limits_(limits), log_(std::move(log)) {}
+
+// ---- the transport's events ----
+
+void Server::Connect(PeerId peer, const std::string& address, double now) {
+  clients_.emplace(peer, Client{peer, address, now,
+                                TokenBucket(limits_.messageBurst, limits_.messagesPerSecond, now),
+                                TokenBucket(limits_.refusalsBeforeDisconnect, limits_.refusalsForgivenPerSecond, now),
+                                SlidingWindow(limits_.joinByNamePerMinute, 60.0)});
+  log_("peer " + std::to_string(peer) + " connected from " + address);
+}
+
+void Server::Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> bytes, double now) {
+  Client* c = FindClient(peer);
+  if (!c || c->dropping) return;
+  ++stats_.received;
+  if (bytes.size() > limits_.maxMessageBytes) {
+    return Refuse(*c, "packet",
+                  std::to_string(bytes.size()) + " bytes above the limit " + std::to_string(limits_.maxMessageBytes),
+                  now);
+  }
+  if (!c->messages.Take(now)) {
+    std::ostringstream rule;
+    rule << "more than " << limits_.messagesPerSecond << " messages a second";
+    return Refuse(*c, "packet", rule.str(), now);
+  }
+  std::optional<PacketT> packet = Decode(bytes);
+  if (!packet) return Refuse(*c, "packet", "not a valid message", now);
+  Body type = BodyType(*packet);
+  if ((channel == kPoseChannel) != (type == Body::Pose))
+    return Refuse(*c, BodyName(type), "on the wrong channel", now);
+  if (Result rule = Dispatch(*c, *packet, now)) {
+    std::string what = BodyName(type);
+    if (type == Body::Rpc)
+      if (const CallSpec* call = FindCall(packet->body.AsRpc()->call)) what = call->name;
+    Refuse(*c, what, *rule, now);
+  }
+}
+
+void Server::Disconnect(PeerId peer, double now) {
+  Client* c = FindClient(peer);
+  if (!c) return;
+  if (c->room) LeaveRoom(*c, now);
+  log_("peer " + std::to_string(peer) + " disconnected");
+  clients_.erase(peer);
+}
+
+void Server::Tick(double now) {
+  for (auto& [peer, c] : clients_)
+    if (!c.greeted && !c.dropping && now - c.connectedAt > limits_.helloTimeoutSeconds)
+      Drop(c, "no Hello within the handshake time", now);
+  for (auto& [key, room] : rooms_) {
+    for (const FightResult& result : room.arbiter.Decide(now)) {
+      FightOutcomeT outcome;
+      outcome.winner = result.winner;
+      outcome.loser = result.loser;
+      outcome.winner_speed = result.winnerSpeed;
+      outcome.loser_speed = result.loserSpeed;
+      std::ostringstream line;
+      line << "room " << Quoted(room.name) << ": actor " << result.winner << " (speed " << result.winnerSpeed
+           << ") cut actor " << result.loser << " (speed " << result.loserSpeed << ")";
+      log_(line.str());
+      Broadcast(room, Encode(std::move(outcome)));
+    }
+  }
+}
+
+std::vector<Outgoing> Server::TakeOutgoing() { return std::exchange(outgoing_, {}); }
+std::vector<PeerId> Server::TakeDisconnects() { return std::exchange(disconnects_, {}); }
+
+// ---- refusals ----
+
+Server::Result Server::Dispatch(Client& c, const PacketT& packet, double now) {
+  const BodyUnion& body = packet.body;
+  if (!c.greeted && body.type != Body::Hello) return std::string("no Hello yet");
+  switch (body.type) {
+    case Body::Hello: return Handle(c, *body.AsHello(), now);
+    case Body::SetNickname: return Handle(c, *body.AsSetNickname(), now);
+    case Body::JoinLobby: return Handle(c, *body.AsJoinLobby(), now);
+    case Body::LeaveLobby: return Handle(c, *body.AsLeaveLobby(), now);
+    case Body::CreateRoom: return Handle(c, *body.AsCreateRoom(), now);
+    case Body::JoinRoom: return Handle(c, *body.AsJoinRoom(), now);
+    case Body::JoinRandomRoom: return Handle(c, *body.AsJoinRandomRoom(), now);
+    case Body::LeaveRoom: return Handle(c, *body.AsLeaveRoom(), now);
+    case Body::SetPlayerProperties: return Handle(c, *body.AsSetPlayerProperties(), now);
+    case Body::SetRoomProperties: return Handle(c, *body.AsSetRoomProperties(), now);
+    case Body::SetRoomFlags: return Handle(c, *body.AsSetRoomFlags(), now);
+    case Body::Rpc: return Handle(c, *body.AsRpc(), now);
+    case Body::Instantiate: return Handle(c, *body.AsInstantiate(), now);
+    case Body::Destroy: return Handle(c, *body.AsDestroy(), now);
+    case Body::DestroyAll: return Handle(c, *body.AsDestroyAll(), now);
+    case Body::LoadScene: return Handle(c, *body.AsLoadScene(), now);
+    case Body::TimeRequest: return Handle(c, *body.AsTimeRequest(), now);
+    case Body::Pose: return Handle(c, *body.AsPose(), now);
+    case Body::FightContact: return Handle(c, *body.AsFightContact(), now);
+    case Body::FightSpeeds: return Handle(c, *body.AsFightSpeeds(), now);
+    default: return std::string("not a message a client sends");
+  }
+}
+
+void Server::Refuse(Client& c, const std::string& message, const std::string& rule, double now) {
+  ++stats_.refused;
+  ++stats_.refusedByMessage[message];
+  log_("refused " + message + " from " + Who(c) + ": " + rule);
+  if (!c.strikes.Take(now)) {
+    ++stats_.disconnectedForRefusals;
+    Drop(c, "too many refused messages", now);
+  }
+}
+
+void Server::Drop(Client& c, const std::string& reason, double now) {
+  log_("disconnecting " + Who(c) + ": " + reason);
+  RefusedT refused;
+  refused.reason = reason;
+  Send(c.peer, Encode(std::move(refused)));
+  if (c.room) LeaveRoom(c, now);
+  c.inLobby = false;
+  c.dropping = true;
+  disconnects_.push_back(c.peer);
+}
+
+void Server::Fail(Client& c, Operation operation, Failure failure, const std::string& message) {
+  log_(std::string(EnumNameOperation(operation)) + " by " + Who(c) + " failed: " + FailureName(failure) +
+       (message.empty() ? "" : " (" + message + ")"));
+  OperationFailedT failed;
+  failed.operation = operation;
+  failed.failure = failure;
+  failed.message = message;
+  Send(c.peer, Encode(std::move(failed)));
+}
+
+// ---- handshake and lobby ----
+
+Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
+  if (c.greeted) return std::string("Hello twice");
+  std::string reason;
+  if (m.app != kApplicationId) {
+    reason = "application " + Quoted(CleanName(m.app)) + " is not " + kApplicationId;
+  } else if (m.protocol != kProtocolVersion) {
+    reason = "protocol version " + std::to_string(m.protocol) + ", this server speaks version " +
+             std::to_string(kProtocolVersion);
+  } else {
+    size_t greeted = 0;
+    for (const auto& [peer, other] : clients_) greeted += other.greeted;
+    if (greeted >= limits_.maxClients) reason = "the server is full";
+  }
+  if (!reason.empty()) {
+    ++stats_.refused;
+    ++stats_.refusedByMessage["Hello"];
+    Drop(c, reason, now);
+    return std::nullopt;
+  }
+  c.greeted = true;
+  c.game = CleanVersion(m.game_version);
+  c.nickname = CleanName(m.nickname);
+  log_("peer " + std::to_string(c.peer) + " greeted as " + Quoted(c.nickname) + ", game " + Quoted(c.game));
+  WelcomeT welcome;
+  welcome.actor_nickname = c.nickname;
+  welcome.server_time = now;
+  Send(c.peer, Encode(std::move(welcome)));
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const SetNicknameT& m, double) {
+  c.nickname = CleanName(m.nickname);
+  if (c.room)
+    if (Member* member = c.room->FindMember(c.actor)) member->nickname = c.nickname;
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const JoinLobbyT&, double) {
+  if (c.room) {
+    Fail(c, Operation::JoinLobby, Failure::AlreadyInRoom, "");
+    return std::nullopt;
+  }
+  c.inLobby = true;
+  Send(c.peer, Encode(LobbyJoinedT{}));
+  RoomListT list;
+  list.full = true;
+  for (const auto& [key, room] : rooms_)
+    if (room.game == c.game && room.visible) list.rooms.push_back(Info(room));
+  Send(c.peer, Encode(std::move(list)));
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const LeaveLobbyT&, double) {
+  c.inLobby = false;
+  Send(c.peer, Encode(LobbyLeftT{}));
+  return std::nullopt;
+}
+
+// ---- rooms ----
+
+Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
+  if (m.max_players < kMinRoomPlayers || m.max_players > kMaxRoomPlayers)
+    return "maximum of " + std::to_string(m.max_players) + " players outside 2..8";
+  if (m.properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
+  for (const PropertyPtr& p : m.properties)
+    if (Result rule = CheckProperty(RoomProperties(), *p, nullptr)) return rule;
+  for (uint16_t key : m.lobby_keys)
+    if (!FindRoomProperty(key)) return "unknown lobby-visible property " + std::to_string(key);
+  if (c.room) {
+    Fail(c, Operation::CreateRoom, Failure::AlreadyInRoom, "");
+    return std::nullopt;
+  }
+  std::string name = CleanName(m.name);
+  if (name.empty()) {
+    Fail(c, Operation::CreateRoom, Failure::InvalidName, "");
+    return std::nullopt;
+  }
+  RoomKey key{c.game, name};
+  if (rooms_.count(key)) {
+    Fail(c, Operation::CreateRoom, Failure::Exists, name);
+    return std::nullopt;
+  }
+  if (rooms_.size() >= limits_.maxRooms) {
+    Fail(c, Operation::CreateRoom, Failure::TooManyRooms, "");
+    return std::nullopt;
+  }
+  Room& room = rooms_[key];
+  room.game = c.game;
+  room.name = name;
+  room.sequence = ++roomSequence_;
+  room.maxPlayers = m.max_players;
+  room.open = m.open;
+  room.visible = m.visible;
+  Apply(room.properties, m.properties);
+  room.lobbyKeys = m.lobby_keys;
+  room.createdAt = now;
+  log_("room " + Quoted(name) + " created by " + Who(c) + " (game " + Quoted(c.game) + ", " +
+       std::to_string(room.maxPlayers) + " players, " + (room.visible ? "visible" : "invisible") + ")");
+  EnterRoom(c, room, now);
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
+  if (c.room) {
+    Fail(c, Operation::JoinRoom, Failure::AlreadyInRoom, "");
+    return std::nullopt;
+  }
+  if (!c.joinsByName.Allow(now)) {
+    Refuse(c, "JoinRoom", "more than " + std::to_string(limits_.joinByNamePerMinute) + " joins by name a minute",
+           now);
+    Fail(c, Operation::JoinRoom, Failure::TooManyAttempts, "");
+    return std::nullopt;
+  }
+  std::string name = CleanName(m.name);
+  auto it = rooms_.find({c.game, name});
+  if (it == rooms_.end()) {
+    Fail(c, Operation::JoinRoom, Failure::NotFound, name);
+  } else if (!it->second.open) {
+    Fail(c, Operation::JoinRoom, Failure::Closed, name);
+  } else if (it->second.Full()) {
+    Fail(c, Operation::JoinRoom, Failure::Full, name);
+  } else {
+    EnterRoom(c, it->second, now);
+  }
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const JoinRandomRoomT&, double now) {
+  if (c.room) {
+    Fail(c, Operation::JoinRandomRoom, Failure::AlreadyInRoom, "");
+    return std::nullopt;
+  }
+  // Chosen: the oldest room with a free place, so waiting players pair up first.
+  Room* pick = nullptr;
+  for (auto& [key, room] : rooms_)
+    if (room.game == c.game && room.open && room.visible && !room.Full() && (!pick || room.sequence < pick->sequence))
+      pick = &room;
+  if (!pick) {
+    Fail(c, Operation::JoinRandomRoom, Failure::NotFound, "");
+    return std::nullopt;
+  }
+  EnterRoom(c, *pick, now);
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const LeaveRoomT&, double now) {
+  if (!c.room) {
+    Fail(c, Operation::LeaveRoom, Failure::NotInRoom, "");
+    return std::nullopt;
+  }
+  LeaveRoom(c, now);
+  Send(c.peer, Encode(RoomLeftT{}));
+  return std::nullopt;
+}
+
+void Server::EnterRoom(Client& c, Room& room, double) {
+  c.inLobby = false;
+  Member member{room.nextActor++, c.peer, c.nickname, {}};
+  room.members.push_back(member);
+  if (!room.master) room.master = member.actor;
+  c.room = &room;
+  c.actor = member.actor;
+  log_(Who(c) + " joined room " + Quoted(room.name));
+
+  MemberJoinedT joined;
+  joined.member = MemberMessage(member);
+  Broadcast(room, Encode(std::move(joined)), member.actor);
+
+  RoomJoinedT state;
+  state.name = room.name;
+  state.actor = member.actor;
+  state.master = room.master;
+  state.max_players = room.maxPlayers;
+  state.open = room.open;
+  state.visible = room.visible;
+  state.properties = ToProperties(room.properties);
+  state.lobby_keys = room.lobbyKeys;
+  for (const Member& m : room.members) state.members.push_back(MemberMessage(m));
+  state.created_at = room.createdAt;
+  Send(c.peer, Encode(std::move(state)));
+  // The room's history before anything live: objects and buffered calls in sending order.
+  for (const BufferEntry& entry : room.buffer) SendShared(c.peer, entry.packet, kReliableChannel, true);
+  PublishRoom(room);
+}
+
+void Server::LeaveRoom(Client& c, double) {
+  Room& room = *c.room;
+  int32_t actor = c.actor;
+  c.room = nullptr;
+  c.actor = 0;
+  room.arbiter.Remove(actor);
+  std::erase_if(room.members, [&](const Member& m) { return m.actor == actor; });
+  std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
+  log_("actor " + std::to_string(actor) + " (peer " + std::to_string(c.peer) + ") left room " + Quoted(room.name));
+  if (room.members.empty()) {
+    PublishRoom(room, true);
+    log_("room " + Quoted(room.name) + " removed");
+    rooms_.erase({room.game, room.name});
+    return;
+  }
+  if (room.master == actor) room.master = room.members.front().actor;
+  MemberLeftT left;
+  left.actor = actor;
+  left.master = room.master;
+  Broadcast(room, Encode(std::move(left)));
+  RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
+  PublishRoom(room);
+}
+
+void Server::RemoveObjects(Room& room, const std::function<bool(const NetObject&)>& which) {
+  DestroyedT destroyed;
+  std::erase_if(room.objects, [&](const auto& entry) {
+    if (!which(entry.second)) return false;
+    destroyed.views.push_back(entry.first);
+    return true;
+  });
+  if (destroyed.views.empty()) return;
+  const std::vector<int32_t>& gone = destroyed.views;
+  std::erase_if(room.buffer,
+                [&](const BufferEntry& e) { return std::find(gone.begin(), gone.end(), e.view) != gone.end(); });
+  Broadcast(room, Encode(std::move(destroyed)));
+}
+
+void Server::PublishRoom(Room& room, bool removed) {
+  bool show = room.visible && !removed;
+  if (!show && !room.listed) return;
+  room.listed = show;
+  RoomListT list;
+  list.full = false;
+  list.rooms.push_back(Info(room));
+  list.rooms.back()->removed = !show;
+  auto packet = std::make_shared<const Bytes>(Encode(std::move(list)));
+  for (const auto& [peer, c] : clients_)
+    if (c.inLobby && c.game == room.game) SendShared(peer, packet, kReliableChannel, true);
+}
+
+std::unique_ptr<RoomInfoT> Server::Info(const Room& room) const {
+  auto info = std::make_unique<RoomInfoT>();
+  info->name = room.name;
+  info->players = static_cast<uint8_t>(room.members.size());
+  info->max_players = room.maxPlayers;
+  info->open = room.open;
+  info->visible = room.visible;
+  info->properties = ToProperties(room.properties, &room.lobbyKeys);
+  return info;
+}
+
+std::unique_ptr<MemberT> Server::MemberMessage(const Member& member) const {
+  auto message = std::make_unique<MemberT>();
+  message->actor = member.actor;
+  message->nickname = member.nickname;
+  message->properties = ToProperties(member.properties);
+  return message;
+}
+
+// ---- properties ----
+
+Server::Result Server::CheckPlayerProperties(const Client& c, const SetPlayerPropertiesT& m) const {
+  if (!c.room->FindMember(m.actor)) return "actor " + std::to_string(m.actor) + " is not in the room";
+  if (m.properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
+  for (const PropertyPtr& p : m.properties) {
+    const PropertySpec* spec = nullptr;
+    if (Result rule = CheckProperty(PlayerProperties(), *p, &spec)) return rule;
+    if (spec->writer == Writer::Self && m.actor != c.actor)
+      return spec->value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
+  }
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const SetPlayerPropertiesT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  if (Result rule = CheckPlayerProperties(c, m)) return rule;
+  Apply(c.room->FindMember(m.actor)->properties, m.properties);
+  PlayerPropertiesChangedT changed;
+  changed.actor = m.actor;
+  changed.by = c.actor;
+  changed.properties = CopyProperties(m.properties);
+  Broadcast(*c.room, Encode(std::move(changed)));
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const SetRoomPropertiesT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  Room& room = *c.room;
+  if (m.properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
+  bool lobbyVisible = false;
+  for (const PropertyPtr& p : m.properties) {
+    const PropertySpec* spec = nullptr;
+    if (Result rule = CheckProperty(RoomProperties(), *p, &spec)) return rule;
+    if (spec->writer == Writer::Master && c.actor != room.master)
+      return spec->value.name + " is written only by the master client";
+    lobbyVisible |= std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), p->key) != room.lobbyKeys.end();
+  }
+  Apply(room.properties, m.properties);
+  RoomPropertiesChangedT changed;
+  changed.by = c.actor;
+  changed.properties = CopyProperties(m.properties);
+  Broadcast(room, Encode(std::move(changed)));
+  if (lobbyVisible) PublishRoom(room);
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const SetRoomFlagsT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  Room& room = *c.room;
+  if (m.change_open) room.open = m.open;
+  if (m.change_visible) room.visible = m.visible;
+  log_(Who(c) + " made room " + Quoted(room.name) + (room.open ? " open" : " closed") + " and " +
+       (room.visible ? "visible" : "invisible"));
+  RoomFlagsChangedT changed;
+  changed.open = room.open;
+  changed.visible = room.visible;
+  Broadcast(room, Encode(std::move(changed)));
+  PublishRoom(room);
+  return std::nullopt;
+}
+
+// ---- calls, objects, scenes, time ----
+
+Server::Result Server::CheckViewAccess(const Client& c, const CallSpec& call, int32_t view) const {
+  if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
+  auto it = c.room->objects.find(view);
+  if (it == c.room->objects.end()) return "no view " + std::to_string(view) + " in the room";
+  return CheckViewUse(call, it->second.owner == c.actor ? kOwnKite : kOtherKite);
+}
+
+Server::Result Server::Handle(Client& c, const RpcT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  Room& room = *c.room;
+  const CallSpec* call = FindCall(m.call);
+  if (!call) return "unknown call " + std::to_string(m.call);
+  if (Result rule = CheckTarget(*call, m.target)) return rule;
+  if (Result rule = CheckViewAccess(c, *call, m.view)) return rule;
+  if (Result rule = CheckArgs(*call, m.args)) return rule;
+  for (size_t k = 0; k < m.args.size(); ++k)
+    if (call->args[k].type == ArgType::Player && !room.FindMember(m.args[k]->i))
+      return call->args[k].name + " names actor " + std::to_string(m.args[k]->i) + ", who is not in the room";
+  bool buffered = m.target == Target::AllBuffered;
+  if (buffered && room.buffer.size() >= limits_.bufferedCallsPerRoom)
+    return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+
+  RpcEventT event;
+  event.sender = c.actor;
+  event.view = m.view;
+  event.call = m.call;
+  for (const ValuePtr& arg : m.args) event.args.push_back(CopyValue(*arg));
+  auto packet = std::make_shared<const Bytes>(Encode(std::move(event)));
+  Broadcast(room, packet, c.actor);
+  if (buffered) room.buffer.push_back({c.actor, m.view, false, packet});
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const InstantiateT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  Room& room = *c.room;
+  const TemplateSpec* spec = FindTemplate(m.template_id);
+  if (!spec) return "unknown template " + std::to_string(m.template_id);
+  if (!m.position || !m.rotation || !Finite(*m.position) || !Finite(*m.rotation))
+    return std::string("position or rotation missing or not finite");
+  if (room.buffer.size() >= limits_.bufferedCallsPerRoom)
+    return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+  int32_t view = room.nextViewId++;
+  room.objects[view] = {view, c.actor, spec->id, spec->view};
+
+  InstantiatedT made;
+  made.request = m.request;
+  made.view = view;
+  made.owner = c.actor;
+  made.template_id = spec->id;
+  made.position = std::make_unique<Vec3>(*m.position);
+  made.rotation = std::make_unique<Quat>(*m.rotation);
+  made.group = m.group;
+  auto packet = std::make_shared<const Bytes>(Encode(std::move(made)));
+  Broadcast(room, packet);
+  room.buffer.push_back({c.actor, view, true, packet});
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const DestroyT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  Room& room = *c.room;
+  auto it = room.objects.find(m.view);
+  if (it == room.objects.end()) return "no object " + std::to_string(m.view) + " in the room";
+  if (it->second.owner != c.actor && c.actor != room.master)
+    return "object " + std::to_string(m.view) + " is neither the sender's nor is the sender the master";
+  RemoveObjects(room, [&](const NetObject& o) { return o.view == m.view; });
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const DestroyAllT&, double) {
+  if (!c.room) return std::string("not in a room");
+  Room& room = *c.room;
+  if (c.actor != room.master) return std::string("only the master client destroys all");
+  RemoveObjects(room, [](const NetObject&) { return true; });
+  // Chosen: destroy-all starts the room afresh, so calls buffered on scene views go too.
+  room.buffer.clear();
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const LoadSceneT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  if (c.actor != c.room->master) return std::string("only the master client loads scenes");
+  const SceneSpec* scene = FindScene(m.scene);
+  if (!scene) return "unknown scene " + std::to_string(m.scene);
+  log_("room " + Quoted(c.room->name) + " loads scene " + Quoted(scene->name));
+  SceneLoadedT loaded;
+  loaded.scene = scene->id;
+  Broadcast(*c.room, Encode(std::move(loaded)), c.actor);
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const TimeRequestT& m, double now) {
+  TimeReplyT reply;
+  reply.client_time = m.client_time;
+  reply.server_time = now;
+  Send(c.peer, Encode(std::move(reply)));
+  return std::nullopt;
+}
+
+// ---- poses and the fight arbiter ----
+
+Server::Result Server::Handle(Client& c, const PoseT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  auto it = c.room->objects.find(m.view);
+  if (it == c.room->objects.end() || it->second.owner != c.actor || it->second.kind != ViewKind::Kite)
+    return "view " + std::to_string(m.view) + " is not the sender's kite";
+  if (!m.position || !m.rotation || !m.anchor || !Finite(*m.position) || !Finite(*m.rotation) || !Finite(*m.anchor))
+    return std::string("pose missing or not finite");
+  PoseT pose = m;
+  pose.actor = c.actor;
+  Broadcast(*c.room, std::make_shared<const Bytes>(Encode(std::move(pose))), c.actor, kPoseChannel, false);
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const FightContactT& m, double now) {
+  if (!c.room) return std::string("not in a room");
+  Room& room = *c.room;
+  if (m.opponent == c.actor || !room.FindMember(m.opponent))
+    return "opponent " + std::to_string(m.opponent) + " is not another member of the room";
+  std::optional<double> decideAt = room.arbiter.Start(c.actor, m.opponent, now);
+  if (!decideAt) return std::nullopt;  // already fighting: the same contact seen from the other side
+  FightStartedT started;
+  started.defender = c.actor;
+  started.attacker = m.opponent;
+  started.decide_at = *decideAt;
+  Broadcast(room, Encode(std::move(started)));
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const FightSpeedsT& m, double) {
+  if (!c.room) return std::string("not in a room");
+  if (Result rule = CheckSpeed("dhil", m.dhil)) return rule;
+  if (Result rule = CheckSpeed("khech", m.khech)) return rule;
+  c.room->arbiter.SetSpeeds(c.actor, m.dhil, m.khech);
+  return std::nullopt;
+}
+
+// ---- sending ----
+
+void Server::Send(PeerId peer, Bytes packet, uint8_t channel, bool reliable) {
+  SendShared(peer, std::make_shared<const Bytes>(std::move(packet)), channel, reliable);
+}
+
+void Server::SendShared(PeerId peer, std::shared_ptr<const Bytes> packet, uint8_t channel, bool reliable) {
+  outgoing_.push_back({peer, channel, reliable, std::move(packet)});
+}
+
+void Server::Broadcast(const Room& room, std::shared_ptr<const Bytes> packet, int32_t except, uint8_t channel,
+                       bool reliable) {
+  for (const Member& m : room.members)
+    if (m.actor != except) SendShared(m.peer, packet, channel, reliable);
+}
+
+void Server::Broadcast(const Room& room, Bytes packet, int32_t except) {
+  Broadcast(room, std::make_shared<const Bytes>(std::move(packet)), except);
+}
+
+Server::Client* Server::FindClient(PeerId peer) {
+  auto it = clients_.find(peer);
+  return it == clients_.end() ? nullptr : &it->second;
+}
+
+std::string Server::Who(const Client& c) const {
+  if (c.room) return "actor " + std::to_string(c.actor) + " (peer " + std::to_string(c.peer) + ")";
+  return "peer " + std::to_string(c.peer);
+}
+
+}  // namespace kite::server

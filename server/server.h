@@ -1,0 +1,133 @@
+// The kite service's logic: clients, lobbies, rooms, relay and the fight arbiter, with no
+// sockets. The network loop feeds it connections, packets and the time, and sends what it
+// queues; tests drive it the same way by advancing a number.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "server/rate_limit.h"
+#include "server/room.h"
+#include "wire/validate.h"
+
+namespace kite::server {
+
+struct Outgoing {
+  PeerId peer;
+  uint8_t channel;  // wire::kReliableChannel or wire::kPoseChannel
+  bool reliable;
+  std::shared_ptr<const wire::Bytes> packet;  // shared by every receiver of a broadcast
+};
+
+struct Stats {
+  uint64_t received = 0;
+  uint64_t refused = 0;
+  uint64_t disconnectedForRefusals = 0;
+  std::map<std::string, uint64_t> refusedByMessage;  // body name -> count
+};
+
+class Server {
+ public:
+  using Log = std::function<void(const std::string& line)>;
+
+  Server(wire::Limits limits, Log log);
+
+  // A transport connection opened; `address` is only for the log.
+  void Connect(PeerId peer, const std::string& address, double now);
+  // One packet from a connected peer.
+  void Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> packet, double now);
+  // The transport connection is gone (closed, timed out, or dropped on our request).
+  void Disconnect(PeerId peer, double now);
+  // Runs what is due by `now`: handshake time-outs and fight decisions.
+  void Tick(double now);
+
+  // What to send, in order; and the peers to disconnect once their messages are out.
+  std::vector<Outgoing> TakeOutgoing();
+  std::vector<PeerId> TakeDisconnects();
+
+  const Stats& stats() const { return stats_; }
+  size_t RoomCount() const { return rooms_.size(); }
+  size_t ClientCount() const { return clients_.size(); }
+
+ private:
+  struct Client {
+    PeerId peer;
+    std::string address;
+    double connectedAt;
+    TokenBucket messages;
+    TokenBucket strikes;  // refusals a client may make before it is dropped
+    SlidingWindow joinsByName;
+    bool greeted = false;
+    bool dropping = false;
+    std::string nickname;
+    std::string game;  // game version: the lobby it belongs to
+    bool inLobby = false;
+    Room* room = nullptr;
+    int32_t actor = 0;
+  };
+  using Result = wire::Rule;  // a refusal's rule, or nothing when the message was taken
+  using RoomKey = std::pair<std::string, std::string>;  // game version, room name
+
+  // One handler per message kind: validate, apply, reply.
+  Result Handle(Client& c, const wire::HelloT& m, double now);
+  Result Handle(Client& c, const wire::SetNicknameT& m, double now);
+  Result Handle(Client& c, const wire::JoinLobbyT& m, double now);
+  Result Handle(Client& c, const wire::LeaveLobbyT& m, double now);
+  Result Handle(Client& c, const wire::CreateRoomT& m, double now);
+  Result Handle(Client& c, const wire::JoinRoomT& m, double now);
+  Result Handle(Client& c, const wire::JoinRandomRoomT& m, double now);
+  Result Handle(Client& c, const wire::LeaveRoomT& m, double now);
+  Result Handle(Client& c, const wire::SetPlayerPropertiesT& m, double now);
+  Result Handle(Client& c, const wire::SetRoomPropertiesT& m, double now);
+  Result Handle(Client& c, const wire::SetRoomFlagsT& m, double now);
+  Result Handle(Client& c, const wire::RpcT& m, double now);
+  Result Handle(Client& c, const wire::InstantiateT& m, double now);
+  Result Handle(Client& c, const wire::DestroyT& m, double now);
+  Result Handle(Client& c, const wire::DestroyAllT& m, double now);
+  Result Handle(Client& c, const wire::LoadSceneT& m, double now);
+  Result Handle(Client& c, const wire::TimeRequestT& m, double now);
+  Result Handle(Client& c, const wire::PoseT& m, double now);
+  Result Handle(Client& c, const wire::FightContactT& m, double now);
+  Result Handle(Client& c, const wire::FightSpeedsT& m, double now);
+
+  Result Dispatch(Client& c, const wire::PacketT& packet, double now);
+  void Refuse(Client& c, const std::string& message, const std::string& rule, double now);
+  void Drop(Client& c, const std::string& reason, double now);
+  void Fail(Client& c, wire::Operation operation, wire::Failure failure, const std::string& message);
+
+  void EnterRoom(Client& c, Room& room, double now);
+  void LeaveRoom(Client& c, double now);
+  void RemoveObjects(Room& room, const std::function<bool(const NetObject&)>& which);
+  void PublishRoom(Room& room, bool removed = false);
+  std::unique_ptr<wire::RoomInfoT> Info(const Room& room) const;
+  std::unique_ptr<wire::MemberT> MemberMessage(const Member& member) const;
+  Result CheckPlayerProperties(const Client& c, const wire::SetPlayerPropertiesT& m) const;
+  Result CheckViewAccess(const Client& c, const wire::CallSpec& call, int32_t view) const;
+
+  void Send(PeerId peer, wire::Bytes packet, uint8_t channel = wire::kReliableChannel, bool reliable = true);
+  void SendShared(PeerId peer, std::shared_ptr<const wire::Bytes> packet, uint8_t channel, bool reliable);
+  // To every member of the room but `except` (an actor, 0 for none).
+  void Broadcast(const Room& room, std::shared_ptr<const wire::Bytes> packet, int32_t except = 0,
+                 uint8_t channel = wire::kReliableChannel, bool reliable = true);
+  void Broadcast(const Room& room, wire::Bytes packet, int32_t except = 0);
+
+  Client* FindClient(PeerId peer);
+  std::string Who(const Client& c) const;
+
+  wire::Limits limits_;
+  Log log_;
+  Stats stats_;
+  std::map<PeerId, Client> clients_;
+  std::map<RoomKey, Room> rooms_;
+  uint64_t roomSequence_ = 0;
+  std::vector<Outgoing> outgoing_;
+  std::vector<PeerId> disconnects_;
+};
+
+}  // namespace kite::server

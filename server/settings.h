@@ -1,0 +1,28 @@
+// kite-server's command line: where it listens and the limits it enforces.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wire/protocol.h"
+
+namespace kite::server {
+
+// Chosen: 7777, a port games commonly use and free on a desktop; scripts/server and the
+// game's local server use it unless told otherwise.
+constexpr uint16_t kDefaultPort = 7777;
+
+struct Settings {
+  std::string host = "0.0.0.0";  // the address to bind; 127.0.0.1 keeps the server on this machine
+  uint16_t port = kDefaultPort;  // 0 binds a free port, printed on the first line of output
+  wire::Limits limits;
+};
+
+// The settings from `args` (without the program name), or nothing with `error` set. `--help`
+// answers nothing with an empty error and the usage in `usage`.
+std::optional<Settings> ParseArguments(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace kite::server

@@ -1,0 +1,83 @@
+#include "wire/codec.h"
+
+namespace kite::wire {
+
+namespace {
+// Chosen: messages nest at most three tables deep (RoomJoined > Member > Property > Value);
+// a deeper or wider buffer is not one of ours.
+constexpr flatbuffers::uoffset_t kMaxDepth = 16;
+constexpr flatbuffers::uoffset_t kMaxTables = 4096;
+}  // namespace
+
+Bytes EncodePacket(const PacketT& packet) {
+  flatbuffers::FlatBufferBuilder builder(256);
+  builder.Finish(Packet::Pack(builder, &packet));
+  return Bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+}
+
+std::optional<PacketT> Decode(std::span<const uint8_t> bytes) {
+  flatbuffers::Verifier verifier(bytes.data(), bytes.size(), kMaxDepth, kMaxTables);
+  if (!VerifyPacketBuffer(verifier)) return std::nullopt;
+  const Packet* packet = GetPacket(bytes.data());
+  if (packet->body_type() == Body::NONE) return std::nullopt;
+  PacketT result;
+  packet->UnPackTo(&result);
+  return result;
+}
+
+const char* BodyName(Body body) { return EnumNameBody(body); }
+
+ValuePtr IntValue(int32_t value) {
+  auto v = std::make_unique<ValueT>();
+  v->kind = ValueKind::Int;
+  v->i = value;
+  return v;
+}
+
+ValuePtr FloatValue(float value) {
+  auto v = std::make_unique<ValueT>();
+  v->kind = ValueKind::Float;
+  v->f = value;
+  return v;
+}
+
+ValuePtr BoolValue(bool value) {
+  auto v = std::make_unique<ValueT>();
+  v->kind = ValueKind::Bool;
+  v->b = value;
+  return v;
+}
+
+ValuePtr StringValue(std::string value) {
+  auto v = std::make_unique<ValueT>();
+  v->kind = ValueKind::String;
+  v->s = std::move(value);
+  return v;
+}
+
+ValuePtr PlayerValue(int32_t actor) {
+  auto v = std::make_unique<ValueT>();
+  v->kind = ValueKind::Player;
+  v->i = actor;
+  return v;
+}
+
+ValuePtr CopyValue(const ValueT& value) { return std::make_unique<ValueT>(value); }
+
+PropertyPtr MakeProperty(uint16_t key, ValuePtr value) {
+  auto p = std::make_unique<PropertyT>();
+  p->key = key;
+  p->value = std::move(value);
+  return p;
+}
+
+Properties CopyProperties(const Properties& properties) {
+  Properties copy;
+  for (const PropertyPtr& p : properties) copy.push_back(std::make_unique<PropertyT>(*p));
+  return copy;
+}
+
+std::unique_ptr<Vec3> MakeVec3(float x, float y, float z) { return std::make_unique<Vec3>(x, y, z); }
+std::unique_ptr<Quat> MakeQuat(float x, float y, float z, float w) { return std::make_unique<Quat>(x, y, z, w); }
+
+}  // namespace kite::wire

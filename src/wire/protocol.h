@@ -1,0 +1,203 @@
+// The kite service's wire protocol, shared by the client library and kite-server.
+//
+// Transport. ENet over UDP, two channels: channel 0 reliable and ordered (every message but
+// the pose), channel 1 unreliable and sequenced (Pose only, 20 a second per kite). Each ENet
+// packet is one FlatBuffers `Packet` (kite.fbs) whose body is one message; a receiver runs
+// the Verifier over every buffer before it reads a field (Decode in codec.h) and drops what
+// fails. Calls, properties, templates and scenes travel as the small ids of the tables below,
+// never as names.
+//
+// Session. The client connects and sends Hello (application id, game version, protocol
+// version, nickname). The server answers Welcome (the nickname as it keeps it: at most
+// kMaxNameChars characters, control characters removed, and the server time) or Refused with
+// a reason and disconnects: another application or protocol version never gets in. Clients
+// of different game versions are kept in separate lobbies and never see each other's rooms.
+//
+// Lobby. JoinLobby answers LobbyJoined and a RoomList with `full` set (every visible room);
+// afterwards each change to a visible room (added, players, open, visible, lobby-visible
+// properties) arrives as a RoomList of the changed rooms, a removed or hidden room with
+// `removed` set. Joining a room leaves the lobby; LeaveLobby answers LobbyLeft.
+//
+// Rooms. CreateRoom (name, 2..8 players, open, visible, properties, lobby-visible property
+// ids), JoinRoom by name (invisible rooms too), JoinRandomRoom (open, visible, not full) and
+// LeaveRoom. Success is RoomJoined: the room's state, every member in joining order with
+// their properties, the receiver's actor number and the master client. Then, before any live
+// message, the room's buffer in sending order: the Instantiated of every live object and
+// every AllBuffered call still kept. Failure is OperationFailed with a reason (Exists, Full,
+// Closed, NotFound, TooManyAttempts: join by name is limited per client and minute). Actor
+// numbers count from 1 per room and are never reused in it; the creator is the master, and
+// when the master leaves the next member in joining order becomes it (MemberLeft carries the
+// new master). Rooms are removed when their last member leaves; a leaver's objects and
+// buffered calls go with it (Destroyed to those who stay).
+//
+// Properties. SetPlayerProperties and SetRoomProperties carry (id, value) pairs from the
+// property tables; the server checks type, range and who may write, applies them and sends
+// PlayerPropertiesChanged / RoomPropertiesChanged to every member, the writer included.
+// SetRoomFlags switches open and visible (any member may).
+//
+// Calls. Rpc (view, call id, target, arguments in order) is checked against the call table:
+// the call exists, the target is the call's, the arguments have its types and ranges, and
+// the sender may address that view with that call (its own kite view, another member's kite
+// view only for the calls marked so, the match view). The server stamps the real sender and
+// relays RpcEvent to the others; it never echoes a call: the sender runs calls to All
+// itself. AllBuffered calls are also kept for later joiners.
+//
+// Objects. Instantiate (a template id, position, rotation, group, a request number) makes the
+// server allocate a view id, the same on every client, and send Instantiated to every member,
+// the sender included. Scene views (the match view) have fixed ids below
+// kFirstInstantiatedViewId. Destroy (owner or master) and DestroyAll (master) answer Destroyed.
+// LoadScene by the master reaches every other member as SceneLoaded.
+//
+// Time. The server's clock is seconds as a double; TimeRequest is answered at once with
+// TimeReply (the client's own stamp and the server time) so clients sync to it.
+//
+// Poses and fights. Pose streams a kite's position, rotation and string anchor; the server
+// relays it to the others with the sender's actor. FightContact reports that the opponent's
+// string entered the sender's; the server's arbiter starts one fight per pair (FightStarted
+// to all members), and kFightSeconds later decides it once from the speeds each side last
+// sent in FightSpeeds (the faster hand wins, the reporting side on a tie) and sends
+// FightOutcome to every member.
+//
+// Trust. The server drops and counts every message that fails a check (size, rate, verifier,
+// table, permission), with one log line naming peer, message and rule, and disconnects a
+// client that keeps failing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wire/kite_generated.h"
+
+namespace kite::wire {
+
+constexpr char kApplicationId[] = "kite-festival";
+constexpr uint32_t kProtocolVersion = 1;
+
+constexpr uint8_t kReliableChannel = 0;
+constexpr uint8_t kPoseChannel = 1;
+constexpr uint8_t kChannelCount = 2;
+constexpr double kPoseRatePerSecond = 20.0;
+
+// Defaults of the server's limits (each is a command-line setting of kite-server).
+struct Limits {
+  size_t maxMessageBytes = 4096;       // Chosen: 4 KiB holds the largest room state of 8 members
+  double messagesPerSecond = 100.0;    // Chosen: poses (20/s) plus taps and fight ticks, 3x headroom
+  double messageBurst = 200.0;         // token bucket size
+  size_t bufferedCallsPerRoom = 512;   // buffered calls and live objects together
+  size_t maxRooms = 1000;
+  size_t maxClients = 1000;
+  size_t joinByNamePerMinute = 10;     // Chosen: ten tries a minute make 9000 codes a day's search
+  double refusalsBeforeDisconnect = 20.0;  // strike bucket: this many refusals in a burst
+  double refusalsForgivenPerSecond = 0.5;
+  double peerTimeoutSeconds = 5.0;     // a peer silent this long leaves
+  double helloTimeoutSeconds = 5.0;    // a connection that never says Hello is dropped
+};
+
+constexpr size_t kMaxNameChars = 16;      // nicknames and room names, in characters
+constexpr size_t kMaxStringArgChars = 64;
+constexpr uint8_t kMinRoomPlayers = 2;
+constexpr uint8_t kMaxRoomPlayers = 8;
+constexpr size_t kMaxArgs = 8;
+constexpr size_t kMaxPropertiesPerMessage = 16;
+constexpr int32_t kMatchViewId = 1;       // the online match controller's scene view
+constexpr int32_t kFirstInstantiatedViewId = 1000;
+constexpr double kFightSeconds = 2.0;     // four half-second ticks
+constexpr float kRestSpeed = 10.f;        // a side that sent no speed is at rest
+constexpr float kMaxTapSpeed = 70.f;      // the online tap ceiling
+
+enum class ArgType : uint8_t { Int, Float, Bool, String, Player };
+
+// The views a member may send a call through.
+enum ViewUse : uint8_t {
+  kOwnKite = 1,    // the kite view of an object the sender instantiated
+  kOtherKite = 2,  // another member's kite view
+  kMatchView = 4,  // the match scene view
+};
+
+enum class ViewKind : uint8_t { Kite, Match };
+
+// The type and range of one argument or property value. Ints and floats are checked against
+// [min, max]; strings against maxChars (characters) and, when oneOf is not empty, its list.
+struct ValueSpec {
+  std::string name;
+  ArgType type = ArgType::Int;
+  double min = 0;
+  double max = 0;
+  size_t maxChars = kMaxStringArgChars;
+  std::vector<std::string> oneOf;
+};
+
+struct CallSpec {
+  uint16_t id;
+  std::string name;
+  std::vector<ValueSpec> args;
+  Target target;
+  uint8_t views;  // ViewUse bits
+};
+
+enum class Writer : uint8_t {
+  Self,    // only the member itself writes its own value
+  Member,  // any member of the room may write it (scores reset, spawn points re-chosen)
+  Master,  // room properties written after creation by the master client
+};
+
+struct PropertySpec {
+  uint16_t id;
+  ValueSpec value;
+  Writer writer;
+};
+
+struct TemplateSpec {
+  uint16_t id;
+  std::string name;
+  ViewKind view;  // the kind of the one view an instance carries
+};
+
+struct SceneSpec {
+  uint16_t id;
+  std::string name;
+};
+
+struct SceneViewSpec {
+  int32_t id;
+  std::string name;
+  ViewKind view;
+};
+
+// The tables. They live for the whole program and never change.
+const std::vector<CallSpec>& Calls();
+const std::vector<PropertySpec>& PlayerProperties();
+const std::vector<PropertySpec>& RoomProperties();
+const std::vector<TemplateSpec>& Templates();
+const std::vector<SceneSpec>& Scenes();
+const std::vector<SceneViewSpec>& SceneViews();
+
+// Lookups by id or name; null when the table has no such row.
+const CallSpec* FindCall(uint16_t id);
+const CallSpec* FindCall(std::string_view name);
+const PropertySpec* FindPlayerProperty(uint16_t id);
+const PropertySpec* FindPlayerProperty(std::string_view name);
+const PropertySpec* FindRoomProperty(uint16_t id);
+const PropertySpec* FindRoomProperty(std::string_view name);
+const TemplateSpec* FindTemplate(uint16_t id);
+const TemplateSpec* FindTemplate(std::string_view name);
+const SceneSpec* FindScene(uint16_t id);
+const SceneSpec* FindScene(std::string_view name);
+const SceneViewSpec* FindSceneView(int32_t id);
+
+// Id of a row known to exist (a typo in a literal name is a programming error: it throws).
+uint16_t CallId(std::string_view name);
+uint16_t PlayerPropertyId(std::string_view name);
+uint16_t RoomPropertyId(std::string_view name);
+uint16_t TemplateId(std::string_view name);
+uint16_t SceneId(std::string_view name);
+
+const char* TargetName(Target target);
+const char* FailureName(Failure failure);
+
+}  // namespace kite::wire

@@ -1,0 +1,163 @@
+#include "wire/validate.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace kite::wire {
+
+namespace {
+
+ArgType KindType(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Int: return ArgType::Int;
+    case ValueKind::Float: return ArgType::Float;
+    case ValueKind::Bool: return ArgType::Bool;
+    case ValueKind::String: return ArgType::String;
+    case ValueKind::Player: return ArgType::Player;
+  }
+  return ArgType::Int;
+}
+
+bool KnownKind(ValueKind kind) { return kind >= ValueKind::MIN && kind <= ValueKind::MAX; }
+
+std::string Number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+Rule CheckRange(const ValueSpec& spec, double value) {
+  if (!std::isfinite(value)) return spec.name + " is not a finite number";
+  if (value < spec.min) return spec.name + " " + Number(value) + " below the minimum " + Number(spec.min);
+  if (value > spec.max) return spec.name + " " + Number(value) + " above the maximum " + Number(spec.max);
+  return std::nullopt;
+}
+
+// Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that cannot start one.
+size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Decodes the code point at text[at] of `length` bytes; -1 when the sequence is malformed.
+long CodePoint(std::string_view text, size_t at, size_t length) {
+  if (length == 0 || at + length > text.size()) return -1;
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  if (length == 1) return byte(0);
+  long cp = byte(0) & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (byte(k) & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not text.
+  static constexpr long kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
+  return cp;
+}
+
+bool IsControl(long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+}  // namespace
+
+const char* ArgTypeName(ArgType type) {
+  switch (type) {
+    case ArgType::Int: return "int";
+    case ArgType::Float: return "float";
+    case ArgType::Bool: return "bool";
+    case ArgType::String: return "string";
+    case ArgType::Player: return "player";
+  }
+  return "?";
+}
+
+Rule CheckValue(const ValueSpec& spec, const ValueT& value) {
+  if (!KnownKind(value.kind)) return spec.name + " has an unknown kind";
+  if (KindType(value.kind) != spec.type)
+    return spec.name + " is " + ArgTypeName(KindType(value.kind)) + ", expected " + ArgTypeName(spec.type);
+  switch (spec.type) {
+    case ArgType::Int: return CheckRange(spec, value.i);
+    case ArgType::Float: return CheckRange(spec, value.f);
+    case ArgType::Bool:
+    case ArgType::Player: return std::nullopt;
+    case ArgType::String:
+      if (CharCount(value.s) > spec.maxChars)
+        return spec.name + " longer than " + std::to_string(spec.maxChars) + " characters";
+      if (!spec.oneOf.empty()) {
+        for (const std::string& allowed : spec.oneOf)
+          if (allowed == value.s) return std::nullopt;
+        return spec.name + " \"" + CleanName(value.s) + "\" is not an allowed value";
+      }
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Rule CheckArgs(const CallSpec& call, const Values& args) {
+  if (args.size() != call.args.size())
+    return std::to_string(args.size()) + " arguments, the call takes " + std::to_string(call.args.size());
+  for (size_t k = 0; k < args.size(); ++k) {
+    if (!args[k]) return call.args[k].name + " is missing";
+    if (Rule rule = CheckValue(call.args[k], *args[k])) return rule;
+  }
+  return std::nullopt;
+}
+
+Rule CheckTarget(const CallSpec& call, Target target) {
+  if (target == call.target) return std::nullopt;
+  const char* sent = target >= Target::MIN && target <= Target::MAX ? TargetName(target) : "unknown";
+  return std::string("target ") + sent + ", the call goes to " + TargetName(call.target);
+}
+
+Rule CheckViewUse(const CallSpec& call, ViewUse use) {
+  if (call.views & use) return std::nullopt;
+  switch (use) {
+    case kOwnKite: return std::string("not allowed through the sender's own kite view");
+    case kOtherKite: return std::string("not allowed through another player's kite view");
+    case kMatchView: return std::string("not allowed through the match view");
+  }
+  return std::string("not allowed through that view");
+}
+
+Rule CheckProperty(const std::vector<PropertySpec>& table, const PropertyT& property, const PropertySpec** spec) {
+  const PropertySpec* row = nullptr;
+  for (const PropertySpec& candidate : table)
+    if (candidate.id == property.key) row = &candidate;
+  if (!row) return "unknown property " + std::to_string(property.key);
+  if (!property.value) return row->value.name + " has no value";
+  if (Rule rule = CheckValue(row->value, *property.value)) return rule;
+  if (spec) *spec = row;
+  return std::nullopt;
+}
+
+size_t CharCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size(); ++count) {
+    size_t length = SequenceLength(static_cast<unsigned char>(text[at]));
+    at += CodePoint(text, at, length) < 0 ? 1 : length;
+  }
+  return count;
+}
+
+std::string CleanName(std::string_view raw) {
+  std::string clean;
+  size_t chars = 0;
+  for (size_t at = 0; at < raw.size() && chars < kMaxNameChars;) {
+    size_t length = SequenceLength(static_cast<unsigned char>(raw[at]));
+    long cp = CodePoint(raw, at, length);
+    if (cp < 0) {
+      ++at;
+      continue;
+    }
+    if (!IsControl(cp)) {
+      clean.append(raw.substr(at, length));
+      ++chars;
+    }
+    at += length;
+  }
+  return clean;
+}
+
+}  // namespace kite::wire

@@ -1,0 +1,41 @@
+// Checks of what a client sends against the protocol table, and the cleaning of names.
+// Each check answers nothing when the message fits, or the rule it breaks in words fit for
+// a log line ("val 99 above the maximum 70").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wire/codec.h"
+
+namespace kite::wire {
+
+using Rule = std::optional<std::string>;
+
+// A value against its spec: kind, then range (ints, floats: finite and within [min, max]),
+// length in characters and the allowed list (strings). A player reference is only kind-checked
+// here; whether it names a member is the room's question.
+Rule CheckValue(const ValueSpec& spec, const ValueT& value);
+
+// A call's argument list: count, then each argument in order.
+Rule CheckArgs(const CallSpec& call, const Values& args);
+
+// The target must be the call's own; the view use must be one the call allows.
+Rule CheckTarget(const CallSpec& call, Target target);
+Rule CheckViewUse(const CallSpec& call, ViewUse use);
+
+// A property write: the key exists in `table`, its value fits; the spec is returned through
+// `spec` for the writer check.
+Rule CheckProperty(const std::vector<PropertySpec>& table, const PropertyT& property, const PropertySpec** spec);
+
+// Characters (code points) of UTF-8 text; invalid bytes count one each.
+size_t CharCount(std::string_view text);
+
+// A nickname or room name as the service keeps it: invalid UTF-8 bytes and control
+// characters removed, then cut to kMaxNameChars characters.
+std::string CleanName(std::string_view raw);
+
+const char* ArgTypeName(ArgType type);
+
+}  // namespace kite::wire

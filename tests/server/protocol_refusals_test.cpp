@@ -1,0 +1,147 @@
+// What kite-server refuses, and that the refused sender does not hurt the other players.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "protocol_fixture.h"
+
+namespace kite::server::testing {
+namespace {
+
+using namespace kite::wire;
+
+class Refusals : public Protocol {
+ protected:
+  void SetUp() override {
+    StartServer({"--peer-timeout", "1"});
+    a = &Client("Asha");
+    b = &Client("Bilal");
+    ASSERT_TRUE(a->Create("Room 4242", 2));
+    ASSERT_TRUE(b->Join("Room 4242"));
+    kiteA = a->Instantiate();
+    kiteB = b->Instantiate();
+    ASSERT_TRUE(a->WaitFor<InstantiatedT>([&](const InstantiatedT& m) { return m.view == kiteB; }));
+  }
+
+  // After whatever was refused, a valid call from A still reaches B, and it is the first
+  // call B gets: the refused one never arrived (the channel keeps order).
+  void ExpectBStillServedAndNothingRelayed() {
+    a->Call(kiteA, "VibrateDevice", Args());
+    std::optional<RpcEventT> next = b->WaitFor<RpcEventT>();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->call, CallId("VibrateDevice"));
+  }
+
+  TestClient* a = nullptr;
+  TestClient* b = nullptr;
+  int32_t kiteA = 0, kiteB = 0;
+};
+
+TEST_F(Refusals, CallsThroughAViewTheSenderMayNotUseOrWithBadArgumentsAreDropped) {
+  struct Case {
+    const char* call;
+    bool throughOpponent;
+    std::function<Values()> args;
+    std::string rule;
+  };
+  const Case cases[] = {
+      {"SendKhech_Dhil_Data", true, [] { return Args(FloatValue(16.f), StringValue("Dhil")); },
+       "not allowed through another player's kite view"},
+      {"UpdateScore", false, [] { return Args(); }, "not allowed through the sender's own kite view"},
+      {"SendKhech_Dhil_Data", false, [] { return Args(FloatValue(99.f), StringValue("Dhil")); },
+       "val 99 above the maximum 70"},
+      {"PatchData", false, [] { return Args(StringValue("1")); }, "pathch is string, expected int"},
+      {"DeathPlayer", false, [] { return Args(PlayerValue(9)); }, "play names actor 9, who is not in the room"},
+      {"SendMyCurrentKite", false, [] { return Args(IntValue(3)); }, "1 arguments, the call takes 5"},
+  };
+  for (const Case& c : cases) {
+    a->Call(c.throughOpponent ? kiteB : kiteA, c.call, c.args());
+    EXPECT_TRUE(server->WaitForLog("refused " + std::string(c.call) + " from actor 1 (peer 1): " + c.rule)) << c.rule;
+  }
+  a->Call(kMatchViewId, "PatchData", Args(IntValue(1)));
+  EXPECT_TRUE(server->WaitForLog("refused PatchData from actor 1 (peer 1): not allowed through the match view"));
+  a->Call(kiteA, "PatchData", Target::Others, Args(IntValue(1)));
+  EXPECT_TRUE(server->WaitForLog("target Others, the call goes to AllBuffered"));
+  a->Call(77777, "VibrateDevice", Args());
+  EXPECT_TRUE(server->WaitForLog("no view 77777 in the room"));
+  ExpectBStillServedAndNothingRelayed();
+}
+
+TEST_F(Refusals, PropertyWritesOutsideTheTableAreDropped) {
+  SetPlayerPropertiesT theirs;
+  theirs.actor = 2;
+  theirs.properties.push_back(MakeProperty(PlayerPropertyId("Country"), IntValue(1)));
+  a->Send(std::move(theirs));
+  EXPECT_TRUE(server->WaitForLog("Country of actor 2 is written only by that player"));
+  SetPlayerPropertiesT range;
+  range.actor = 1;
+  range.properties.push_back(MakeProperty(PlayerPropertyId("Position"), IntValue(3)));
+  a->Send(std::move(range));
+  EXPECT_TRUE(server->WaitForLog("Position 3 above the maximum 2"));
+  SetRoomPropertiesT notMaster;
+  notMaster.properties.push_back(MakeProperty(RoomPropertyId("RoomTime"), FloatValue(1)));
+  b->Send(std::move(notMaster));
+  EXPECT_TRUE(server->WaitForLog("RoomTime is written only by the master client"));
+  ExpectBStillServedAndNothingRelayed();
+  EXPECT_EQ(b->Count<PlayerPropertiesChangedT>(), 0u);
+  EXPECT_EQ(a->Count<RoomPropertiesChangedT>(), 0u);
+}
+
+TEST_F(Refusals, OversizedAndGarbagePacketsAreRefusedAndTheRoomGoesOn) {
+  a->SendBytes(Bytes(10000, 0x41));
+  EXPECT_TRUE(server->WaitForLog("refused packet from actor 1 (peer 1): 10000 bytes above the limit 4096"));
+  std::mt19937 random(3);
+  for (int k = 0; k < 5; ++k) {
+    Bytes garbage(1 + random() % 300);
+    for (uint8_t& byte : garbage) byte = static_cast<uint8_t>(random());
+    a->SendBytes(garbage);
+  }
+  Bytes valid = Encode(TimeRequestT{});
+  a->SendBytes(Bytes(valid.begin(), valid.begin() + valid.size() / 2));  // truncated
+  EXPECT_TRUE(server->WaitForLog("not a valid message"));
+  ExpectBStillServedAndNothingRelayed();
+
+  // Datagrams that are not ENet at all, straight at the port.
+  int raw = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(raw, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(server->port());
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int k = 0; k < 200; ++k) {
+    uint8_t junk[512];
+    for (uint8_t& byte : junk) byte = static_cast<uint8_t>(random());
+    sendto(raw, junk, 1 + random() % sizeof junk, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  close(raw);
+  ExpectBStillServedAndNothingRelayed();
+  EXPECT_TRUE(server->Running());
+}
+
+TEST_F(Refusals, AFlooderIsDisconnectedAndTheOtherPlayerIsNot) {
+  for (int k = 0; k < 400; ++k) a->SendBytes(Bytes{1, 2, 3});
+  EXPECT_TRUE(a->PumpUntil([&] { return a->disconnected(); }));
+  EXPECT_TRUE(server->WaitForLog("disconnecting actor 1 (peer 1): too many refused messages"));
+  std::optional<MemberLeftT> left = b->WaitFor<MemberLeftT>();
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->master, 2);
+  b->Send(TimeRequestT{});
+  EXPECT_TRUE(b->WaitFor<TimeReplyT>());
+}
+
+TEST_F(Refusals, APeerThatStopsAnsweringTimesOutAndLeavesTheRoom) {
+  a->Stall();
+  std::optional<MemberLeftT> left = b->WaitFor<MemberLeftT>(nullptr, 8.0);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->actor, 1);
+  EXPECT_EQ(left->master, 2);
+  std::optional<DestroyedT> gone = b->WaitFor<DestroyedT>();
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->views, std::vector<int32_t>{kiteA});
+}
+
+}  // namespace
+}  // namespace kite::server::testing

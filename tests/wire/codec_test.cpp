@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "wire/codec.h"
+
+namespace kite::wire {
+namespace {
+
+Bytes SampleCall() {
+  RpcT rpc;
+  rpc.view = 1001;
+  rpc.call = CallId("SendKhech_Dhil_Data");
+  rpc.target = Target::Others;
+  rpc.args = Args(FloatValue(16.f), StringValue("Dhil"));
+  return Encode(std::move(rpc));
+}
+
+TEST(Codec, EveryArgumentKindSurvivesTheRoundTrip) {
+  RpcEventT event;
+  event.sender = 2;
+  event.view = kMatchViewId;
+  event.call = 7;
+  event.args = Args(IntValue(-5), FloatValue(2.5f), BoolValue(true), StringValue("नमस्ते"), PlayerValue(3));
+  Bytes bytes = Encode(std::move(event));
+
+  std::optional<PacketT> packet = Decode(bytes);
+  ASSERT_TRUE(packet);
+  ASSERT_EQ(BodyType(*packet), Body::RpcEvent);
+  const RpcEventT& back = *packet->body.AsRpcEvent();
+  EXPECT_EQ(back.sender, 2);
+  EXPECT_EQ(back.view, kMatchViewId);
+  ASSERT_EQ(back.args.size(), 5u);
+  EXPECT_EQ(back.args[0]->kind, ValueKind::Int);
+  EXPECT_EQ(back.args[0]->i, -5);
+  EXPECT_EQ(back.args[1]->f, 2.5f);
+  EXPECT_TRUE(back.args[2]->b);
+  EXPECT_EQ(back.args[3]->s, "नमस्ते");
+  EXPECT_EQ(back.args[4]->kind, ValueKind::Player);
+  EXPECT_EQ(back.args[4]->i, 3);
+}
+
+TEST(Codec, EveryTruncationOfAValidPacketIsRefused) {
+  Bytes bytes = SampleCall();
+  ASSERT_TRUE(Decode(bytes));
+  for (size_t length = 0; length < bytes.size(); ++length)
+    EXPECT_FALSE(Decode(std::span(bytes.data(), length))) << "length " << length;
+}
+
+TEST(Codec, GarbageAndCorruptedOffsetsAreRefused) {
+  std::mt19937 random(7);
+  int decoded = 0;
+  for (int round = 0; round < 2000; ++round) {
+    Bytes bytes(1 + random() % 200);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    if (Decode(bytes)) ++decoded;
+  }
+  EXPECT_EQ(decoded, 0);
+
+  // A root offset pointing past the end, and one pointing into the middle of itself.
+  Bytes bytes = SampleCall();
+  for (uint32_t root : {0xFFFFFFF0u, 2u, static_cast<uint32_t>(bytes.size())}) {
+    Bytes corrupt = bytes;
+    std::memcpy(corrupt.data(), &root, sizeof root);
+    EXPECT_FALSE(Decode(corrupt)) << "root " << root;
+  }
+}
+
+TEST(Codec, APacketWithoutABodyIsRefused) {
+  PacketT empty;
+  EXPECT_FALSE(Decode(EncodePacket(empty)));
+}
+
+TEST(Codec, AFlippedByteEitherFailsOrDecodesToAPacketThatEncodesAgain) {
+  // Under the address sanitizer this also shows that no flip makes Decode read outside.
+  Bytes bytes = SampleCall();
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    Bytes corrupt = bytes;
+    corrupt[at] ^= 0xFF;
+    if (std::optional<PacketT> packet = Decode(corrupt)) {
+      EXPECT_TRUE(Decode(EncodePacket(*packet))) << "byte " << at;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kite::wire
