@@ -26,6 +26,7 @@ public:
     NetState current = NetState::InRoom;
     uint32_t lastRequest = 0;
     double networkTime = 12.5;
+    bool held = false;
     std::vector<std::pair<NetPlayer, NetProperties>> playerWrites;
     std::vector<std::pair<bool, bool>> flagWrites;  // (open, visible)
 
@@ -38,13 +39,15 @@ public:
 
     void Connect(const NetSettings&) override {}
     void Disconnect() override {}
+    void HoldMessages(bool hold) override { held = hold; }
     void Poll(double, std::vector<NetEvent>& events) override {
+        if (held) return;
         for (NetEvent& e : arriving) events.push_back(std::move(e));
         arriving.clear();
     }
     NetState state() const override { return current; }
     bool serverAnswers() const override { return true; }
-    double time(double) const override { return networkTime; }
+    double time(double) override { return networkTime; }
     void SetNickName(const std::string&) override {}
     std::string nickName() const override { return "Asha"; }
     void JoinLobby() override {}

@@ -224,6 +224,7 @@ const char* NetStateName(NetState state) {
         case NetState::InLobby: return "InLobby";
         case NetState::Joining: return "Joining";
         case NetState::InRoom: return "InRoom";
+        case NetState::Leaving: return "Leaving";
     }
     return "?";
 }
@@ -395,7 +396,7 @@ void Network::LeaveRoom() {
 
 const NetRoom* Network::room() {
     MultiplayerService* s = Service();
-    return s && s->state() == NetState::InRoom ? s->room() : nullptr;
+    return s && (s->state() == NetState::InRoom || s->state() == NetState::Leaving) ? s->room() : nullptr;
 }
 
 void Network::SetRoomFlags(bool isOpen, bool isVisible) {
@@ -439,6 +440,11 @@ GameObject* Network::Instantiate(const std::string& templateName, Vector3 positi
     GameObject* root = BuildNetworked(templateName, position, rotation, 0, localPlayer());
     if (!root) return nullptr;
     const uint32_t request = Service()->Instantiate(templateName, position, rotation, group);
+    if (request == 0) {
+        Debug::LogError("network: the service refused to instantiate \"" + templateName + "\"");
+        ::Destroy(root);
+        return nullptr;
+    }
     TheNet().pending[request] = {root, root->GetComponentInChildren<NetworkView>(true)};
     return root;
 }
@@ -480,9 +486,11 @@ void Network::Dispatch() {
     NetWorld& net = TheNet();
     if (!net.service) return;
     // Polled even while delivery waits, so the connection stays alive during loads.
+    const bool hold = !isMessageQueueRunning || SceneManager::IsLoading();
+    net.service->HoldMessages(hold);
     net.service->Poll(RealSeconds(), net.inbox);
     Device::SetInternetReachable(net.service->serverAnswers());
-    if (!isMessageQueueRunning || SceneManager::IsLoading()) return;
+    if (hold) return;
     DeliverParked();
     size_t delivered = 0;
     while (delivered < net.inbox.size() && isMessageQueueRunning && !SceneManager::IsLoading()) {

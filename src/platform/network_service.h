@@ -8,7 +8,7 @@
 //
 // Connection states, in the order a session goes through them:
 //   Disconnected -> Connecting -> ConnectedToServer <-> InLobby
-//   ConnectedToServer or InLobby -> Joining -> InRoom -> ConnectedToServer (left)
+//   ConnectedToServer or InLobby -> Joining -> InRoom -> Leaving -> ConnectedToServer
 // and back to Disconnected from anywhere when the connection ends (with a reason).
 //
 // Every method is called on the game thread. Operations return at once; their outcome
@@ -34,7 +34,7 @@ struct NetPlayer {
 using NetValue = std::variant<int, float, bool, std::string, NetPlayer>;
 using NetProperties = std::map<std::string, NetValue>;
 
-enum class NetState { Disconnected, Connecting, ConnectedToServer, InLobby, Joining, InRoom };
+enum class NetState { Disconnected, Connecting, ConnectedToServer, InLobby, Joining, InRoom, Leaving };
 // Readable name of a state ("InLobby"), for logs and the automation driver.
 const char* NetStateName(NetState state);
 
@@ -120,9 +120,12 @@ struct Instantiated { int viewId; std::string templateName; NetPlayer owner; Vec
                       Quaternion rotation; int group; uint32_t requestNumber; };
 struct Destroyed { std::vector<int> viewIds; };
 struct SceneLoadRequested { std::string scene; };
-struct PoseReceived { int viewId; NetPlayer sender; KitePose pose; double sentAt; };
-struct FightStarted { int fightId; NetPlayer first; NetPlayer second; };
-struct FightOutcome { int fightId; NetPlayer winner; NetPlayer loser; };
+// `time`: network time of the pose as the service knows it (its arrival here at the latest).
+struct PoseReceived { int viewId; NetPlayer sender; KitePose pose; double time; };
+// The server's arbiter took up a fight: `defender`'s string was entered by `attacker`'s.
+struct FightStarted { NetPlayer defender; NetPlayer attacker; double decideAt; };
+// The arbiter's decision, from the speeds each side last sent.
+struct FightOutcome { NetPlayer winner; NetPlayer loser; float winnerSpeed; float loserSpeed; };
 }  // namespace NetEvents
 
 using NetEvent = std::variant<NetEvents::StateChanged, NetEvents::RoomListUpdated, NetEvents::JoinedRoom,
@@ -143,13 +146,16 @@ public:
     virtual void Disconnect() = 0;
     // Pumps the connection and appends what arrived, in order. `now` is real seconds.
     virtual void Poll(double now, std::vector<NetEvent>& events) = 0;
+    // While held, Poll keeps the connection alive but hands over nothing (a scene load, a
+    // paused queue); the room and its members stay as the events handed over left them.
+    virtual void HoldMessages(bool hold) = 0;
 
     virtual NetState state() const = 0;
     // True while the server answers (the game's internet reachability).
     virtual bool serverAnswers() const = 0;
     // The server's clock in seconds, the same on every client within a few milliseconds,
     // never going back; 0 before the first sync. `now` is real seconds.
-    virtual double time(double now) const = 0;
+    virtual double time(double now) = 0;
 
     virtual void SetNickName(const std::string& nickName) = 0;
     virtual std::string nickName() const = 0;

@@ -77,6 +77,9 @@ namespace kite::wire {
 
 constexpr char kApplicationId[] = "kite-festival";
 constexpr uint32_t kProtocolVersion = 1;
+// Chosen: 7777, a port games commonly use and free on a desktop; kite-server listens there
+// unless told otherwise, and the game looks for a server there when none is given.
+constexpr uint16_t kDefaultPort = 7777;
 
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kPoseChannel = 1;
