@@ -167,7 +167,7 @@ TEST_F(NetworkTest, APausedQueueKeepsMessagesInOrderUntilItRunsAgain) {
     Arrive(Call(1001, "PatchData", {0}));
     Headless::AdvanceFrames(2);
     EXPECT_TRUE(kite->GetComponent<Receiver>()->heard.empty());
-    EXPECT_EQ(Network::pendingCount(), 2u);
+    EXPECT_EQ(service->arriving.size(), 2u);  // held by the service, in order
 
     Network::isMessageQueueRunning = true;
     Headless::AdvanceFrames(1);
