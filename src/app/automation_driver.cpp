@@ -114,17 +114,26 @@ std::string PathOf(const GameObject& o) {
 
 // One frame of the game: headless by default, or the window's when a script drives it.
 std::function<void()> stepFrame = [] { Headless::AdvanceFrames(1); };
+// Whether the session is to end now (a signal asked the game to quit).
+std::function<bool()> stopRequested = [] { return false; };
 
-void AdvanceFrames(int count) {
-    for (int i = 0; i < count; ++i) stepFrame();
+// False when a stop cut the frames short.
+bool AdvanceFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (stopRequested()) return false;
+        stepFrame();
+    }
+    return true;
 }
+
+json Interrupted() { return Error("interrupted: the game is quitting"); }
 
 json AdvanceGameSeconds(double seconds) {
     double target = Time::timeAsDouble + seconds;
     double stalledSince = Time::realtimeSinceStartup;
     double lastGameTime = Time::timeAsDouble;
     while (Time::timeAsDouble + 1e-9 < target && !Application::quitRequested()) {
-        AdvanceFrames(1);
+        if (!AdvanceFrames(1)) return Interrupted();
         if (Time::timeAsDouble > lastGameTime) {
             lastGameTime = Time::timeAsDouble;
             stalledSince = Time::realtimeSinceStartup;
@@ -302,8 +311,9 @@ std::string Dump(const json& answer) {
 
 }  // namespace
 
-AutomationDriver::AutomationDriver(std::function<void()> frame) {
+AutomationDriver::AutomationDriver(std::function<void()> frame, std::function<bool()> stop) {
     if (frame) stepFrame = std::move(frame);
+    if (stop) stopRequested = std::move(stop);
 }
 
 std::string AutomationDriver::Execute(const std::string& line) {
@@ -317,8 +327,7 @@ std::string AutomationDriver::Execute(const std::string& line) {
         if (w.size() != 2 || !ParseNumber(w[1], count) || count < 0 || count > kMostFramesPerCommand) {
             answer = Error("frames needs a count from 0 to " + std::to_string(kMostFramesPerCommand));
         } else {
-            AdvanceFrames(count);
-            answer = {{"ok", true}, {"frame", Time::frameCount}};
+            answer = AdvanceFrames(count) ? json{{"ok", true}, {"frame", Time::frameCount}} : Interrupted();
         }
     } else if (command == "seconds") {
         double seconds;
@@ -429,7 +438,7 @@ nlohmann::json AutomationDriver::Touch(const std::vector<std::string>& w) {
 }
 
 void AutomationDriver::Run(std::istream& in, std::ostream& out) {
-    for (std::string line; !finished_ && std::getline(in, line);) {
+    for (std::string line; !finished_ && !stopRequested() && std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         out << Execute(line) << '\n' << std::flush;
     }

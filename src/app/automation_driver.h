@@ -50,11 +50,13 @@
 
 class AutomationDriver {
 public:
-    // `frame` runs one frame of the game (the window's, for a script); empty runs headless frames.
-    explicit AutomationDriver(std::function<void()> frame = {});
+    // `frame` runs one frame of the game (the window's, for a script); empty runs headless
+    // frames. `stop` says the session is to end now: no further frame or command is run,
+    // and a frames or seconds command it cuts short answers an error.
+    explicit AutomationDriver(std::function<void()> frame = {}, std::function<bool()> stop = {});
     // Answers one command line with one JSON line (without the newline).
     std::string Execute(const std::string& line);
-    // Reads commands until the input ends or `quit`, writing one answer per line.
+    // Reads commands until the input ends, `quit` or a stop, writing one answer per line.
     void Run(std::istream& in, std::ostream& out);
     // A `quit` was answered.
     bool finished() const { return finished_; }
