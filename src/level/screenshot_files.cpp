@@ -60,9 +60,19 @@ std::optional<CapturedFrame> Read(const fs::path& folder, std::string_view name)
         Debug::LogWarning("screenshot \"" + std::string(name) + "\" refused: not a screenshot in the data folder");
         return std::nullopt;
     }
+    // Read on the game thread, so checked before a byte is read.
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(*path, error);
+    if (!error && size > kLargestFileBytes) {
+        Debug::LogWarning("screenshot " + path->string() + " refused: " + std::to_string(size) +
+                          " bytes, more than a capture of the largest screen (" + std::to_string(kLargestFileBytes) +
+                          ")");
+        return std::nullopt;
+    }
     std::ifstream in(*path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    std::vector<uint8_t> bytes(error ? 0 : size_t(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (error || !in || in.gcount() != std::streamsize(bytes.size())) {
         Debug::LogWarning("screenshot " + path->string() + " could not be read");
         return std::nullopt;
     }
