@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +67,29 @@ TEST(AutomationDriver, AnswersEveryCommandAndRefusesBadOnesWithoutChangingAnythi
         EXPECT_FALSE(a[size_t(i)]["error"].get<std::string>().empty());
     }
     EXPECT_EQ(a[16]["ok"], true);
+}
+
+TEST(AutomationDriver, HelpListsEveryCommandItAnswers) {
+    DriverSession game({"--scene", "FlightTest"});
+    json help = game.Send("help");
+    ASSERT_EQ(help["ok"], true) << help.dump();
+    std::vector<std::string> names;
+    for (const json& line : help["commands"]) {
+        const std::string text = line.get<std::string>();
+        names.push_back(text.substr(0, text.find_first_of(" :")));
+        EXPECT_GT(text.size(), names.back().size() + 3) << "a line of help: " << text;
+    }
+    for (const char* documented : {"frames", "seconds", "press", "type", "tap", "swipe", "touch", "key", "hold",
+                                   "text", "active", "interactable", "position", "ai-kites", "get-int", "set-string",
+                                   "flag", "flags", "scene", "load", "buttons", "screenshot", "quit"})
+        EXPECT_NE(std::find(names.begin(), names.end(), documented), names.end()) << documented;
+    // Each, bare, is answered as a command of its own (quit ends the session, so it is last).
+    for (const std::string& name : names) {
+        if (name == "quit") continue;
+        json answer = game.Send(name);
+        EXPECT_EQ(answer.value("error", "").find("unknown command"), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(game.Quit(), 0);
 }
 
 TEST(AutomationDriver, WaitsBeyondAnHourOrNotFiniteAreRefusedAtOnce) {
