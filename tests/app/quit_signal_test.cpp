@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "menus/stored_keys.h"
+#include "child_process.h"
 #include "platform/stored_settings.h"
 
 namespace {
@@ -34,34 +34,13 @@ constexpr int kExitTimeoutMilliseconds = 10000;
 // and error together) collected. It is killed and reaped when it outlives the object.
 class Child {
 public:
-    Child(const std::vector<std::string>& words, const std::vector<std::pair<std::string, std::string>>& env,
-          int extraFd = -1) {
-        int toChild[2], fromChild[2];
-        if (::pipe2(toChild, O_CLOEXEC) != 0) return;
-        if (::pipe2(fromChild, O_CLOEXEC) != 0) {
-            ::close(toChild[0]);
-            ::close(toChild[1]);
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(toChild[0], STDIN_FILENO);
-            ::dup2(fromChild[1], STDOUT_FILENO);
-            ::dup2(fromChild[1], STDERR_FILENO);
-            if (extraFd == 3) ::fcntl(3, F_SETFD, 0);
-            else if (extraFd >= 0) ::dup2(extraFd, 3);
-            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-            std::vector<std::string> argv = words;
-            std::vector<char*> pointers;
-            for (std::string& w : argv) pointers.push_back(w.data());
-            pointers.push_back(nullptr);
-            ::execvp(pointers[0], pointers.data());
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
+    Child(const std::vector<std::string>& words, const ChildOptions& options) {
+        // A child that has died must show as a failed write, not end the test binary.
+        ::signal(SIGPIPE, SIG_IGN);
+        ChildPipes child = StartChild(words, options);
+        pid_ = child.pid;
+        in_ = child.in;
+        out_ = child.out;
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -130,9 +109,11 @@ public:
     XServer() {
         int chosen[2];
         if (::pipe2(chosen, O_CLOEXEC) != 0) return;
+        ChildOptions options;
+        options.fdAsThree = chosen[1];
         server_ = std::make_unique<Child>(
             std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
-            std::vector<std::pair<std::string, std::string>>{}, chosen[1]);
+            options);
         ::close(chosen[1]);
         const auto deadline = Clock::now() + std::chrono::milliseconds(kReadyTimeoutMilliseconds);
         std::string number;
@@ -193,7 +174,10 @@ TEST(QuitSignal, EndsEveryModeAsItsOwnQuitDoesAndCommitsTheSettings) {
             fs::temp_directory_path() / ("kite-signal-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
         fs::remove_all(data);
         std::vector<std::string> words = {binary, "--scene", "HomeScreen", "--data-dir", data.string()};
-        std::vector<std::pair<std::string, std::string>> env = {{"SDL_AUDIODRIVER", "dummy"}};
+        ChildOptions options;
+        options.errorToOutput = true;
+        auto& env = options.environment;
+        env.push_back({"SDL_AUDIODRIVER", "dummy"});
         if (c.mode != Mode::Driver) env.push_back({"ASAN_OPTIONS", windowSanitizer});
         if (c.mode == Mode::Driver) words.push_back("--headless");
         if (c.mode == Mode::Script) words.insert(words.end(), {"--script", "-"});
@@ -206,7 +190,7 @@ TEST(QuitSignal, EndsEveryModeAsItsOwnQuitDoesAndCommitsTheSettings) {
             env.push_back({"DISPLAY", x.display()});
         }
 
-        Child game(words, env);
+        Child game(words, options);
         ASSERT_GT(game.pid(), 0);
         const bool driven = c.mode == Mode::Driver || c.mode == Mode::Script;
         if (driven) {
@@ -224,7 +208,7 @@ TEST(QuitSignal, EndsEveryModeAsItsOwnQuitDoesAndCommitsTheSettings) {
         EXPECT_EQ(game.output().find("\"frame\":"), std::string::npos) << "the long command was cut short";
 
         ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
-        EXPECT_FALSE(StoredSettings::ReadString(Keys::EXIT_TIME).empty()) << "the quit callbacks ran";
+        EXPECT_FALSE(StoredSettings::ReadString("EXIT_TIME").empty()) << "the quit callbacks ran";
         if (driven) {
             EXPECT_EQ(StoredSettings::ReadInt("SignalTest"), 4321);
         }
