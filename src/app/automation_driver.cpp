@@ -61,7 +61,7 @@ constexpr int kHeldFinger = 1;
 // A `seconds` command gives up when the game clock has not moved for this long.
 constexpr double kStoppedClockGiveUpRealSeconds = 5.0;
 // Chosen: one command advances the game at most an hour, its longest timer (the free-coin
-// wait); that is answered within half a minute here, and a longer wait is several commands.
+// wait), a few seconds of work in a release build; a longer wait is several commands.
 constexpr double kMostSecondsPerCommand = 3600.0;
 constexpr int kMostFramesPerCommand = int(kMostSecondsPerCommand / Headless::kFrameSeconds + 0.5);
 

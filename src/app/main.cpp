@@ -14,8 +14,8 @@
 //       answering on standard output; `screenshot PATH` saves what is drawn
 //   kite --headless [--scene NAME] [--seed N] [--data-dir DIR]
 //       the automation driver: commands on standard input, one JSON answer per line
-//       (app/automation_driver.h lists the commands); starts in scene NAME; --seed N
-//       makes the game's random draws repeat
+//       (`help` lists the commands, app/automation_driver.cpp describes them); starts
+//       in scene NAME; --seed N makes the game's random draws repeat
 //
 // --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live. SIGINT and
 // SIGTERM quit every mode as the game's own quit does, committing the settings.

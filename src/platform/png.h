@@ -41,5 +41,4 @@ enum class Existing {
 // image under that name. False (and logged) on any failure.
 bool Write(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba,
            Existing existing = Existing::Replace);
-
 }  // namespace Png
