@@ -1,10 +1,31 @@
+// The automation driver's protocol.
+//
+// Commands come on the input one a line; empty lines and lines starting with "#" are
+// skipped. A command is its name and words separated by spaces; some take the rest of the
+// line as it is (a text to type, a string to store). Each is answered by one JSON line,
+// {"ok":true,...} or {"ok":false,"error":"..."}, and a refused command changes nothing.
+// A line that is not UTF-8 is refused, and so is an answer that would hold text that is
+// not (a stored string may hold any bytes).
+//
+// PATH names an element: an object's name, or names joined by "/" from an object down to
+// a descendant ("Canvas/Dhil"). Pixels are screen pixels with the origin bottom left. A
+// frame is 1/60 s of game time; one command advances the game at most an hour.
+//
+// The commands are the rows of Commands() below (`help` lists them): a name, the shape of
+// what follows it (checked before the handler runs, refused with the row's own words),
+// the handler, and one line of help. `quit`, the end of the input, or a stop asked by the
+// game's owner (SIGINT, SIGTERM) ends the session; a frames or seconds command cut short
+// by a stop answers an error.
+
 #include "app/automation_driver.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -40,7 +61,7 @@ constexpr int kHeldFinger = 1;
 // A `seconds` command gives up when the game clock has not moved for this long.
 constexpr double kStoppedClockGiveUpRealSeconds = 5.0;
 // Chosen: one command advances the game at most an hour, its longest timer (the free-coin
-// wait); that is answered within half a minute here, and a longer wait is several commands.
+// wait), a few seconds of work in a release build; a longer wait is several commands.
 constexpr double kMostSecondsPerCommand = 3600.0;
 constexpr int kMostFramesPerCommand = int(kMostSecondsPerCommand / Headless::kFrameSeconds + 0.5);
 
@@ -114,17 +135,26 @@ std::string PathOf(const GameObject& o) {
 
 // One frame of the game: headless by default, or the window's when a script drives it.
 std::function<void()> stepFrame = [] { Headless::AdvanceFrames(1); };
+// Whether the session is to end now (a signal asked the game to quit).
+std::function<bool()> stopRequested = [] { return false; };
 
-void AdvanceFrames(int count) {
-    for (int i = 0; i < count; ++i) stepFrame();
+// False when a stop cut the frames short.
+bool AdvanceFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (stopRequested()) return false;
+        stepFrame();
+    }
+    return true;
 }
+
+json Interrupted() { return Error("interrupted: the game is quitting"); }
 
 json AdvanceGameSeconds(double seconds) {
     double target = Time::timeAsDouble + seconds;
     double stalledSince = Time::realtimeSinceStartup;
     double lastGameTime = Time::timeAsDouble;
     while (Time::timeAsDouble + 1e-9 < target && !Application::quitRequested()) {
-        AdvanceFrames(1);
+        if (!AdvanceFrames(1)) return Interrupted();
         if (Time::timeAsDouble > lastGameTime) {
             lastGameTime = Time::timeAsDouble;
             stalledSince = Time::realtimeSinceStartup;
@@ -262,34 +292,6 @@ json AiKites() {
     return {{"ok", true}, {"kites", kites}};
 }
 
-json Settings(const std::vector<std::string>& w, const std::string& line) {
-    const std::string& command = w[0];
-    static const std::vector<std::string> known = {"get-int", "get-float", "get-string",
-                                                   "set-int", "set-float", "set-string"};
-    if (std::find(known.begin(), known.end(), command) == known.end())
-        return Error("unknown command \"" + command + "\"");
-    if (w.size() < 2) return Error(command + " needs a key");
-    const std::string& key = w[1];
-    if (command == "get-int") return {{"ok", true}, {"value", StoredSettings::ReadInt(key)}};
-    if (command == "get-float") return {{"ok", true}, {"value", StoredSettings::ReadFloat(key)}};
-    if (command == "get-string") return {{"ok", true}, {"value", StoredSettings::ReadString(key)}};
-    if (command == "set-string") {
-        StoredSettings::WriteString(key, RestAfterWords(line, 2));
-        return Ok();
-    }
-    if (w.size() != 3) return Error(command + " needs a key and a value");
-    if (command == "set-int") {
-        int value;
-        if (!ParseNumber(w[2], value)) return Error("\"" + w[2] + "\" is not a whole number");
-        StoredSettings::WriteInt(key, value);
-        return Ok();
-    }
-    float value;
-    if (!ParseNumber(w[2], value)) return Error("\"" + w[2] + "\" is not a number");
-    StoredSettings::WriteFloat(key, value);
-    return Ok();
-}
-
 // JSON text is UTF-8, and a stored string may hold any bytes: such an answer is refused
 // whole rather than ending the session.
 std::string Dump(const json& answer) {
@@ -300,121 +302,235 @@ std::string Dump(const json& answer) {
     }
 }
 
+// Every word after the name as a number, for `tap` and `swipe`; the refusal of the first
+// word that is not one.
+std::optional<json> ParseNumbers(const std::vector<std::string>& words, std::vector<float>& numbers) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        float v;
+        if (!ParseNumber(words[i], v)) return Error("\"" + words[i] + "\" is not a number");
+        numbers.push_back(v);
+    }
+    return std::nullopt;
+}
+
+template <class T>
+json WriteSetting(const std::vector<std::string>& words, void (*write)(const std::string&, T), const char* notA) {
+    if (words.size() != 3) return Error(words[0] + " needs a key and a value");
+    T value;
+    if (!ParseNumber(words[2], value)) return Error("\"" + words[2] + "\" is not " + notA);
+    write(words[1], value);
+    return Ok();
+}
+
 }  // namespace
 
-AutomationDriver::AutomationDriver(std::function<void()> frame) {
+// What may follow a command's name, as its help shows it and as Execute checks it.
+struct AutomationDriver::Shape {
+    std::string synopsis;  // "PATH TEXT"
+    size_t fewest = 0;     // words after the name
+    size_t most = 0;       // kAnyWords: any number, or the rest of the line
+    std::string refusal;   // the answer's error after the name when the words do not fit
+};
+
+// One line to answer: its words (the name first) and the whole line.
+struct AutomationDriver::Call {
+    const std::vector<std::string>& words;
+    const std::string& line;
+    const Command& command;
+
+    const std::string& operator[](size_t i) const { return words[i]; }
+    // The command's own refusal ("press needs one element path").
+    json Refused() const;
+};
+
+struct AutomationDriver::Command {
+    using Handler = json (*)(AutomationDriver& driver, const Call& call);
+
+    std::string name;
+    Shape arguments;
+    Handler handler;
+    std::string help;  // one line: what it does and what it answers
+};
+
+json AutomationDriver::Call::Refused() const { return Error(command.name + " " + command.arguments.refusal); }
+
+const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
+    constexpr size_t kAnyWords = SIZE_MAX;
+    const std::string kOnePath = "needs one element path";
+    static const std::vector<Command> commands = {
+        {"frames", {"N", 1, 1, "needs a count from 0 to " + std::to_string(kMostFramesPerCommand)},
+         [](AutomationDriver&, const Call& c) {
+             int count;
+             if (!ParseNumber(c[1], count) || count < 0 || count > kMostFramesPerCommand) return c.Refused();
+             return AdvanceFrames(count) ? json{{"ok", true}, {"frame", Time::frameCount}} : Interrupted();
+         },
+         "advance N frames (1/60 s each), at most 216000 (an hour); answers the frame count"},
+        {"seconds", {"S", 1, 1, "needs a number from 0 to " + std::to_string(int(kMostSecondsPerCommand))},
+         [](AutomationDriver&, const Call& c) {
+             double seconds;
+             // NaN fails every comparison and so is refused with the infinities.
+             if (!ParseNumber(c[1], seconds) || !(seconds >= 0 && seconds <= kMostSecondsPerCommand))
+                 return c.Refused();
+             return AdvanceGameSeconds(seconds);
+         },
+         "advance until S more seconds of game time, at most 3600, have passed (fails while the clock is "
+         "stopped); answers the game time"},
+        {"press", {"PATH", 1, 1, kOnePath}, [](AutomationDriver&, const Call& c) { return Press(c[1]); },
+         "click the button on the element PATH"},
+        {"type", {"PATH TEXT", 2, kAnyWords, "needs an element path and the text"},
+         [](AutomationDriver&, const Call& c) { return Type(c[1], RestAfterWords(c.line, 2)); },
+         "type TEXT (the rest of the line, spaces and all) into the text field PATH; answers its text"},
+        {"tap", {"X Y", 0, kAnyWords, "needs X Y"},
+         [](AutomationDriver&, const Call& c) {
+             std::vector<float> n;
+             if (std::optional<json> refused = ParseNumbers(c.words, n)) return *refused;
+             return n.size() == 2 ? TouchAndRelease({n[0], n[1]}, {n[0], n[1]}, 0) : c.Refused();
+         },
+         "a touch down and up at pixel (X, Y), origin bottom left"},
+        {"swipe", {"X1 Y1 X2 Y2", 0, kAnyWords, "needs X1 Y1 X2 Y2"},
+         [](AutomationDriver&, const Call& c) {
+             std::vector<float> n;
+             if (std::optional<json> refused = ParseNumbers(c.words, n)) return *refused;
+             return n.size() == 4 ? TouchAndRelease({n[0], n[1]}, {n[2], n[3]}, kSwipeFrames) : c.Refused();
+         },
+         "a touch moved from (X1, Y1) to (X2, Y2) over a few frames"},
+        {"touch", {"down X Y|move X Y|up", 0, kAnyWords, "needs down X Y, move X Y or up"},
+         [](AutomationDriver& d, const Call& c) { return d.Touch(c); },
+         "put the held finger down at pixel (X, Y), move it there, or lift it (one frame each)"},
+        {"key", {"NAME", 1, 1, "needs one of up, down, left, right, back, space"},
+         [](AutomationDriver&, const Call& c) {
+             KeyCode key;
+             if (!KeyFor(c[1], key)) return c.Refused();
+             Input::QueueKeyDown(key);
+             Input::QueueKeyUp(key);
+             AdvanceFrames(2);
+             return Ok();
+         },
+         "press and release up, down, left, right, back (the phone's back key) or space"},
+        {"hold", {"BUTTON on|off", 2, 2, "needs a button name and on or off"},
+         [](AutomationDriver&, const Call& c) {
+             if (c[2] != "on" && c[2] != "off") return c.Refused();
+             Input::SetButton(c[1], c[2] == "on");
+             return Ok();
+         },
+         "hold or release a virtual button (\"moveLeft\", \"JoyPress\")"},
+        {"text", {"PATH", 1, 1, kOnePath}, [](AutomationDriver&, const Call& c) { return ReadElement("text", c[1]); },
+         "the Text of the element PATH, tags included"},
+        {"active", {"PATH", 1, 1, kOnePath},
+         [](AutomationDriver&, const Call& c) { return ReadElement("active", c[1]); },
+         "whether the element PATH is active in the hierarchy"},
+        {"interactable", {"PATH", 1, 1, kOnePath},
+         [](AutomationDriver&, const Call& c) { return ReadElement("interactable", c[1]); },
+         "whether the Button of the element PATH can be pressed"},
+        {"position", {"PATH", 1, 1, kOnePath}, [](AutomationDriver&, const Call& c) { return Position(c[1]); },
+         "the element's world position and its place on the screen (an interface element: its "
+         "rectangle's centre and size; an object: through the main camera, null when behind it)"},
+        {"ai-kites", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return AiKites(); },
+         "every AI kite flying: kite and string ends, world and screen, in a string fight, cut"},
+        {"get-int", {"KEY", 1, kAnyWords, "needs a key"},
+         [](AutomationDriver&, const Call& c) { return json{{"ok", true}, {"value", StoredSettings::ReadInt(c[1])}}; },
+         "the stored int under KEY"},
+        {"get-float", {"KEY", 1, kAnyWords, "needs a key"},
+         [](AutomationDriver&, const Call& c) {
+             return json{{"ok", true}, {"value", StoredSettings::ReadFloat(c[1])}};
+         },
+         "the stored float under KEY"},
+        {"get-string", {"KEY", 1, kAnyWords, "needs a key"},
+         [](AutomationDriver&, const Call& c) {
+             return json{{"ok", true}, {"value", StoredSettings::ReadString(c[1])}};
+         },
+         "the stored string under KEY"},
+        {"set-int", {"KEY VALUE", 1, kAnyWords, "needs a key"},
+         [](AutomationDriver&, const Call& c) { return WriteSetting<int>(c.words, StoredSettings::WriteInt, "a whole number"); },
+         "store the int VALUE under KEY"},
+        {"set-float", {"KEY VALUE", 1, kAnyWords, "needs a key"},
+         [](AutomationDriver&, const Call& c) { return WriteSetting<float>(c.words, StoredSettings::WriteFloat, "a number"); },
+         "store the float VALUE under KEY"},
+        {"set-string", {"KEY VALUE", 1, kAnyWords, "needs a key"},
+         [](AutomationDriver&, const Call& c) {
+             StoredSettings::WriteString(c[1], RestAfterWords(c.line, 2));
+             return Ok();
+         },
+         "store VALUE, the rest of the line, under KEY"},
+        {"flag", {"NAME", 0, kAnyWords, ""},
+         [](AutomationDriver&, const Call& c) {
+             auto it = c.words.size() == 2 ? Flags().find(c[1]) : Flags().end();
+             return it == Flags().end() ? Error("no flag \"" + (c.words.size() > 1 ? c[1] : "") + "\"")
+                                        : json{{"ok", true}, {"value", it->second()}};
+         },
+         "a shared game value (\"Playarea.CHK_GameOver\", \"FlyingKite.Val_Dhil\")"},
+        {"flags", {"", 0, kAnyWords, ""},
+         [](AutomationDriver&, const Call&) {
+             json names = json::array();
+             for (auto& [name, read] : Flags()) names.push_back(name);
+             return json{{"ok", true}, {"flags", names}};
+         },
+         "the names `flag` knows"},
+        {"scene", {"", 0, kAnyWords, ""},
+         [](AutomationDriver&, const Call&) { return json{{"ok", true}, {"scene", SceneManager::ActiveSceneName()}}; },
+         "the active scene's name"},
+        {"load", {"SCENE", 0, kAnyWords, ""},
+         [](AutomationDriver&, const Call& c) {
+             if (c.words.size() != 2 || !SceneManager::IsRegistered(c[1]))
+                 return Error("no scene \"" + (c.words.size() > 1 ? c[1] : "") + "\"");
+             SceneManager::LoadScene(c[1]);
+             AdvanceFrames(1);
+             return json{{"ok", true}, {"scene", SceneManager::ActiveSceneName()}};
+         },
+         "load the scene SCENE at the end of the next frame"},
+        {"buttons", {"", 0, kAnyWords, ""}, [](AutomationDriver&, const Call&) { return VisibleButtons(); },
+         "the paths of the buttons on screen that can be pressed"},
+        {"screenshot", {"PATH", 1, 1, "needs one file path"},
+         [](AutomationDriver&, const Call& c) {
+             // A script may name any path, so only a new file is ever made there.
+             return ScreenCapture::CaptureToPng(c[1], Png::Existing::Refuse) ? json{{"ok", true}, {"path", c[1]}}
+                                                                            : Error("could not save \"" + c[1] + "\"");
+         },
+         "save the last drawn frame as a PNG in a new file PATH (refused when anything is there "
+         "already; headless: a small picture)"},
+        {"help", {"", 0, kAnyWords, ""},
+         [](AutomationDriver&, const Call&) {
+             json lines = json::array();
+             for (const Command& command : Commands())
+                 lines.push_back(command.name + (command.arguments.synopsis.empty() ? "" : " ") +
+                                 command.arguments.synopsis + ": " + command.help);
+             return json{{"ok", true}, {"commands", lines}};
+         },
+         "these lines"},
+        {"quit", {"", 0, kAnyWords, ""},
+         [](AutomationDriver& d, const Call&) {
+             Application::Quit();
+             AdvanceFrames(1);
+             d.finished_ = true;
+             return Ok();
+         },
+         "end the session; the settings are committed"},
+    };
+    return commands;
+}
+
+AutomationDriver::AutomationDriver(std::function<void()> frame, std::function<bool()> stop) {
     if (frame) stepFrame = std::move(frame);
+    if (stop) stopRequested = std::move(stop);
 }
 
 std::string AutomationDriver::Execute(const std::string& line) {
     if (Utf8::Sanitize(line) != line) return Error("the command is not UTF-8 text").dump();
-    std::vector<std::string> w = Words(line);
-    if (w.empty()) return Error("empty command").dump();
-    const std::string& command = w[0];
-    json answer;
-    if (command == "frames") {
-        int count;
-        if (w.size() != 2 || !ParseNumber(w[1], count) || count < 0 || count > kMostFramesPerCommand) {
-            answer = Error("frames needs a count from 0 to " + std::to_string(kMostFramesPerCommand));
-        } else {
-            AdvanceFrames(count);
-            answer = {{"ok", true}, {"frame", Time::frameCount}};
-        }
-    } else if (command == "seconds") {
-        double seconds;
-        // NaN fails every comparison and so is refused with the infinities.
-        answer = w.size() == 2 && ParseNumber(w[1], seconds) && seconds >= 0 && seconds <= kMostSecondsPerCommand
-                     ? AdvanceGameSeconds(seconds)
-                     : Error("seconds needs a number from 0 to " + std::to_string(int(kMostSecondsPerCommand)));
-    } else if (command == "press") {
-        answer = w.size() == 2 ? Press(w[1]) : Error("press needs one element path");
-    } else if (command == "type") {
-        // The text is the rest of the line after the path, spaces and all.
-        answer = w.size() >= 3 ? Type(w[1], RestAfterWords(line, 2)) : Error("type needs an element path and the text");
-    } else if (command == "tap" || command == "swipe") {
-        std::vector<float> numbers;
-        for (size_t i = 1; i < w.size(); ++i) {
-            float v;
-            if (!ParseNumber(w[i], v)) return Error("\"" + w[i] + "\" is not a number").dump();
-            numbers.push_back(v);
-        }
-        if (command == "tap" && numbers.size() == 2) {
-            answer = TouchAndRelease({numbers[0], numbers[1]}, {numbers[0], numbers[1]}, 0);
-        } else if (command == "swipe" && numbers.size() == 4) {
-            answer = TouchAndRelease({numbers[0], numbers[1]}, {numbers[2], numbers[3]}, kSwipeFrames);
-        } else {
-            answer = Error(command == "tap" ? "tap needs X Y" : "swipe needs X1 Y1 X2 Y2");
-        }
-    } else if (command == "touch") {
-        answer = Touch(w);
-    } else if (command == "key") {
-        KeyCode key;
-        if (w.size() != 2 || !KeyFor(w[1], key)) {
-            answer = Error("key needs one of up, down, left, right, back, space");
-        } else {
-            Input::QueueKeyDown(key);
-            Input::QueueKeyUp(key);
-            AdvanceFrames(2);
-            answer = Ok();
-        }
-    } else if (command == "hold") {
-        if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) {
-            answer = Error("hold needs a button name and on or off");
-        } else {
-            Input::SetButton(w[1], w[2] == "on");
-            answer = Ok();
-        }
-    } else if (command == "text" || command == "active" || command == "interactable") {
-        answer = w.size() == 2 ? ReadElement(command, w[1]) : Error(command + " needs one element path");
-    } else if (command.rfind("get-", 0) == 0 || command.rfind("set-", 0) == 0) {
-        answer = Settings(w, line);
-    } else if (command == "flag") {
-        auto it = w.size() == 2 ? Flags().find(w[1]) : Flags().end();
-        answer = it == Flags().end() ? Error("no flag \"" + (w.size() > 1 ? w[1] : "") + "\"")
-                                     : json{{"ok", true}, {"value", it->second()}};
-    } else if (command == "flags") {
-        json names = json::array();
-        for (auto& [name, read] : Flags()) names.push_back(name);
-        answer = {{"ok", true}, {"flags", names}};
-    } else if (command == "scene") {
-        answer = {{"ok", true}, {"scene", SceneManager::ActiveSceneName()}};
-    } else if (command == "load") {
-        if (w.size() != 2 || !SceneManager::IsRegistered(w[1])) {
-            answer = Error("no scene \"" + (w.size() > 1 ? w[1] : "") + "\"");
-        } else {
-            SceneManager::LoadScene(w[1]);
-            AdvanceFrames(1);
-            answer = {{"ok", true}, {"scene", SceneManager::ActiveSceneName()}};
-        }
-    } else if (command == "position") {
-        answer = w.size() == 2 ? Position(w[1]) : Error("position needs one element path");
-    } else if (command == "ai-kites") {
-        answer = w.size() == 1 ? AiKites() : Error("ai-kites takes nothing");
-    } else if (command == "buttons") {
-        answer = VisibleButtons();
-    } else if (command == "screenshot") {
-        if (w.size() != 2) {
-            answer = Error("screenshot needs one file path");
-        } else {
-            // A script may name any path, so only a new file is ever made there.
-            answer = ScreenCapture::CaptureToPng(w[1], Png::Existing::Refuse) ? json{{"ok", true}, {"path", w[1]}}
-                                                       : Error("could not save \"" + w[1] + "\"");
-        }
-    } else if (command == "quit") {
-        Application::Quit();
-        AdvanceFrames(1);
-        finished_ = true;
-        answer = Ok();
-    } else {
-        answer = Error("unknown command \"" + command + "\"");
-    }
-    return Dump(answer);
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) return Error("empty command").dump();
+    const auto& commands = Commands();
+    auto command = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == words[0]; });
+    if (command == commands.end()) return Dump(Error("unknown command \"" + words[0] + "\""));
+    const Call call{words, line, *command};
+    const size_t given = words.size() - 1;
+    if (given < command->arguments.fewest || given > command->arguments.most) return Dump(call.Refused());
+    return Dump(command->handler(*this, call));
 }
 
-nlohmann::json AutomationDriver::Touch(const std::vector<std::string>& w) {
+json AutomationDriver::Touch(const Call& c) {
+    const std::vector<std::string>& w = c.words;
     const bool up = w.size() == 2 && w[1] == "up";
-    if (!up && (w.size() != 4 || (w[1] != "down" && w[1] != "move")))
-        return Error("touch needs down X Y, move X Y or up");
+    if (!up && (w.size() != 4 || (w[1] != "down" && w[1] != "move"))) return c.Refused();
     Vector2 at = heldAt_;
     if (!up && (!ParseNumber(w[2], at.x) || !ParseNumber(w[3], at.y)))
         return Error("touch needs numbers for X and Y");
@@ -429,7 +545,7 @@ nlohmann::json AutomationDriver::Touch(const std::vector<std::string>& w) {
 }
 
 void AutomationDriver::Run(std::istream& in, std::ostream& out) {
-    for (std::string line; !finished_ && std::getline(in, line);) {
+    for (std::string line; !finished_ && !stopRequested() && std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         out << Execute(line) << '\n' << std::flush;
     }

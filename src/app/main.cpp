@@ -14,18 +14,25 @@
 //       answering on standard output; `screenshot PATH` saves what is drawn
 //   kite --headless [--scene NAME] [--seed N] [--data-dir DIR]
 //       the automation driver: commands on standard input, one JSON answer per line
-//       (app/automation_driver.h lists the commands); starts in scene NAME; --seed N
-//       makes the game's random draws repeat
+//       (`help` lists the commands, app/automation_driver.cpp describes them); starts
+//       in scene NAME; --seed N makes the game's random draws repeat
 //
-// --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live.
+// --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live. SIGINT and
+// SIGTERM quit every mode as the game's own quit does, committing the settings.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,8 +59,54 @@ constexpr int kFramesPerStatusLine = 60;  // one line a second at 60 frames a se
 constexpr int kDefaultScreenshotFrames = 60;
 
 std::atomic<bool> interrupted{false};
+int wakePipe[2] = {-1, -1};  // a byte is written on a signal, to wake a wait for input
 
-void OnSignal(int) { interrupted = true; }
+void OnSignal(int) {
+    const int savedErrno = errno;
+    interrupted = true;
+    if (wakePipe[1] >= 0) {
+        const ssize_t written = ::write(wakePipe[1], "", 1);  // a full pipe holds a wake-up already
+        (void)written;
+    }
+    errno = savedErrno;
+}
+
+// SIGINT and SIGTERM ask the game to quit as its own quit does, in every mode.
+void CatchQuitSignals() {
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+// Standard input for the driver's commands, ending early when a signal comes so that a
+// driver waiting for its next line quits at once.
+class InterruptibleInput : public std::streambuf {
+public:
+    InterruptibleInput() { setg(buffer_, buffer_, buffer_); }
+
+protected:
+    int_type underflow() override {
+        while (!interrupted) {
+            pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+            if (::poll(ready, wakePipe[0] >= 0 ? 2 : 1, -1) < 0) {
+                if (errno == EINTR) continue;
+                return traits_type::eof();
+            }
+            if (ready[0].revents == 0) continue;
+            const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return traits_type::eof();
+            setg(buffer_, buffer_, buffer_ + n);
+            return traits_type::to_int_type(buffer_[0]);
+        }
+        return traits_type::eof();
+    }
+
+private:
+    char buffer_[4096];
+};
+
+bool Interrupted() { return interrupted; }
 
 struct Options {
     double seconds = -1;  // negative: no limit
@@ -125,9 +178,11 @@ enum class DesktopResult { NoDisplay, Done, Failed };
 // the same pictures every run.
 DesktopResult PlayScript(DesktopWindow& window, const std::string& path) {
     window.RunFrame(DesktopWindow::kNominalFrameSeconds);  // the first scene is built, as headless
-    AutomationDriver driver([&window] { window.RunFrame(DesktopWindow::kNominalFrameSeconds); });
+    AutomationDriver driver([&window] { window.RunFrame(DesktopWindow::kNominalFrameSeconds); }, Interrupted);
     if (path == "-") {
-        driver.Run(std::cin, std::cout);
+        InterruptibleInput input;
+        std::istream in(&input);
+        driver.Run(in, std::cout);
     } else {
         std::ifstream file(path);
         if (!file) {
@@ -136,7 +191,7 @@ DesktopResult PlayScript(DesktopWindow& window, const std::string& path) {
         }
         driver.Run(file, std::cout);
     }
-    if (!driver.finished()) {
+    if (!Application::quitRequested()) {
         Application::Quit();
         window.RunFrame(DesktopWindow::kNominalFrameSeconds);
     }
@@ -175,8 +230,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options = ParseOptions(args);
     int exitCode = 0;
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    CatchQuitSignals();
 
     Application::ChooseDataFolder(args);
     Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
@@ -194,9 +248,11 @@ int main(int argc, char** argv) {
 
     if (options.headless) {
         Engine::Frame(Headless::kFrameSeconds);  // the first scene is built
-        AutomationDriver driver;
-        driver.Run(std::cin, std::cout);
-        if (!driver.finished()) {
+        AutomationDriver driver({}, Interrupted);
+        InterruptibleInput input;
+        std::istream in(&input);
+        driver.Run(in, std::cout);
+        if (!Application::quitRequested()) {
             Application::Quit();
             Engine::Frame(Headless::kFrameSeconds);
         }

@@ -60,12 +60,24 @@ std::optional<CapturedFrame> Read(const fs::path& folder, std::string_view name)
         Debug::LogWarning("screenshot \"" + std::string(name) + "\" refused: not a screenshot in the data folder");
         return std::nullopt;
     }
-    std::ifstream in(*path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    auto unreadable = [&] {
         Debug::LogWarning("screenshot " + path->string() + " could not be read");
         return std::nullopt;
+    };
+    // Read on the game thread, so its size is checked before a byte is read.
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(*path, error);
+    if (error) return unreadable();
+    if (size > kLargestFileBytes) {
+        Debug::LogWarning("screenshot " + path->string() + " refused: " + std::to_string(size) +
+                          " bytes, more than a capture of the largest screen (" + std::to_string(kLargestFileBytes) +
+                          ")");
+        return std::nullopt;
     }
+    std::ifstream in(*path, std::ios::binary);
+    std::vector<uint8_t> bytes(size_t(size), 0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!in || in.gcount() != std::streamsize(bytes.size())) return unreadable();
     std::optional<CapturedFrame> frame = DecodeCapturePng(bytes);
     if (!frame) Debug::LogWarning("screenshot " + path->string() + " could not be decoded");
     return frame;

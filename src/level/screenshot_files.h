@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/screen_capture.h"
 
 namespace ScreenshotFiles {
@@ -19,6 +20,10 @@ namespace ScreenshotFiles {
 inline constexpr std::string_view kNamePrefix = "Photo_";
 inline constexpr std::string_view kNameSuffix = ".png";
 inline constexpr int kLargestDecodedSidePixels = 16384;  // a larger image is refused
+// The file of a capture of the largest screen; a larger file is refused before it is read.
+// Upright, it has the most rows and so the most bytes.
+inline constexpr uint64_t kLargestFileBytes =
+    Png::EncodedBytes(ScreenCapture::kLargestScreenShortSide, ScreenCapture::kLargestScreenLongSide);
 
 // "Photo_" + at least one ASCII digit + ".png", and nothing else.
 bool IsScreenshotName(std::string_view name);
@@ -31,7 +36,8 @@ std::optional<std::filesystem::path> ExistingScreenshot(const std::filesystem::p
 // Deletes every screenshot file directly inside `folder`; returns how many went.
 int DeleteAll(const std::filesystem::path& folder);
 // Reads and decodes the screenshot `name` in `folder`; nothing (logged) when the name
-// or the place is refused, or the file cannot be read or decoded.
+// or the place is refused, the file is larger than any capture, or it cannot be read or
+// decoded.
 std::optional<CapturedFrame> Read(const std::filesystem::path& folder, std::string_view name);
 
 // Decodes a PNG of the kind the screen capture writes: 8-bit RGBA, not interlaced, its

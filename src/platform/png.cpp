@@ -8,8 +8,6 @@
 
 namespace {
 
-// Largest payload of one stored deflate block.
-constexpr size_t kMaxStoredBlockBytes = 65535;
 // IHDR's width and height are 31-bit.
 constexpr int kMaxDimensionPixels = 1 << 24;
 
@@ -76,7 +74,7 @@ std::vector<uint8_t> Png::Encode(int width, int height, const std::vector<uint8_
     std::vector<uint8_t> z = {0x78, 0x01};  // deflate, 32 KiB window, no dictionary
     size_t at = 0;
     do {
-        size_t n = std::min(kMaxStoredBlockBytes, raw.size() - at);
+        size_t n = std::min(Png::kMaxStoredBlockBytes, raw.size() - at);
         bool last = at + n == raw.size();
         z.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00 (stored)
         z.push_back(uint8_t(n));

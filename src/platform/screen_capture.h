@@ -35,4 +35,8 @@ public:
 
     static constexpr int kHeadlessWidth = 160;   // pixels
     static constexpr int kHeadlessHeight = 90;   // pixels
+    // Chosen: the largest screen a capture is taken of is an 8K one (7680 x 4320, either
+    // way up), beyond the displays the game is played on; it bounds what is read back.
+    static constexpr int kLargestScreenLongSide = 7680;   // pixels
+    static constexpr int kLargestScreenShortSide = 4320;  // pixels
 };

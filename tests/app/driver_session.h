@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "child_process.h"
+
 class DriverSession {
 public:
     static constexpr int kAnswerTimeoutMilliseconds = 30000;   // one command, however long it runs
@@ -42,35 +44,13 @@ public:
         std::vector<std::string> words = {binary, "--headless", "--data-dir", dataFolder_.string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
 
-        int toChild[2], fromChild[2];
         broken_ = "the game could not be started";
-        if (::pipe2(toChild, O_CLOEXEC) != 0) return;
-        if (::pipe2(fromChild, O_CLOEXEC) != 0) {
-            ::close(toChild[0]);
-            ::close(toChild[1]);
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(toChild[0], STDIN_FILENO);
-            ::dup2(fromChild[1], STDOUT_FILENO);
-            int devNull = ::open("/dev/null", O_WRONLY);
-            if (devNull >= 0) ::dup2(devNull, STDERR_FILENO);  // the log is kept in the data folder
-            std::vector<char*> argv;
-            for (std::string& w : words) argv.push_back(w.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        if (pid_ < 0) {
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            return;
-        }
-        in_ = toChild[1];
-        out_ = fromChild[0];
+        // Standard error is dropped: the log is kept in the data folder.
+        ChildPipes child = StartChild(words);
+        if (child.pid < 0) return;
+        pid_ = child.pid;
+        in_ = child.in;
+        out_ = child.out;
         broken_.clear();
     }
 

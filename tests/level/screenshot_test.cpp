@@ -12,6 +12,7 @@
 #include "level/screenshot_files.h"
 #include "level_fixture.h"
 #include "platform/application.h"
+#include "platform/debug.h"
 #include "platform/png.h"
 #include "platform/standin/share_sheet_standin.h"
 
@@ -120,6 +121,31 @@ TEST_F(ScreenshotTest, DecodesWhatTheCaptureWritesAndRefusesDamage) {
     }
     EXPECT_FALSE(ScreenshotFiles::DecodeCapturePng(std::vector<uint8_t>(file.begin(), file.end() - 20)));
     EXPECT_FALSE(ScreenshotFiles::DecodeCapturePng({}));
+}
+
+TEST_F(ScreenshotTest, AFileLargerThanAnyCaptureIsRefusedUnread) {
+    // A hole-filled file of 3 GiB takes no disk space, and reading it would take seconds.
+    const struct {
+        const char* name;
+        uint64_t bytes;
+        const char* logged;
+    } cases[] = {
+        {"Photo_1.png", 3ull << 30, "more than a capture of the largest screen"},
+        {"Photo_2.png", ScreenshotFiles::kLargestFileBytes + 1, "more than a capture of the largest screen"},
+        {"Photo_3.png", ScreenshotFiles::kLargestFileBytes, "could not be decoded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(data / c.name); }
+        fs::resize_file(data / c.name, c.bytes);
+        Debug::ClearRecentLines();
+        EXPECT_FALSE(ScreenshotFiles::Read(data, c.name));
+        EXPECT_TRUE(Debug::Logged(c.logged, LogLevel::Warning));
+        fs::remove(data / c.name);
+    }
+    // Turned either way, the largest screen's capture is within the bound.
+    EXPECT_LE(Png::EncodedBytes(ScreenCapture::kLargestScreenLongSide, ScreenCapture::kLargestScreenShortSide),
+              ScreenshotFiles::kLargestFileBytes);
 }
 
 TEST_F(ScreenshotTest, ScreenShotReplacesTheOldOneAndShowsItsPreview) {

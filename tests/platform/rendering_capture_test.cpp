@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -146,6 +147,15 @@ TEST(RenderingPng, EncodedImageDecodesToTheSamePixelsAcrossManyBlocks) {
 
     EXPECT_TRUE(Png::Encode(0, 4, {}).empty());
     EXPECT_TRUE(Png::Encode(2, 2, std::vector<uint8_t>(15)).empty());
+}
+
+TEST(RenderingPng, EncodedBytesIsTheSizeOfWhatEncodeMakes) {
+    // Shapes around the stored block's size: 16383 x 1 fills one block, 16384 x 1 needs two.
+    const std::pair<int, int> shapes[] = {{1, 1}, {3, 2}, {160, 90}, {16383, 1}, {16384, 1}, {1, 13107}, {200, 100}};
+    for (auto [w, h] : shapes) {
+        const std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 9);
+        EXPECT_EQ(Png::EncodedBytes(w, h), Png::Encode(w, h, rgba).size()) << w << " x " << h;
+    }
 }
 
 TEST_F(RenderingCaptureTest, HeadlessCaptureIsASolidImageOfTheFirstCamerasClearColour) {
