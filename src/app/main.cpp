@@ -17,7 +17,8 @@
 //       (`help` lists the commands, app/automation_driver.cpp describes them); starts
 //       in scene NAME; --seed N makes the game's random draws repeat
 //
-// --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live. SIGINT and
+// --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live.
+// --server HOST:PORT (or $KITE_SERVER) is the multiplayer server (app/online_service.h). SIGINT and
 // SIGTERM quit every mode as the game's own quit does, committing the settings.
 
 #include <fcntl.h>
@@ -32,12 +33,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/automation_driver.h"
+#include "app/online_service.h"
 #include "common/scene_names.h"
 #include "content/scenes/flight_test_scene.h"
 #include "content/scenes/scenes.h"
@@ -45,6 +48,7 @@
 #include "platform/debug.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/network.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/screen_capture.h"
@@ -239,6 +243,16 @@ int main(int argc, char** argv) {
     // The phone's ad networks, share sheet, game services and browser tabs are
     // stand-ins here; links are only recorded until the window exists.
     standin::InstallServiceStandIns(false);
+    std::string serverError;
+    std::optional<ServerChoice> server = ChooseServer(args, std::getenv("KITE_SERVER"), serverError);
+    if (!server) {
+        std::cerr << "kite: --server " << serverError << "\n";
+        return 2;
+    }
+    // Chosen: only the game in a window starts a local server by itself; a driven or
+    // scripted run (the tests) uses a server only where one is named.
+    if (options.headless || !options.script.empty() || !options.screenshot.empty()) server->embedded = false;
+    InstallOnlineService(*server, Application::dataFolder());
     RegisterAllScenes();
     if (!SceneManager::IsRegistered(options.scene)) {
         Debug::LogError("no scene named \"" + options.scene + "\"; starting in " + SceneNames::HomeScreen);
@@ -268,6 +282,7 @@ int main(int argc, char** argv) {
         if (result == DesktopResult::Failed) exitCode = 1;
     }
     Engine::Shutdown();
+    if (MultiplayerService* service = Network::Service()) service->Disconnect();
     StoredSettings::Close();
     return exitCode;
 }

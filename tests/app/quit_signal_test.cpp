@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST(QuitSignal, EndsEveryModeAsItsOwnQuitDoesAndCommitsTheSettings) {
         EXPECT_EQ(game.WaitExit(kExitTimeoutMilliseconds), 0) << game.output();
         EXPECT_EQ(game.output().find("\"frame\":"), std::string::npos) << "the long command was cut short";
 
-        ASSERT_TRUE(StoredSettings::Open(data / "settings.db"));
+        ASSERT_TRUE(SqliteSettings::Open(data / "settings.db"));
         EXPECT_FALSE(StoredSettings::ReadString("EXIT_TIME").empty()) << "the quit callbacks ran";
         if (driven) {
             EXPECT_EQ(StoredSettings::ReadInt("SignalTest"), 4321);

@@ -1,0 +1,196 @@
+#include "app/online_service.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+#include "platform/data_file.h"
+#include "platform/debug.h"
+#include "platform/net/net_service.h"
+#include "platform/network.h"
+#include "wire/protocol.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Chosen: the game's own version for the service's lobbies; games of another version never
+// meet this one. The chat presence manager's scene setting will take this over.
+const std::string kGameVersionCode = "1";
+// A server the game starts for itself exits once no client has been connected this long.
+constexpr int kEmbeddedIdleExitSeconds = 60;
+constexpr const char* kLoopback = "127.0.0.1";
+
+// `text` in quotes followed by `why`, for the messages below.
+std::string Quoted(std::string_view text, std::string_view why) {
+    std::string message(1, '"');
+    message.append(text);
+    message.append("\" ");
+    message.append(why);
+    return message;
+}
+
+bool ParsePort(std::string_view text, uint16_t& port) {
+    if (text.empty() || text.size() > 5) return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + unsigned(c - '0');
+    }
+    if (value == 0 || value > 65535) return false;
+    port = uint16_t(value);
+    return true;
+}
+
+// True when something already holds the UDP port on the loopback (a server, most likely).
+bool PortTaken(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ::inet_pton(AF_INET, kLoopback, &address.sin_addr);
+    const bool taken = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                       errno == EADDRINUSE;
+    ::close(fd);
+    return taken;
+}
+
+// kite-server beside the game, or where the build puts it; empty when there is none.
+fs::path FindServerBinary() {
+    if (const char* given = std::getenv("KITE_SERVER_BINARY")) return given;
+    std::error_code ec;
+    const fs::path game = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const fs::path& candidate : {game.parent_path() / "kite-server",
+                                      game.parent_path() / ".." / ".." / "server" / "kite-server"}) {
+        if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Starts `binary` detached from the game (its own session, adopted by init), with its
+// output appended to `logFile`. The game does not wait for it and it outlives the game.
+bool StartDetached(const fs::path& binary, const std::vector<std::string>& args, const fs::path& logFile) {
+    std::vector<std::string> all{binary.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::FILE* log = DataFile::OpenToAppend(logFile);
+    const int logFd = log ? ::fileno(log) : -1;
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        if (log) std::fclose(log);
+        return false;
+    }
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        ::setsid();
+        const int nullFd = ::open("/dev/null", O_RDWR);
+        if (nullFd >= 0) ::dup2(nullFd, 0);
+        const int outFd = logFd >= 0 ? logFd : nullFd;
+        if (outFd >= 0) {
+            ::dup2(outFd, 1);
+            ::dup2(outFd, 2);
+        }
+        if (::fork() == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::_exit(0);
+    }
+    if (log) std::fclose(log);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void StartEmbeddedServerIfMissing(uint16_t port, const fs::path& dataFolder) {
+    if (PortTaken(port)) return;
+    const fs::path binary = FindServerBinary();
+    if (binary.empty()) {
+        Debug::LogWarning("kite: no kite-server found beside the game; online play needs --server HOST:PORT");
+        return;
+    }
+    const fs::path log = dataFolder / "kite-server.log";
+    const std::vector<std::string> args{"--host", kLoopback, "--port", std::to_string(port), "--idle-exit",
+                                        std::to_string(kEmbeddedIdleExitSeconds)};
+    if (!StartDetached(binary, args, log)) {
+        Debug::LogWarning("kite: could not start " + binary.string());
+        return;
+    }
+    std::string line = "kite: started a local kite-server on ";
+    line += kLoopback;
+    line += " port " + std::to_string(port) + " (its log: " + log.string() + ")";
+    Debug::Log(line);
+}
+
+}  // namespace
+
+std::optional<ServerChoice> ParseServerAddress(std::string_view text, std::string& error) {
+    ServerChoice choice;
+    choice.port = kite::wire::kDefaultPort;
+    std::string_view host = text, port;
+    if (!text.empty() && text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos) {
+            error = Quoted(text, "has no closing ]");
+            return std::nullopt;
+        }
+        host = text.substr(1, close - 1);
+        std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') {
+                error = Quoted(text, "is not [ADDRESS]:PORT");
+                return std::nullopt;
+            }
+            port = rest.substr(1);
+        }
+    } else if (const size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+        if (text.find(':') != colon) {
+            error = Quoted(text, "has colons: write an IPv6 address as [ADDRESS]:PORT");
+            return std::nullopt;
+        }
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    if (host.empty()) {
+        error = Quoted(text, "names no host");
+        return std::nullopt;
+    }
+    if (!port.empty() && !ParsePort(port, choice.port)) {
+        error = Quoted(port, "is not a port (1 to 65535)");
+        return std::nullopt;
+    }
+    choice.host = std::string(host);
+    return choice;
+}
+
+std::optional<ServerChoice> ChooseServer(const std::vector<std::string>& args, const char* environment,
+                                         std::string& error) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--server") return ParseServerAddress(args[i + 1], error);
+    if (environment && *environment) return ParseServerAddress(environment, error);
+    return ServerChoice{kLoopback, kite::wire::kDefaultPort, true};
+}
+
+void InstallOnlineService(const ServerChoice& choice, const fs::path& dataFolder) {
+    if (choice.embedded) StartEmbeddedServerIfMissing(choice.port, dataFolder);
+    NetSettings settings;
+    settings.host = choice.host;
+    settings.port = choice.port;
+    settings.gameVersion = kGameVersionCode;
+    Network::Install(std::make_unique<kite::net::NetService>([](const std::string& line) { Debug::Log(line); }),
+                     settings);
+}
