@@ -25,6 +25,14 @@ wire::Properties One(const std::string& name, ValuePtr value) {
   return list;
 }
 
+PlayerPropertiesChangedT PropertyChanged(int32_t actor, int32_t by, const std::string& name, ValuePtr value) {
+  PlayerPropertiesChangedT m;
+  m.actor = actor;
+  m.by = by;
+  m.properties = One(name, std::move(value));
+  return m;
+}
+
 RpcEventT Call(int32_t sender, const std::string& name, Values args, int32_t view = kMatchViewId) {
   RpcEventT m;
   m.sender = sender;
@@ -225,11 +233,7 @@ TEST(ClientLogic, HeldMessagesTakeEffectInArrivalOrderAfterResume) {
   MemberJoinedT joined;
   joined.member = WireMember(2, "Bilal");
   h.link->Deliver(std::move(joined));
-  PlayerPropertiesChangedT changed;
-  changed.actor = 2;
-  changed.by = 2;
-  changed.properties = One("Country", IntValue(2));
-  h.link->Deliver(std::move(changed));
+  h.link->Deliver(PropertyChanged(2, 2, "Country", IntValue(2)));
   h.link->Deliver(Call(2, "SendEmoji_Other", wire::Args(IntValue(4))));
   TimeReplyT reply;
   reply.client_time = h.now;
@@ -352,16 +356,8 @@ TEST(ClientLogic, PropertiesAreCachedFromTheirNotifications) {
   EXPECT_EQ(published[0].properties.size(), 2u);
   EXPECT_EQ(h.client.PlayerProperty(2, "Avtar"), nullptr) << "the cache follows the server, not the request";
 
-  PlayerPropertiesChangedT mine;
-  mine.actor = 2;
-  mine.by = 2;
-  mine.properties = One("Avtar", IntValue(3));
-  h.link->Deliver(std::move(mine));
-  PlayerPropertiesChangedT score;
-  score.actor = 1;
-  score.by = 2;
-  score.properties = One("score", IntValue(4));
-  h.link->Deliver(std::move(score));
+  h.link->Deliver(PropertyChanged(2, 2, "Avtar", IntValue(3)));
+  h.link->Deliver(PropertyChanged(1, 2, "score", IntValue(4)));
   RoomPropertiesChangedT room;
   room.by = 1;
   room.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), FloatValue(12.5f)));
@@ -472,12 +468,8 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
   PlayerPropertiesChangedT unknownKey;
   unknownKey.actor = 1;
   unknownKey.properties.push_back(MakeProperty(99, IntValue(1)));
-  PlayerPropertiesChangedT wrongType;
-  wrongType.actor = 1;
-  wrongType.properties = One("score", StringValue("ten"));
-  PlayerPropertiesChangedT stranger;
-  stranger.actor = 9;
-  stranger.properties = One("score", IntValue(1));
+  PlayerPropertiesChangedT wrongType = PropertyChanged(1, 1, "score", StringValue("ten"));
+  PlayerPropertiesChangedT stranger = PropertyChanged(9, 9, "score", IntValue(1));
   SceneLoadedT unknownScene;
   unknownScene.scene = 99;
   PoseT pose;
@@ -525,11 +517,7 @@ TEST(ClientLogic, TheLeaveIsToldBeforeTheMasterHandOver) {
   h.Greet();
   h.EnterRoom(3, {1, 2}, 1);
   EXPECT_FALSE(h.client.IsMaster());
-  PlayerPropertiesChangedT score;
-  score.actor = 1;
-  score.by = 1;
-  score.properties = One("score", IntValue(5));
-  h.link->Deliver(std::move(score));
+  h.link->Deliver(PropertyChanged(1, 1, "score", IntValue(5)));
   MemberLeftT left;
   left.actor = 1;
   left.master = 3;
