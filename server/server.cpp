@@ -270,6 +270,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
   room.visible = m.visible;
   Apply(room.properties, m.properties);
   room.lobbyKeys = m.lobby_keys;
+  room.cleanupOnLeave = m.cleanup_on_leave;
   room.createdAt = now;
   log_("room " + Quoted(name) + " created by " + Who(c) + " (game " + Quoted(c.game) + ", " +
        std::to_string(room.maxPlayers) + " players, " + (room.visible ? "visible" : "invisible") + ")");
@@ -367,7 +368,8 @@ void Server::LeaveRoom(Client& c, double) {
   c.actor = 0;
   room.arbiter.Remove(actor);
   std::erase_if(room.members, [&](const Member& m) { return m.actor == actor; });
-  std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
+  if (room.cleanupOnLeave)
+    std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
   log_("actor " + std::to_string(actor) + " (peer " + std::to_string(c.peer) + ") left room " + Quoted(room.name));
   if (room.members.empty()) {
     PublishRoom(room, true);
@@ -380,7 +382,7 @@ void Server::LeaveRoom(Client& c, double) {
   left.actor = actor;
   left.master = room.master;
   Broadcast(room, Encode(std::move(left)));
-  RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
+  if (room.cleanupOnLeave) RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
   PublishRoom(room);
 }
 

@@ -53,6 +53,49 @@ TEST_F(Match, ViewIdsAreTheSameOnEveryClientAndALeaversObjectsGo) {
   EXPECT_EQ(gone->views, std::vector<int32_t>{kiteA});
 }
 
+TEST_F(Match, OnlyTheMasterDestroysAllAndTheRoomStartsAfresh) {
+  a->Call(kMatchViewId, "getPlayer", Args());
+  b->Send(DestroyAllT{});
+  EXPECT_TRUE(server->WaitForLog("refused DestroyAll from actor 2 (peer 2): only the master client destroys all"));
+  a->Send(DestroyAllT{});
+  for (TestClient* member : {a, b}) {
+    std::optional<DestroyedT> gone = member->WaitFor<DestroyedT>();
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->views, (std::vector<int32_t>{kiteA, kiteB}));
+  }
+  TestClient& c = Client("Chandni");
+  ASSERT_TRUE(c.Join("Room 4242"));
+  a->Call(kiteA, "VibrateDevice", Args());  // kiteA is gone: refused, and nothing reaches c
+  a->Call(kMatchViewId, "PauseGame", Args());
+  ASSERT_TRUE(c.WaitForCall("PauseGame"));
+  EXPECT_EQ(c.Count<InstantiatedT>(), 0u);
+  EXPECT_EQ(c.Count<RpcEventT>(), 1u) << "the buffered getPlayer went with the destroy-all";
+}
+
+TEST_F(Match, WithoutCleanUpALeaversObjectsAndCallsStay) {
+  TestClient& host = Client("Dev");
+  CreateRoomT create;
+  create.name = "Keep";
+  create.max_players = 3;
+  create.cleanup_on_leave = false;
+  host.Send(std::move(create));
+  ASSERT_TRUE(host.WaitFor<RoomJoinedT>());
+  host.actor = 1;
+  TestClient& stays = Client("Esha");
+  ASSERT_TRUE(stays.Join("Keep"));
+  int32_t kite = host.Instantiate();
+  host.Call(kite, "PatchData", Args(IntValue(1)));
+  ASSERT_TRUE(stays.WaitForCall("PatchData"));
+  host.Send(LeaveRoomT{});
+  ASSERT_TRUE(stays.WaitFor<MemberLeftT>());
+
+  TestClient& later = Client("Farah");
+  ASSERT_TRUE(later.Join("Keep"));
+  ASSERT_TRUE(later.WaitForCall("PatchData"));
+  EXPECT_EQ(later.Count<InstantiatedT>(), 1u);
+  EXPECT_EQ(stays.Count<DestroyedT>(), 0u);
+}
+
 TEST_F(Match, BufferedCallsReachALaterJoinerInOrderBeforeLiveTrafficAndLeaveWithTheirSender) {
   a->Call(kiteA, "PatchData", Args(IntValue(1)));
   a->Call(kMatchViewId, "getPlayer", Args());
