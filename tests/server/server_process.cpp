@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -74,11 +76,18 @@ ServerProcess::~ServerProcess() {
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
       if (Seconds() > deadline) {
+        ADD_FAILURE() << "kite-server did not stop on SIGTERM";
         kill(pid_, SIGKILL);
         waitpid(pid_, &status, 0);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A crash, or a sanitizer's report at exit, fails the test that ran the server.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::string log = Log();
+      ADD_FAILURE() << "kite-server ended badly (status " << status << "); its log ends:\n"
+                    << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     }
   }
   if (!logPath_.empty()) unlink(logPath_.c_str());
