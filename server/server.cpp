@@ -96,6 +96,7 @@ void Server::Tick(double now) {
   for (auto& [key, room] : rooms_) {
     for (const FightResult& result : room.arbiter.Decide(now)) {
       FightOutcomeT outcome;
+      outcome.fight = result.fight;
       outcome.winner = result.winner;
       outcome.loser = result.loser;
       outcome.winner_speed = result.winnerSpeed;
@@ -523,6 +524,7 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double) {
   event.view = m.view;
   event.call = m.call;
   for (const ValuePtr& arg : m.args) event.args.push_back(CopyValue(*arg));
+  event.buffered = buffered;
   auto packet = std::make_shared<const Bytes>(Encode(std::move(event)));
   Broadcast(room, packet, c.actor);
   if (buffered) room.buffer.push_back({c.actor, m.view, false, packet});
@@ -598,7 +600,7 @@ Server::Result Server::Handle(Client& c, const TimeRequestT& m, double now) {
 
 // ---- poses and the fight arbiter ----
 
-Server::Result Server::Handle(Client& c, const PoseT& m, double) {
+Server::Result Server::Handle(Client& c, const PoseT& m, double now) {
   if (!c.room) return std::string("not in a room");
   auto it = c.room->objects.find(m.view);
   if (it == c.room->objects.end() || it->second.owner != c.actor || it->second.kind != ViewKind::Kite)
@@ -607,6 +609,7 @@ Server::Result Server::Handle(Client& c, const PoseT& m, double) {
     return std::string("pose missing or not finite");
   PoseT pose = m;
   pose.actor = c.actor;
+  pose.server_time = now;
   Broadcast(*c.room, std::make_shared<const Bytes>(Encode(std::move(pose))), c.actor, kPoseChannel, false);
   return std::nullopt;
 }
@@ -616,12 +619,13 @@ Server::Result Server::Handle(Client& c, const FightContactT& m, double now) {
   Room& room = *c.room;
   if (m.opponent == c.actor || !room.FindMember(m.opponent))
     return "opponent " + std::to_string(m.opponent) + " is not another member of the room";
-  std::optional<double> decideAt = room.arbiter.Start(c.actor, m.opponent, now);
-  if (!decideAt) return std::nullopt;  // already fighting: the same contact seen from the other side
+  std::optional<FightArbiter::Started> fight = room.arbiter.Start(c.actor, m.opponent, now);
+  if (!fight) return std::nullopt;  // already fighting: the same contact seen from the other side
   FightStartedT started;
+  started.fight = fight->fight;
   started.defender = c.actor;
   started.attacker = m.opponent;
-  started.decide_at = *decideAt;
+  started.decide_at = fight->decideAt;
   Broadcast(room, Encode(std::move(started)));
   return std::nullopt;
 }

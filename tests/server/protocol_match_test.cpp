@@ -120,6 +120,7 @@ TEST_F(Match, BufferedCallsReachALaterJoinerInOrderBeforeLiveTrafficAndLeaveWith
     std::optional<RpcEventT> call = c.WaitForCall(name);
     ASSERT_TRUE(call) << name;
     EXPECT_EQ(call->sender, 1) << name << ": Bilal's buffered getPlayer left with him";
+    EXPECT_EQ(call->buffered, std::string(name) != "VibrateDevice") << name;
     order.push_back({name, c.lastIndex()});
   }
   EXPECT_LT(joinedAt, objectAt);
@@ -229,6 +230,7 @@ TEST_F(Match, PosesAreRelayedWithTheSendersActor) {
   EXPECT_EQ(relayed->actor, 1);
   EXPECT_EQ(relayed->sequence, 7u);
   EXPECT_EQ(relayed->position->y(), 30.f);
+  EXPECT_GT(relayed->server_time, 0.0);
 
   pose.view = kiteB;  // not the sender's kite
   a->Send(pose, kPoseChannel, false);
