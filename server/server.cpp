@@ -31,6 +31,16 @@ bool Finite(const Quat& q) {
   return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
+// The operation a room request answers for, so that a refused one still gets its answer.
+std::optional<Operation> RoomOperation(Body body) {
+  switch (body) {
+    case Body::CreateRoom: return Operation::CreateRoom;
+    case Body::JoinRoom: return Operation::JoinRoom;
+    case Body::JoinRandomRoom: return Operation::JoinRandomRoom;
+    default: return std::nullopt;
+  }
+}
+
 Rule CheckSpeed(const char* name, float speed) {
   if (!std::isfinite(speed)) return std::string(name) + " is not a finite number";
   std::ostringstream out;
@@ -78,6 +88,8 @@ void Server::Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> byte
     if (type == Body::Rpc)
       if (const CallSpec* call = FindCall(packet->body.AsRpc()->call)) what = call->name;
     Refuse(*c, what, *rule, now);
+    if (std::optional<Operation> operation = RoomOperation(type); operation && !c->dropping)
+      Fail(*c, *operation, Failure::Refused, *rule);
   }
 }
 
@@ -143,10 +155,14 @@ Server::Result Server::Dispatch(Client& c, const PacketT& packet, double now) {
   }
 }
 
-void Server::Refuse(Client& c, const std::string& message, const std::string& rule, double now) {
+void Server::Count(const Client& c, const std::string& message, const std::string& rule) {
   ++stats_.refused;
   ++stats_.refusedByMessage[message];
   log_("refused " + message + " from " + Who(c) + ": " + rule);
+}
+
+void Server::Refuse(Client& c, const std::string& message, const std::string& rule, double now) {
+  Count(c, message, rule);
   if (!c.strikes.Take(now)) {
     ++stats_.disconnectedForRefusals;
     Drop(c, "too many refused messages", now);
@@ -190,8 +206,7 @@ Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
     if (greeted >= limits_.maxClients) reason = "the server is full";
   }
   if (!reason.empty()) {
-    ++stats_.refused;
-    ++stats_.refusedByMessage["Hello"];
+    Count(c, "Hello", reason);
     Drop(c, reason, now);
     return std::nullopt;
   }
@@ -244,6 +259,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
     if (Result rule = CheckProperty(RoomProperties(), *p, nullptr)) return rule;
   for (uint16_t key : m.lobby_keys)
     if (!FindRoomProperty(key)) return "unknown lobby-visible property " + std::to_string(key);
+  if (Result rule = CheckOwnProperties(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::CreateRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -275,11 +291,12 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
   room.createdAt = now;
   log_("room " + Quoted(name) + " created by " + Who(c) + " (game " + Quoted(c.game) + ", " +
        std::to_string(room.maxPlayers) + " players, " + (room.visible ? "visible" : "invisible") + ")");
-  EnterRoom(c, room, now);
+  EnterRoom(c, room, m.player_properties);
   return std::nullopt;
 }
 
 Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
+  if (Result rule = CheckOwnProperties(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -299,12 +316,13 @@ Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
   } else if (it->second.Full()) {
     Fail(c, Operation::JoinRoom, Failure::Full, name);
   } else {
-    EnterRoom(c, it->second, now);
+    EnterRoom(c, it->second, m.player_properties);
   }
   return std::nullopt;
 }
 
-Server::Result Server::Handle(Client& c, const JoinRandomRoomT&, double now) {
+Server::Result Server::Handle(Client& c, const JoinRandomRoomT& m, double) {
+  if (Result rule = CheckOwnProperties(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRandomRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -318,7 +336,7 @@ Server::Result Server::Handle(Client& c, const JoinRandomRoomT&, double now) {
     Fail(c, Operation::JoinRandomRoom, Failure::NotFound, "");
     return std::nullopt;
   }
-  EnterRoom(c, *pick, now);
+  EnterRoom(c, *pick, m.player_properties);
   return std::nullopt;
 }
 
@@ -332,9 +350,10 @@ Server::Result Server::Handle(Client& c, const LeaveRoomT&, double now) {
   return std::nullopt;
 }
 
-void Server::EnterRoom(Client& c, Room& room, double) {
+void Server::EnterRoom(Client& c, Room& room, const Properties& own) {
   c.inLobby = false;
   Member member{room.nextActor++, c.peer, c.nickname, {}};
+  Apply(member.properties, own);
   room.members.push_back(member);
   if (!room.master) room.master = member.actor;
   c.room = &room;
@@ -444,6 +463,13 @@ Server::Result Server::CheckPlayerProperties(const Client& c, const SetPlayerPro
     if (spec->writer == Writer::Self && m.actor != c.actor)
       return spec->value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
   }
+  return std::nullopt;
+}
+
+Server::Result Server::CheckOwnProperties(const Properties& properties) const {
+  if (properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
+  for (const PropertyPtr& p : properties)
+    if (Result rule = CheckProperty(PlayerProperties(), *p, nullptr)) return rule;
   return std::nullopt;
 }
 

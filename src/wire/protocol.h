@@ -19,17 +19,19 @@
 // `removed` set. Joining a room leaves the lobby; LeaveLobby answers LobbyLeft.
 //
 // Rooms. CreateRoom (name, 2..8 players, open, visible, properties, lobby-visible property
-// ids, clean-up on leave), JoinRoom by name (invisible rooms too), JoinRandomRoom (open, visible, not full) and
-// LeaveRoom. Success is RoomJoined: the room's state, every member in joining order with
-// their properties, the receiver's actor number and the master client. Then, before any live
-// message, the room's buffer in sending order: the Instantiated of every live object and
-// every AllBuffered call still kept. Failure is OperationFailed with a reason (Exists, Full,
-// Closed, NotFound, TooManyAttempts: join by name is limited per client and minute). Actor
-// numbers count from 1 per room and are never reused in it; the creator is the master, and
-// when the master leaves the next member in joining order becomes it (MemberLeft carries the
-// new master). Rooms are removed when their last member leaves; in a room created with
-// clean-up on leave (the default) a leaver's objects and buffered calls go with it
-// (Destroyed to those who stay).
+// ids, clean-up on leave), JoinRoom by name (invisible rooms too), JoinRandomRoom (open,
+// visible, not full) and LeaveRoom; the three that enter a room carry the entering player's
+// own properties, so no member ever sees it without them. Success is RoomJoined: the room's
+// state, every member in joining order with their properties, the receiver's actor number
+// and the master client. Then, before any live message, the room's buffer in sending order:
+// the Instantiated of every live object and every AllBuffered call still kept. Failure is
+// OperationFailed with a reason (Exists, Full, Closed, NotFound, TooManyAttempts: join by
+// name is limited per client and minute; Refused: the request broke the table, as the
+// message says). Actor numbers count from 1 per room and are never
+// reused in it; the creator is the master, and when the master leaves the next member in
+// joining order becomes it (MemberLeft carries the new master). Rooms are removed when their
+// last member leaves; in a room created with clean-up on leave (the default) a leaver's
+// objects and buffered calls go with it (Destroyed to those who stay).
 //
 // Properties. SetPlayerProperties and SetRoomProperties carry (id, value) pairs from the
 // property tables; the server checks type, range and who may write, applies them and sends
