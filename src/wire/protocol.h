@@ -27,11 +27,11 @@
 // the Instantiated of every live object and every AllBuffered call still kept. Failure is
 // OperationFailed with a reason (Exists, Full, Closed, NotFound, TooManyAttempts: join by
 // name is limited per client and minute; Refused: the request broke the table, as the
-// message says). Actor numbers count from 1 per room and are never
-// reused in it; the creator is the master, and when the master leaves the next member in
-// joining order becomes it (MemberLeft carries the new master). Rooms are removed when their
-// last member leaves; in a room created with clean-up on leave (the default) a leaver's
-// objects and buffered calls go with it (Destroyed to those who stay).
+// message says). Actor numbers count from 1 per room and are never reused in it; the
+// creator is the master, and when the master leaves the next member in joining order becomes
+// it (MemberLeft carries the new master). Rooms are removed when their last member leaves; in
+// a room created with clean-up on leave (the default) a leaver's objects and buffered calls
+// go with it (Destroyed to those who stay).
 //
 // Properties. SetPlayerProperties and SetRoomProperties carry (id, value) pairs from the
 // property tables; the server checks type, range and who may write, applies them and sends
