@@ -259,7 +259,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
     if (Result rule = CheckProperty(RoomProperties(), *p, nullptr)) return rule;
   for (uint16_t key : m.lobby_keys)
     if (!FindRoomProperty(key)) return "unknown lobby-visible property " + std::to_string(key);
-  if (Result rule = CheckOwnProperties(m.player_properties)) return rule;
+  if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::CreateRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -296,7 +296,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
 }
 
 Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
-  if (Result rule = CheckOwnProperties(m.player_properties)) return rule;
+  if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -322,7 +322,7 @@ Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
 }
 
 Server::Result Server::Handle(Client& c, const JoinRandomRoomT& m, double) {
-  if (Result rule = CheckOwnProperties(m.player_properties)) return rule;
+  if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRandomRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -454,22 +454,22 @@ std::unique_ptr<MemberT> Server::MemberMessage(const Member& member) const {
 
 // ---- properties ----
 
-Server::Result Server::CheckPlayerProperties(const Client& c, const SetPlayerPropertiesT& m) const {
-  if (!c.room->FindMember(m.actor)) return "actor " + std::to_string(m.actor) + " is not in the room";
-  if (m.properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
-  for (const PropertyPtr& p : m.properties) {
-    const PropertySpec* spec = nullptr;
-    if (Result rule = CheckProperty(PlayerProperties(), *p, &spec)) return rule;
-    if (spec->writer == Writer::Self && m.actor != c.actor)
-      return spec->value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
-  }
-  return std::nullopt;
-}
-
-Server::Result Server::CheckOwnProperties(const Properties& properties) const {
+Server::Result Server::CheckPlayerValues(const Properties& properties) const {
   if (properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
   for (const PropertyPtr& p : properties)
     if (Result rule = CheckProperty(PlayerProperties(), *p, nullptr)) return rule;
+  return std::nullopt;
+}
+
+Server::Result Server::CheckPlayerProperties(const Client& c, const SetPlayerPropertiesT& m) const {
+  if (!c.room->FindMember(m.actor)) return "actor " + std::to_string(m.actor) + " is not in the room";
+  if (Result rule = CheckPlayerValues(m.properties)) return rule;
+  if (m.actor == c.actor) return std::nullopt;
+  for (const PropertyPtr& p : m.properties) {
+    const PropertySpec& spec = *FindPlayerProperty(p->key);
+    if (spec.writer == Writer::Self)
+      return spec.value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
+  }
   return std::nullopt;
 }
 
@@ -523,6 +523,11 @@ Server::Result Server::Handle(Client& c, const SetRoomFlagsT& m, double) {
 
 // ---- calls, objects, scenes, time ----
 
+Server::Result Server::CheckBufferRoom(const Room& room) const {
+  if (room.buffer.size() < limits_.bufferedCallsPerRoom) return std::nullopt;
+  return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+}
+
 Server::Result Server::CheckViewAccess(const Client& c, const CallSpec& call, int32_t view) const {
   if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
   auto it = c.room->objects.find(view);
@@ -542,8 +547,8 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double) {
     if (call->args[k].type == ArgType::Player && !room.FindMember(m.args[k]->i))
       return call->args[k].name + " names actor " + std::to_string(m.args[k]->i) + ", who is not in the room";
   bool buffered = m.target == Target::AllBuffered;
-  if (buffered && room.buffer.size() >= limits_.bufferedCallsPerRoom)
-    return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+  if (buffered)
+    if (Result rule = CheckBufferRoom(room)) return rule;
 
   RpcEventT event;
   event.sender = c.actor;
@@ -564,8 +569,7 @@ Server::Result Server::Handle(Client& c, const InstantiateT& m, double) {
   if (!spec) return "unknown template " + std::to_string(m.template_id);
   if (!m.position || !m.rotation || !Finite(*m.position) || !Finite(*m.rotation))
     return std::string("position or rotation missing or not finite");
-  if (room.buffer.size() >= limits_.bufferedCallsPerRoom)
-    return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+  if (Result rule = CheckBufferRoom(room)) return rule;
   int32_t view = room.nextViewId++;
   room.objects[view] = {view, c.actor, spec->id, spec->view};
 

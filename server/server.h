@@ -111,7 +111,8 @@ class Server {
   std::unique_ptr<wire::RoomInfoT> Info(const Room& room) const;
   std::unique_ptr<wire::MemberT> MemberMessage(const Member& member) const;
   Result CheckPlayerProperties(const Client& c, const wire::SetPlayerPropertiesT& m) const;
-  Result CheckOwnProperties(const wire::Properties& properties) const;
+  Result CheckPlayerValues(const wire::Properties& properties) const;
+  Result CheckBufferRoom(const Room& room) const;
   Result CheckViewAccess(const Client& c, const wire::CallSpec& call, int32_t view) const;
 
   void Send(PeerId peer, wire::Bytes packet, uint8_t channel = wire::kReliableChannel, bool reliable = true);
