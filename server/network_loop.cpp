@@ -60,19 +60,24 @@ NetworkLoop::~NetworkLoop() {
 }
 
 void NetworkLoop::Run(const std::atomic<bool>& stop) {
-  auto start = std::chrono::steady_clock::now();
+  start_ = std::chrono::steady_clock::now();
   while (!stop.load()) {
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    HandleEvents(now);
-    server_.Tick(now);
+    HandleEvents();
+    server_.Tick(Now());
     Flush();
   }
 }
 
-void NetworkLoop::HandleEvents(double now) {
+double NetworkLoop::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void NetworkLoop::HandleEvents() {
   ENetEvent event;
   // Waits for the first event only; everything already queued is then taken without waiting.
+  // The clock is read per event so that time replies are not stale by the wait.
   for (enet_uint32 wait = kServiceWaitMs; enet_host_service(host_, &event, wait) > 0; wait = 0) {
+    double now = Now();
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         PeerId id = nextPeer_++;

@@ -158,6 +158,33 @@ TEST_F(Protocol, JoinByCodeIsLimitedSoCodesCannotBeSearched) {
   EXPECT_TRUE(server->WaitForLog("refused JoinRoom from peer 2: more than 3 joins by name a minute"));
 }
 
+TEST_F(Protocol, AJoinersOwnPropertiesArriveWithIt) {
+  TestClient& a = Client("Asha");
+  ASSERT_TRUE(a.Create("Room 3000", 2));
+  TestClient& b = Client("Bilal");
+  Properties bad;
+  bad.push_back(MakeProperty(PlayerPropertyId("Country"), IntValue(7)));
+  EXPECT_FALSE(b.Join("Room 3000", std::move(bad)));
+  std::optional<OperationFailedT> failed = b.Failure();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->failure, Failure::Refused);
+  EXPECT_EQ(failed->message, "Country 7 above the maximum 2");
+  EXPECT_TRUE(server->WaitForLog("refused JoinRoom from peer 2: Country 7 above the maximum 2"));
+
+  Properties own;
+  own.push_back(MakeProperty(PlayerPropertyId("Country"), IntValue(2)));
+  own.push_back(MakeProperty(PlayerPropertyId("Avtar"), IntValue(3)));
+  std::optional<RoomJoinedT> joined = b.Join("Room 3000", std::move(own));
+  ASSERT_TRUE(joined);
+  ASSERT_EQ(joined->members[1]->properties.size(), 2u);
+  std::optional<MemberJoinedT> seen = a.WaitFor<MemberJoinedT>();
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(seen->member->properties.size(), 2u);
+  EXPECT_EQ(seen->member->properties[0]->key, PlayerPropertyId("Country"));
+  EXPECT_EQ(seen->member->properties[0]->value->i, 2);
+  EXPECT_EQ(seen->member->properties[1]->value->i, 3);
+}
+
 TEST_F(Protocol, TheMasterIsHandedOnInJoiningOrder) {
   TestClient& a = Client("Asha");
   ASSERT_TRUE(a.Create("Big Room", 4));

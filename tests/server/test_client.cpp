@@ -92,9 +92,10 @@ std::optional<RoomJoinedT> TestClient::Create(const std::string& name, uint8_t m
   return AwaitJoin();
 }
 
-std::optional<RoomJoinedT> TestClient::Join(const std::string& name) {
+std::optional<RoomJoinedT> TestClient::Join(const std::string& name, Properties own) {
   JoinRoomT join;
   join.name = name;
+  join.player_properties = std::move(own);
   Send(std::move(join));
   return AwaitJoin();
 }
