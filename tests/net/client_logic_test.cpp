@@ -345,15 +345,24 @@ TEST(ClientLogic, TheRoomListIsKeptFromTheFullListAndItsChanges) {
 TEST(ClientLogic, PropertiesAreCachedFromTheirNotifications) {
   Harness h;
   h.Greet();
-  // Written before joining: kept, and published once in the room joined next.
+  // Written before joining: kept, and carried by the join; one written while the join is on
+  // its way follows it once in the room.
   ASSERT_TRUE(h.client.SetPlayerProperties({{"Country", 2}, {"Avtar", 3}}));
   EXPECT_EQ(*h.client.PlayerProperty(0, "Avtar"), Value(3));
   EXPECT_TRUE(h.link->Sent<SetPlayerPropertiesT>().empty());
+  ASSERT_TRUE(h.client.JoinRandomRoom());
+  ASSERT_TRUE(h.client.SetPlayerProperties({{"IsPlayerReady", false}}));
+  std::vector<JoinRandomRoomT> join = h.link->Sent<JoinRandomRoomT>();
+  ASSERT_EQ(join.size(), 1u);
+  ASSERT_EQ(join[0].player_properties.size(), 2u);
+  for (const PropertyPtr& p : join[0].player_properties)
+    EXPECT_EQ(p->value->i, p->key == PlayerPropertyId("Country") ? 2 : 3);
   h.EnterRoom(2, {1});
-  std::vector<SetPlayerPropertiesT> published = h.link->Sent<SetPlayerPropertiesT>();
-  ASSERT_EQ(published.size(), 1u);
-  EXPECT_EQ(published[0].actor, 2);
-  EXPECT_EQ(published[0].properties.size(), 2u);
+  std::vector<SetPlayerPropertiesT> late = h.link->Sent<SetPlayerPropertiesT>();
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].actor, 2);
+  ASSERT_EQ(late[0].properties.size(), 1u);
+  EXPECT_EQ(late[0].properties[0]->key, PlayerPropertyId("IsPlayerReady"));
   EXPECT_EQ(h.client.PlayerProperty(2, "Avtar"), nullptr) << "the cache follows the server, not the request";
 
   h.link->Deliver(PropertyChanged(2, 2, "Avtar", IntValue(3)));
@@ -370,12 +379,13 @@ TEST(ClientLogic, PropertiesAreCachedFromTheirNotifications) {
   EXPECT_EQ(*h.client.RoomProperty("StartTime"), Value(12.5f));
   EXPECT_EQ(std::get<PlayerPropertiesChanged>(events[1]).by, 2);
 
-  // Leaving and joining another room starts without them, and publishes nothing again.
+  // Leaving and joining another room starts without them, and sends them nowhere again.
   h.client.LeaveRoom();
   h.link->Deliver(RoomLeftT{});
   h.StepAndDrain();
   h.EnterRoom(1);
   EXPECT_EQ(h.link->Sent<SetPlayerPropertiesT>().size(), 1u);
+  EXPECT_TRUE(h.link->Sent<JoinRandomRoomT>().back().player_properties.empty());
   EXPECT_EQ(h.client.PlayerProperty(1, "Avtar"), nullptr);
 }
 
@@ -556,6 +566,7 @@ TEST(ClientLogic, AFailedJoinReturnsToWhereItStarted) {
       h.StepAndDrain();
     }
     State from = h.client.state();
+    ASSERT_TRUE(h.client.SetPlayerProperties({{"Country", 1}}));
     if (c.operation == Operation::CreateRoom)
       ASSERT_TRUE(h.client.CreateRoom({"4821", 2, true, false, {{"currentRoomTime", 2}}, {"currentRoomTime"}}));
     else if (c.operation == Operation::JoinRoom)
@@ -574,6 +585,9 @@ TEST(ClientLogic, AFailedJoinReturnsToWhereItStarted) {
     EXPECT_EQ(reported->failure, c.failure);
     EXPECT_EQ(h.client.state(), from);
     EXPECT_EQ(States(events).back(), from);
+    ASSERT_TRUE(h.client.JoinRandomRoom());
+    EXPECT_EQ(h.link->Sent<JoinRandomRoomT>().back().player_properties.size(), 1u)
+        << "the properties go with the next try";
   }
 }
 
