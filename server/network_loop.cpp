@@ -12,6 +12,9 @@ namespace {
 // hostile peer cannot make the server buffer large fragments; the Server logs and counts
 // messages between the message limit and this.
 constexpr size_t kTransportPacketBytes = 64 * 1024;
+// ENet's own default lets each peer park 32 MiB of unassembled data; the server takes every
+// message as it arrives, so a peer with more waiting than this is flooding.
+constexpr size_t kWaitingBytesPerPeer = 1024 * 1024;
 constexpr enet_uint32 kServiceWaitMs = 2;
 
 std::string AddressText(const ENetAddress& address) {
@@ -44,6 +47,7 @@ std::unique_ptr<NetworkLoop> NetworkLoop::Open(const Settings& settings, Server&
     return nullptr;
   }
   host->maximumPacketSize = kTransportPacketBytes;
+  host->maximumWaitingData = kWaitingBytesPerPeer;
   return std::unique_ptr<NetworkLoop>(new NetworkLoop(server, host, settings));
 }
 

@@ -88,13 +88,13 @@ constexpr double kPoseRatePerSecond = 20.0;
 
 // Defaults of the server's limits (each is a command-line setting of kite-server).
 struct Limits {
-  size_t maxMessageBytes = 4096;       // Chosen: 4 KiB holds the largest room state of 8 members
+  size_t maxMessageBytes = 4096;       // Chosen: several times a room creation with every property
   double messagesPerSecond = 100.0;    // Chosen: poses (20/s) plus taps and fight ticks, 3x headroom
   double messageBurst = 200.0;         // token bucket size
   size_t bufferedCallsPerRoom = 512;   // buffered calls and live objects together
   size_t maxRooms = 1000;
   size_t maxClients = 1000;
-  size_t joinByNamePerMinute = 10;     // Chosen: ten tries a minute make 9000 codes a day's search
+  size_t joinByNamePerMinute = 10;     // Chosen: trying all 9000 codes then takes 15 hours
   double refusalsBeforeDisconnect = 20.0;  // strike bucket: this many refusals in a burst
   double refusalsForgivenPerSecond = 0.5;
   double peerTimeoutSeconds = 5.0;     // a peer silent this long leaves
@@ -105,7 +105,6 @@ constexpr size_t kMaxNameChars = 16;      // nicknames and room names, in charac
 constexpr size_t kMaxStringArgChars = 64;
 constexpr uint8_t kMinRoomPlayers = 2;
 constexpr uint8_t kMaxRoomPlayers = 8;
-constexpr size_t kMaxArgs = 8;
 constexpr size_t kMaxPropertiesPerMessage = 16;
 constexpr int32_t kMatchViewId = 1;       // the online match controller's scene view
 constexpr int32_t kFirstInstantiatedViewId = 1000;

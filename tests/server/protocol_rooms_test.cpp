@@ -83,18 +83,12 @@ TEST_F(Protocol, TheLobbyGetsTheRoomListInFullThenEachChange) {
   ASSERT_TRUE(joined);
   EXPECT_EQ(FindRoom(*joined, "Room 1234")->players, 2);
 
-  SetRoomFlagsT close;
-  close.change_open = true;
-  close.open = false;
-  visitor.Send(close);
+  visitor.SetRoomFlags(false, std::nullopt);
   std::optional<RoomListT> closed = change("Room 1234");
   ASSERT_TRUE(closed);
   EXPECT_FALSE(FindRoom(*closed, "Room 1234")->open);
 
-  SetRoomFlagsT hide;
-  hide.change_visible = true;
-  hide.visible = false;
-  host.Send(hide);
+  host.SetRoomFlags(std::nullopt, false);
   std::optional<RoomListT> hidden = change("Room 1234");
   ASSERT_TRUE(hidden);
   EXPECT_TRUE(FindRoom(*hidden, "Room 1234")->removed);
@@ -133,10 +127,7 @@ TEST_F(Protocol, RoomsAreCreatedJoinedByCodeAndAtRandomOrRefusedWithAReason) {
   std::optional<RoomJoinedT> random = d.JoinRandom();
   ASSERT_TRUE(random);
   EXPECT_EQ(random->name, "Room 7000");
-  SetRoomFlagsT close;
-  close.change_open = true;
-  close.open = false;
-  d.Send(close);
+  d.SetRoomFlags(false, std::nullopt);
   ASSERT_TRUE(c.WaitFor<RoomFlagsChangedT>());
   TestClient& e = Client("Esha");
   EXPECT_FALSE(e.Join("Room 7000"));

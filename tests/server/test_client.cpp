@@ -120,6 +120,15 @@ bool TestClient::JoinLobby() {
   return WaitFor<LobbyJoinedT>().has_value();
 }
 
+void TestClient::SetRoomFlags(std::optional<bool> open, std::optional<bool> visible) {
+  SetRoomFlagsT flags;
+  flags.change_open = open.has_value();
+  flags.open = open.value_or(false);
+  flags.change_visible = visible.has_value();
+  flags.visible = visible.value_or(false);
+  Send(flags);
+}
+
 int32_t TestClient::Instantiate() {
   InstantiateT make;
   make.request = nextRequest_++;

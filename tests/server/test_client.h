@@ -84,6 +84,8 @@ class TestClient {
   std::optional<wire::RoomJoinedT> JoinRandom();
   std::optional<wire::OperationFailedT> Failure();
   bool JoinLobby();
+  // Switches the room open or closed and visible or hidden; nothing leaves a flag as it is.
+  void SetRoomFlags(std::optional<bool> open, std::optional<bool> visible);
 
   // Instantiates the player template and answers its view id (0 when no answer came).
   int32_t Instantiate();
