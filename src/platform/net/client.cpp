@@ -98,6 +98,8 @@ bool Client::Connect(double now) {
   connectStartedAt_ = now;
   lastHeardAt_ = now;
   pingsSent_ = 0;
+  // Chosen: each connection syncs afresh; a restarted server's clock starts again from 0,
+  // and slowing down to it would take as long as the old one ran.
   time_ = TimeSync{};
   endReason_ = EndReason::None;
   SetState(State::Connecting);
