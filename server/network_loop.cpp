@@ -12,6 +12,9 @@ namespace {
 // hostile peer cannot make the server buffer large fragments; the Server logs and counts
 // messages between the message limit and this.
 constexpr size_t kTransportPacketBytes = 64 * 1024;
+// ENet's own default lets each peer park 32 MiB of unassembled data; the server takes every
+// message as it arrives, so a peer with more waiting than this is flooding.
+constexpr size_t kWaitingBytesPerPeer = 1024 * 1024;
 constexpr enet_uint32 kServiceWaitMs = 2;
 
 std::string AddressText(const ENetAddress& address) {
@@ -44,6 +47,7 @@ std::unique_ptr<NetworkLoop> NetworkLoop::Open(const Settings& settings, Server&
     return nullptr;
   }
   host->maximumPacketSize = kTransportPacketBytes;
+  host->maximumWaitingData = kWaitingBytesPerPeer;
   return std::unique_ptr<NetworkLoop>(new NetworkLoop(server, host, settings));
 }
 
@@ -60,19 +64,24 @@ NetworkLoop::~NetworkLoop() {
 }
 
 void NetworkLoop::Run(const std::atomic<bool>& stop) {
-  auto start = std::chrono::steady_clock::now();
+  start_ = std::chrono::steady_clock::now();
   while (!stop.load()) {
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    HandleEvents(now);
-    server_.Tick(now);
+    HandleEvents();
+    server_.Tick(Now());
     Flush();
   }
 }
 
-void NetworkLoop::HandleEvents(double now) {
+double NetworkLoop::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void NetworkLoop::HandleEvents() {
   ENetEvent event;
   // Waits for the first event only; everything already queued is then taken without waiting.
+  // The clock is read per event so that time replies are not stale by the wait.
   for (enet_uint32 wait = kServiceWaitMs; enet_host_service(host_, &event, wait) > 0; wait = 0) {
+    double now = Now();
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         PeerId id = nextPeer_++;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,12 +24,13 @@ class NetworkLoop {
 
   uint16_t port() const { return port_; }
 
-  // Serves until `stop` is set; `now` is read once per turn and passed to the server.
+  // Serves until `stop` is set, passing the server the seconds since Run started.
   void Run(const std::atomic<bool>& stop);
 
  private:
   NetworkLoop(Server& server, ENetHost* host, const Settings& settings);
-  void HandleEvents(double now);
+  void HandleEvents();
+  double Now() const;
   void Flush();
 
   Server& server_;
@@ -36,6 +38,7 @@ class NetworkLoop {
   uint16_t port_ = 0;
   uint32_t timeoutMs_;
   PeerId nextPeer_ = 1;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::map<PeerId, ENetPeer*> peers_;
 };
 

@@ -31,6 +31,16 @@ bool Finite(const Quat& q) {
   return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
+// The operation a room request answers for, so that a refused one still gets its answer.
+std::optional<Operation> RoomOperation(Body body) {
+  switch (body) {
+    case Body::CreateRoom: return Operation::CreateRoom;
+    case Body::JoinRoom: return Operation::JoinRoom;
+    case Body::JoinRandomRoom: return Operation::JoinRandomRoom;
+    default: return std::nullopt;
+  }
+}
+
 Rule CheckSpeed(const char* name, float speed) {
   if (!std::isfinite(speed)) return std::string(name) + " is not a finite number";
   std::ostringstream out;
@@ -78,6 +88,8 @@ void Server::Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> byte
     if (type == Body::Rpc)
       if (const CallSpec* call = FindCall(packet->body.AsRpc()->call)) what = call->name;
     Refuse(*c, what, *rule, now);
+    if (std::optional<Operation> operation = RoomOperation(type); operation && !c->dropping)
+      Fail(*c, *operation, Failure::Refused, *rule);
   }
 }
 
@@ -96,6 +108,7 @@ void Server::Tick(double now) {
   for (auto& [key, room] : rooms_) {
     for (const FightResult& result : room.arbiter.Decide(now)) {
       FightOutcomeT outcome;
+      outcome.fight = result.fight;
       outcome.winner = result.winner;
       outcome.loser = result.loser;
       outcome.winner_speed = result.winnerSpeed;
@@ -142,10 +155,14 @@ Server::Result Server::Dispatch(Client& c, const PacketT& packet, double now) {
   }
 }
 
-void Server::Refuse(Client& c, const std::string& message, const std::string& rule, double now) {
+void Server::Count(const Client& c, const std::string& message, const std::string& rule) {
   ++stats_.refused;
   ++stats_.refusedByMessage[message];
   log_("refused " + message + " from " + Who(c) + ": " + rule);
+}
+
+void Server::Refuse(Client& c, const std::string& message, const std::string& rule, double now) {
+  Count(c, message, rule);
   if (!c.strikes.Take(now)) {
     ++stats_.disconnectedForRefusals;
     Drop(c, "too many refused messages", now);
@@ -189,8 +206,7 @@ Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
     if (greeted >= limits_.maxClients) reason = "the server is full";
   }
   if (!reason.empty()) {
-    ++stats_.refused;
-    ++stats_.refusedByMessage["Hello"];
+    Count(c, "Hello", reason);
     Drop(c, reason, now);
     return std::nullopt;
   }
@@ -243,6 +259,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
     if (Result rule = CheckProperty(RoomProperties(), *p, nullptr)) return rule;
   for (uint16_t key : m.lobby_keys)
     if (!FindRoomProperty(key)) return "unknown lobby-visible property " + std::to_string(key);
+  if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::CreateRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -270,14 +287,16 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
   room.visible = m.visible;
   Apply(room.properties, m.properties);
   room.lobbyKeys = m.lobby_keys;
+  room.cleanupOnLeave = m.cleanup_on_leave;
   room.createdAt = now;
   log_("room " + Quoted(name) + " created by " + Who(c) + " (game " + Quoted(c.game) + ", " +
        std::to_string(room.maxPlayers) + " players, " + (room.visible ? "visible" : "invisible") + ")");
-  EnterRoom(c, room, now);
+  EnterRoom(c, room, m.player_properties);
   return std::nullopt;
 }
 
 Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
+  if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -297,12 +316,13 @@ Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
   } else if (it->second.Full()) {
     Fail(c, Operation::JoinRoom, Failure::Full, name);
   } else {
-    EnterRoom(c, it->second, now);
+    EnterRoom(c, it->second, m.player_properties);
   }
   return std::nullopt;
 }
 
-Server::Result Server::Handle(Client& c, const JoinRandomRoomT&, double now) {
+Server::Result Server::Handle(Client& c, const JoinRandomRoomT& m, double) {
+  if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRandomRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -316,7 +336,7 @@ Server::Result Server::Handle(Client& c, const JoinRandomRoomT&, double now) {
     Fail(c, Operation::JoinRandomRoom, Failure::NotFound, "");
     return std::nullopt;
   }
-  EnterRoom(c, *pick, now);
+  EnterRoom(c, *pick, m.player_properties);
   return std::nullopt;
 }
 
@@ -330,9 +350,10 @@ Server::Result Server::Handle(Client& c, const LeaveRoomT&, double now) {
   return std::nullopt;
 }
 
-void Server::EnterRoom(Client& c, Room& room, double) {
+void Server::EnterRoom(Client& c, Room& room, const Properties& own) {
   c.inLobby = false;
   Member member{room.nextActor++, c.peer, c.nickname, {}};
+  Apply(member.properties, own);
   room.members.push_back(member);
   if (!room.master) room.master = member.actor;
   c.room = &room;
@@ -367,7 +388,8 @@ void Server::LeaveRoom(Client& c, double) {
   c.actor = 0;
   room.arbiter.Remove(actor);
   std::erase_if(room.members, [&](const Member& m) { return m.actor == actor; });
-  std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
+  if (room.cleanupOnLeave)
+    std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
   log_("actor " + std::to_string(actor) + " (peer " + std::to_string(c.peer) + ") left room " + Quoted(room.name));
   if (room.members.empty()) {
     PublishRoom(room, true);
@@ -380,7 +402,7 @@ void Server::LeaveRoom(Client& c, double) {
   left.actor = actor;
   left.master = room.master;
   Broadcast(room, Encode(std::move(left)));
-  RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
+  if (room.cleanupOnLeave) RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
   PublishRoom(room);
 }
 
@@ -432,14 +454,21 @@ std::unique_ptr<MemberT> Server::MemberMessage(const Member& member) const {
 
 // ---- properties ----
 
+Server::Result Server::CheckPlayerValues(const Properties& properties) const {
+  if (properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
+  for (const PropertyPtr& p : properties)
+    if (Result rule = CheckProperty(PlayerProperties(), *p, nullptr)) return rule;
+  return std::nullopt;
+}
+
 Server::Result Server::CheckPlayerProperties(const Client& c, const SetPlayerPropertiesT& m) const {
   if (!c.room->FindMember(m.actor)) return "actor " + std::to_string(m.actor) + " is not in the room";
-  if (m.properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
+  if (Result rule = CheckPlayerValues(m.properties)) return rule;
+  if (m.actor == c.actor) return std::nullopt;
   for (const PropertyPtr& p : m.properties) {
-    const PropertySpec* spec = nullptr;
-    if (Result rule = CheckProperty(PlayerProperties(), *p, &spec)) return rule;
-    if (spec->writer == Writer::Self && m.actor != c.actor)
-      return spec->value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
+    const PropertySpec& spec = *FindPlayerProperty(p->key);
+    if (spec.writer == Writer::Self)
+      return spec.value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
   }
   return std::nullopt;
 }
@@ -494,6 +523,11 @@ Server::Result Server::Handle(Client& c, const SetRoomFlagsT& m, double) {
 
 // ---- calls, objects, scenes, time ----
 
+Server::Result Server::CheckBufferRoom(const Room& room) const {
+  if (room.buffer.size() < limits_.bufferedCallsPerRoom) return std::nullopt;
+  return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+}
+
 Server::Result Server::CheckViewAccess(const Client& c, const CallSpec& call, int32_t view) const {
   if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
   auto it = c.room->objects.find(view);
@@ -513,14 +547,15 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double) {
     if (call->args[k].type == ArgType::Player && !room.FindMember(m.args[k]->i))
       return call->args[k].name + " names actor " + std::to_string(m.args[k]->i) + ", who is not in the room";
   bool buffered = m.target == Target::AllBuffered;
-  if (buffered && room.buffer.size() >= limits_.bufferedCallsPerRoom)
-    return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+  if (buffered)
+    if (Result rule = CheckBufferRoom(room)) return rule;
 
   RpcEventT event;
   event.sender = c.actor;
   event.view = m.view;
   event.call = m.call;
   for (const ValuePtr& arg : m.args) event.args.push_back(CopyValue(*arg));
+  event.buffered = buffered;
   auto packet = std::make_shared<const Bytes>(Encode(std::move(event)));
   Broadcast(room, packet, c.actor);
   if (buffered) room.buffer.push_back({c.actor, m.view, false, packet});
@@ -534,8 +569,7 @@ Server::Result Server::Handle(Client& c, const InstantiateT& m, double) {
   if (!spec) return "unknown template " + std::to_string(m.template_id);
   if (!m.position || !m.rotation || !Finite(*m.position) || !Finite(*m.rotation))
     return std::string("position or rotation missing or not finite");
-  if (room.buffer.size() >= limits_.bufferedCallsPerRoom)
-    return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
+  if (Result rule = CheckBufferRoom(room)) return rule;
   int32_t view = room.nextViewId++;
   room.objects[view] = {view, c.actor, spec->id, spec->view};
 
@@ -596,7 +630,7 @@ Server::Result Server::Handle(Client& c, const TimeRequestT& m, double now) {
 
 // ---- poses and the fight arbiter ----
 
-Server::Result Server::Handle(Client& c, const PoseT& m, double) {
+Server::Result Server::Handle(Client& c, const PoseT& m, double now) {
   if (!c.room) return std::string("not in a room");
   auto it = c.room->objects.find(m.view);
   if (it == c.room->objects.end() || it->second.owner != c.actor || it->second.kind != ViewKind::Kite)
@@ -605,6 +639,7 @@ Server::Result Server::Handle(Client& c, const PoseT& m, double) {
     return std::string("pose missing or not finite");
   PoseT pose = m;
   pose.actor = c.actor;
+  pose.server_time = now;
   Broadcast(*c.room, std::make_shared<const Bytes>(Encode(std::move(pose))), c.actor, kPoseChannel, false);
   return std::nullopt;
 }
@@ -614,12 +649,13 @@ Server::Result Server::Handle(Client& c, const FightContactT& m, double now) {
   Room& room = *c.room;
   if (m.opponent == c.actor || !room.FindMember(m.opponent))
     return "opponent " + std::to_string(m.opponent) + " is not another member of the room";
-  std::optional<double> decideAt = room.arbiter.Start(c.actor, m.opponent, now);
-  if (!decideAt) return std::nullopt;  // already fighting: the same contact seen from the other side
+  std::optional<FightArbiter::Started> fight = room.arbiter.Start(c.actor, m.opponent, now);
+  if (!fight) return std::nullopt;  // already fighting: the same contact seen from the other side
   FightStartedT started;
+  started.fight = fight->fight;
   started.defender = c.actor;
   started.attacker = m.opponent;
-  started.decide_at = *decideAt;
+  started.decide_at = fight->decideAt;
   Broadcast(room, Encode(std::move(started)));
   return std::nullopt;
 }

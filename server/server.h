@@ -97,17 +97,22 @@ class Server {
   Result Handle(Client& c, const wire::FightSpeedsT& m, double now);
 
   Result Dispatch(Client& c, const wire::PacketT& packet, double now);
+  // Counts and logs a refused message; Refuse also takes a strike and drops a client that
+  // has none left.
+  void Count(const Client& c, const std::string& message, const std::string& rule);
   void Refuse(Client& c, const std::string& message, const std::string& rule, double now);
   void Drop(Client& c, const std::string& reason, double now);
   void Fail(Client& c, wire::Operation operation, wire::Failure failure, const std::string& message);
 
-  void EnterRoom(Client& c, Room& room, double now);
+  void EnterRoom(Client& c, Room& room, const wire::Properties& own);
   void LeaveRoom(Client& c, double now);
   void RemoveObjects(Room& room, const std::function<bool(const NetObject&)>& which);
   void PublishRoom(Room& room, bool removed = false);
   std::unique_ptr<wire::RoomInfoT> Info(const Room& room) const;
   std::unique_ptr<wire::MemberT> MemberMessage(const Member& member) const;
   Result CheckPlayerProperties(const Client& c, const wire::SetPlayerPropertiesT& m) const;
+  Result CheckPlayerValues(const wire::Properties& properties) const;
+  Result CheckBufferRoom(const Room& room) const;
   Result CheckViewAccess(const Client& c, const wire::CallSpec& call, int32_t view) const;
 
   void Send(PeerId peer, wire::Bytes packet, uint8_t channel = wire::kReliableChannel, bool reliable = true);

@@ -7,6 +7,12 @@ namespace {
 // a deeper or wider buffer is not one of ours.
 constexpr flatbuffers::uoffset_t kMaxDepth = 16;
 constexpr flatbuffers::uoffset_t kMaxTables = 4096;
+
+ValuePtr MakeValue(ValueKind kind) {
+  auto v = std::make_unique<ValueT>();
+  v->kind = kind;
+  return v;
+}
 }  // namespace
 
 Bytes EncodePacket(const PacketT& packet) {
@@ -28,36 +34,31 @@ std::optional<PacketT> Decode(std::span<const uint8_t> bytes) {
 const char* BodyName(Body body) { return EnumNameBody(body); }
 
 ValuePtr IntValue(int32_t value) {
-  auto v = std::make_unique<ValueT>();
-  v->kind = ValueKind::Int;
+  ValuePtr v = MakeValue(ValueKind::Int);
   v->i = value;
   return v;
 }
 
 ValuePtr FloatValue(float value) {
-  auto v = std::make_unique<ValueT>();
-  v->kind = ValueKind::Float;
+  ValuePtr v = MakeValue(ValueKind::Float);
   v->f = value;
   return v;
 }
 
 ValuePtr BoolValue(bool value) {
-  auto v = std::make_unique<ValueT>();
-  v->kind = ValueKind::Bool;
+  ValuePtr v = MakeValue(ValueKind::Bool);
   v->b = value;
   return v;
 }
 
 ValuePtr StringValue(std::string value) {
-  auto v = std::make_unique<ValueT>();
-  v->kind = ValueKind::String;
+  ValuePtr v = MakeValue(ValueKind::String);
   v->s = std::move(value);
   return v;
 }
 
 ValuePtr PlayerValue(int32_t actor) {
-  auto v = std::make_unique<ValueT>();
-  v->kind = ValueKind::Player;
+  ValuePtr v = MakeValue(ValueKind::Player);
   v->i = actor;
   return v;
 }

@@ -19,16 +19,19 @@
 // `removed` set. Joining a room leaves the lobby; LeaveLobby answers LobbyLeft.
 //
 // Rooms. CreateRoom (name, 2..8 players, open, visible, properties, lobby-visible property
-// ids), JoinRoom by name (invisible rooms too), JoinRandomRoom (open, visible, not full) and
-// LeaveRoom. Success is RoomJoined: the room's state, every member in joining order with
-// their properties, the receiver's actor number and the master client. Then, before any live
-// message, the room's buffer in sending order: the Instantiated of every live object and
-// every AllBuffered call still kept. Failure is OperationFailed with a reason (Exists, Full,
-// Closed, NotFound, TooManyAttempts: join by name is limited per client and minute). Actor
-// numbers count from 1 per room and are never reused in it; the creator is the master, and
-// when the master leaves the next member in joining order becomes it (MemberLeft carries the
-// new master). Rooms are removed when their last member leaves; a leaver's objects and
-// buffered calls go with it (Destroyed to those who stay).
+// ids, clean-up on leave), JoinRoom by name (invisible rooms too), JoinRandomRoom (open,
+// visible, not full) and LeaveRoom; the three that enter a room carry the entering player's
+// own properties, so no member ever sees it without them. Success is RoomJoined: the room's
+// state, every member in joining order with their properties, the receiver's actor number
+// and the master client. Then, before any live message, the room's buffer in sending order:
+// the Instantiated of every live object and every AllBuffered call still kept. Failure is
+// OperationFailed with a reason (Exists, Full, Closed, NotFound, TooManyAttempts: join by
+// name is limited per client and minute; Refused: the request broke the table, as the
+// message says). Actor numbers count from 1 per room and are never reused in it; the
+// creator is the master, and when the master leaves the next member in joining order becomes
+// it (MemberLeft carries the new master). Rooms are removed when their last member leaves; in
+// a room created with clean-up on leave (the default) a leaver's objects and buffered calls
+// go with it (Destroyed to those who stay).
 //
 // Properties. SetPlayerProperties and SetRoomProperties carry (id, value) pairs from the
 // property tables; the server checks type, range and who may write, applies them and sends
@@ -40,7 +43,7 @@
 // the sender may address that view with that call (its own kite view, another member's kite
 // view only for the calls marked so, the match view). The server stamps the real sender and
 // relays RpcEvent to the others; it never echoes a call: the sender runs calls to All
-// itself. AllBuffered calls are also kept for later joiners.
+// itself. AllBuffered calls are also kept for later joiners (RpcEvent.buffered is set).
 //
 // Objects. Instantiate (a template id, position, rotation, group, a request number) makes the
 // server allocate a view id, the same on every client, and send Instantiated to every member,
@@ -52,11 +55,11 @@
 // TimeReply (the client's own stamp and the server time) so clients sync to it.
 //
 // Poses and fights. Pose streams a kite's position, rotation and string anchor; the server
-// relays it to the others with the sender's actor. FightContact reports that the opponent's
-// string entered the sender's; the server's arbiter starts one fight per pair (FightStarted
-// to all members), and kFightSeconds later decides it once from the speeds each side last
-// sent in FightSpeeds (the faster hand wins, the reporting side on a tie) and sends
-// FightOutcome to every member.
+// relays it to the others with the sender's actor and its own clock. FightContact reports
+// that the opponent's string entered the sender's; the server's arbiter starts one fight at
+// a time per player (FightStarted, numbered, to all members), and kFightSeconds later
+// decides it once from the speeds each side last sent in FightSpeeds (the faster hand wins,
+// the reporting side on a tie) and sends FightOutcome with the same number to every member.
 //
 // Trust. The server drops and counts every message that fails a check (size, rate, verifier,
 // table, permission), with one log line naming peer, message and rule, and disconnects a
@@ -88,13 +91,13 @@ constexpr double kPoseRatePerSecond = 20.0;
 
 // Defaults of the server's limits (each is a command-line setting of kite-server).
 struct Limits {
-  size_t maxMessageBytes = 4096;       // Chosen: 4 KiB holds the largest room state of 8 members
+  size_t maxMessageBytes = 4096;       // Chosen: several times a room creation with every property
   double messagesPerSecond = 100.0;    // Chosen: poses (20/s) plus taps and fight ticks, 3x headroom
   double messageBurst = 200.0;         // token bucket size
   size_t bufferedCallsPerRoom = 512;   // buffered calls and live objects together
   size_t maxRooms = 1000;
   size_t maxClients = 1000;
-  size_t joinByNamePerMinute = 10;     // Chosen: ten tries a minute make 9000 codes a day's search
+  size_t joinByNamePerMinute = 10;     // Chosen: trying all 9000 codes then takes 15 hours
   double refusalsBeforeDisconnect = 20.0;  // strike bucket: this many refusals in a burst
   double refusalsForgivenPerSecond = 0.5;
   double peerTimeoutSeconds = 5.0;     // a peer silent this long leaves
@@ -105,7 +108,6 @@ constexpr size_t kMaxNameChars = 16;      // nicknames and room names, in charac
 constexpr size_t kMaxStringArgChars = 64;
 constexpr uint8_t kMinRoomPlayers = 2;
 constexpr uint8_t kMaxRoomPlayers = 8;
-constexpr size_t kMaxArgs = 8;
 constexpr size_t kMaxPropertiesPerMessage = 16;
 constexpr int32_t kMatchViewId = 1;       // the online match controller's scene view
 constexpr int32_t kFirstInstantiatedViewId = 1000;

@@ -25,6 +25,14 @@ wire::Properties One(const std::string& name, ValuePtr value) {
   return list;
 }
 
+PlayerPropertiesChangedT PropertyChanged(int32_t actor, int32_t by, const std::string& name, ValuePtr value) {
+  PlayerPropertiesChangedT m;
+  m.actor = actor;
+  m.by = by;
+  m.properties = One(name, std::move(value));
+  return m;
+}
+
 RpcEventT Call(int32_t sender, const std::string& name, Values args, int32_t view = kMatchViewId) {
   RpcEventT m;
   m.sender = sender;
@@ -225,11 +233,7 @@ TEST(ClientLogic, HeldMessagesTakeEffectInArrivalOrderAfterResume) {
   MemberJoinedT joined;
   joined.member = WireMember(2, "Bilal");
   h.link->Deliver(std::move(joined));
-  PlayerPropertiesChangedT changed;
-  changed.actor = 2;
-  changed.by = 2;
-  changed.properties = One("Country", IntValue(2));
-  h.link->Deliver(std::move(changed));
+  h.link->Deliver(PropertyChanged(2, 2, "Country", IntValue(2)));
   h.link->Deliver(Call(2, "SendEmoji_Other", wire::Args(IntValue(4))));
   TimeReplyT reply;
   reply.client_time = h.now;
@@ -341,27 +345,28 @@ TEST(ClientLogic, TheRoomListIsKeptFromTheFullListAndItsChanges) {
 TEST(ClientLogic, PropertiesAreCachedFromTheirNotifications) {
   Harness h;
   h.Greet();
-  // Written before joining: kept, and published once in the room joined next.
+  // Written before joining: kept, and carried by the join; one written while the join is on
+  // its way follows it once in the room.
   ASSERT_TRUE(h.client.SetPlayerProperties({{"Country", 2}, {"Avtar", 3}}));
   EXPECT_EQ(*h.client.PlayerProperty(0, "Avtar"), Value(3));
   EXPECT_TRUE(h.link->Sent<SetPlayerPropertiesT>().empty());
+  ASSERT_TRUE(h.client.JoinRandomRoom());
+  ASSERT_TRUE(h.client.SetPlayerProperties({{"IsPlayerReady", false}}));
+  std::vector<JoinRandomRoomT> join = h.link->Sent<JoinRandomRoomT>();
+  ASSERT_EQ(join.size(), 1u);
+  ASSERT_EQ(join[0].player_properties.size(), 2u);
+  for (const PropertyPtr& p : join[0].player_properties)
+    EXPECT_EQ(p->value->i, p->key == PlayerPropertyId("Country") ? 2 : 3);
   h.EnterRoom(2, {1});
-  std::vector<SetPlayerPropertiesT> published = h.link->Sent<SetPlayerPropertiesT>();
-  ASSERT_EQ(published.size(), 1u);
-  EXPECT_EQ(published[0].actor, 2);
-  EXPECT_EQ(published[0].properties.size(), 2u);
+  std::vector<SetPlayerPropertiesT> late = h.link->Sent<SetPlayerPropertiesT>();
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].actor, 2);
+  ASSERT_EQ(late[0].properties.size(), 1u);
+  EXPECT_EQ(late[0].properties[0]->key, PlayerPropertyId("IsPlayerReady"));
   EXPECT_EQ(h.client.PlayerProperty(2, "Avtar"), nullptr) << "the cache follows the server, not the request";
 
-  PlayerPropertiesChangedT mine;
-  mine.actor = 2;
-  mine.by = 2;
-  mine.properties = One("Avtar", IntValue(3));
-  h.link->Deliver(std::move(mine));
-  PlayerPropertiesChangedT score;
-  score.actor = 1;
-  score.by = 2;
-  score.properties = One("score", IntValue(4));
-  h.link->Deliver(std::move(score));
+  h.link->Deliver(PropertyChanged(2, 2, "Avtar", IntValue(3)));
+  h.link->Deliver(PropertyChanged(1, 2, "score", IntValue(4)));
   RoomPropertiesChangedT room;
   room.by = 1;
   room.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), FloatValue(12.5f)));
@@ -374,12 +379,13 @@ TEST(ClientLogic, PropertiesAreCachedFromTheirNotifications) {
   EXPECT_EQ(*h.client.RoomProperty("StartTime"), Value(12.5f));
   EXPECT_EQ(std::get<PlayerPropertiesChanged>(events[1]).by, 2);
 
-  // Leaving and joining another room starts without them, and publishes nothing again.
+  // Leaving and joining another room starts without them, and sends them nowhere again.
   h.client.LeaveRoom();
   h.link->Deliver(RoomLeftT{});
   h.StepAndDrain();
   h.EnterRoom(1);
   EXPECT_EQ(h.link->Sent<SetPlayerPropertiesT>().size(), 1u);
+  EXPECT_TRUE(h.link->Sent<JoinRandomRoomT>().back().player_properties.empty());
   EXPECT_EQ(h.client.PlayerProperty(1, "Avtar"), nullptr);
 }
 
@@ -472,12 +478,8 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
   PlayerPropertiesChangedT unknownKey;
   unknownKey.actor = 1;
   unknownKey.properties.push_back(MakeProperty(99, IntValue(1)));
-  PlayerPropertiesChangedT wrongType;
-  wrongType.actor = 1;
-  wrongType.properties = One("score", StringValue("ten"));
-  PlayerPropertiesChangedT stranger;
-  stranger.actor = 9;
-  stranger.properties = One("score", IntValue(1));
+  PlayerPropertiesChangedT wrongType = PropertyChanged(1, 1, "score", StringValue("ten"));
+  PlayerPropertiesChangedT stranger = PropertyChanged(9, 9, "score", IntValue(1));
   SceneLoadedT unknownScene;
   unknownScene.scene = 99;
   PoseT pose;
@@ -525,11 +527,7 @@ TEST(ClientLogic, TheLeaveIsToldBeforeTheMasterHandOver) {
   h.Greet();
   h.EnterRoom(3, {1, 2}, 1);
   EXPECT_FALSE(h.client.IsMaster());
-  PlayerPropertiesChangedT score;
-  score.actor = 1;
-  score.by = 1;
-  score.properties = One("score", IntValue(5));
-  h.link->Deliver(std::move(score));
+  h.link->Deliver(PropertyChanged(1, 1, "score", IntValue(5)));
   MemberLeftT left;
   left.actor = 1;
   left.master = 3;
@@ -568,6 +566,7 @@ TEST(ClientLogic, AFailedJoinReturnsToWhereItStarted) {
       h.StepAndDrain();
     }
     State from = h.client.state();
+    ASSERT_TRUE(h.client.SetPlayerProperties({{"Country", 1}}));
     if (c.operation == Operation::CreateRoom)
       ASSERT_TRUE(h.client.CreateRoom({"4821", 2, true, false, {{"currentRoomTime", 2}}, {"currentRoomTime"}}));
     else if (c.operation == Operation::JoinRoom)
@@ -586,6 +585,9 @@ TEST(ClientLogic, AFailedJoinReturnsToWhereItStarted) {
     EXPECT_EQ(reported->failure, c.failure);
     EXPECT_EQ(h.client.state(), from);
     EXPECT_EQ(States(events).back(), from);
+    ASSERT_TRUE(h.client.JoinRandomRoom());
+    EXPECT_EQ(h.link->Sent<JoinRandomRoomT>().back().player_properties.size(), 1u)
+        << "the properties go with the next try";
   }
 }
 

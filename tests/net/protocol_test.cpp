@@ -134,6 +134,7 @@ TEST_F(NetProtocol, AnInvisibleRoomIsJoinedByItsNameOnly) {
   ASSERT_TRUE(WaitState(chen, State::InRoom));
   EXPECT_EQ(chen.client->room()->name, "Room 1000") << "a random join never finds the private room";
 
+  ASSERT_TRUE(bilal.client->SetPlayerProperties({{"Country", 2}, {"Avtar", 4}}));
   ASSERT_TRUE(Join(bilal, "4821"));
   EXPECT_EQ(MemberNames(*bilal.client), (std::vector<std::string>{"Asha", "Bilal"}));
   EXPECT_EQ(bilal.client->room()->master, asha.client->localActor());
@@ -142,6 +143,9 @@ TEST_F(NetProtocol, AnInvisibleRoomIsJoinedByItsNameOnly) {
   EXPECT_TRUE(bilal.client->rooms().empty()) << "joining a room leaves the lobby";
   ASSERT_TRUE(WaitFor<MemberJoined>(asha));
   EXPECT_EQ(MemberNames(*asha.client), (std::vector<std::string>{"Asha", "Bilal"}));
+  ASSERT_NE(asha.client->PlayerProperty(2, "Country"), nullptr) << "a joiner arrives with its properties";
+  EXPECT_EQ(*asha.client->PlayerProperty(2, "Country"), Value(2));
+  EXPECT_EQ(*bilal.client->PlayerProperty(2, "Avtar"), Value(4));
 }
 
 TEST_F(NetProtocol, JoinRandomFindsAnOpenRoomAndFailsWhenAllAreFull) {
@@ -271,7 +275,10 @@ TEST_F(NetProtocol, BufferedCallsReachALaterJoinerBeforeLiveTraffic) {
   ASSERT_TRUE(patch);
   size_t patchAt = bilal.lastIndex;
   EXPECT_EQ(patch->args, Args{1});
-  ASSERT_TRUE(WaitForCall(bilal, "SendEmoji_Other"));
+  EXPECT_TRUE(patch->buffered);
+  std::optional<CallReceived> live = WaitForCall(bilal, "SendEmoji_Other");
+  ASSERT_TRUE(live);
+  EXPECT_FALSE(live->buffered);
   size_t liveAt = bilal.lastIndex;
   EXPECT_LT(joinedAt, objectAt);
   EXPECT_LT(objectAt, getPlayerAt);
@@ -316,6 +323,7 @@ TEST_F(NetProtocol, NetworkedObjectsHaveTheSameViewIdsOnEveryClient) {
   EXPECT_EQ(streamed->sender, asha.client->localActor());
   EXPECT_EQ(streamed->view, ashaKite);
   EXPECT_FLOAT_EQ(streamed->pose.position.z, 3.f);
+  EXPECT_NEAR(streamed->serverTime, bilal.client->NetworkTime(bilal.Now()), 0.1) << "stamped with the server's clock";
 
   // A leaver's objects go with it.
   ASSERT_TRUE(bilal.client->LeaveRoom());
@@ -390,15 +398,19 @@ TEST_F(NetProtocol, TheArbiterDecidesAFightFromTheSpeedsLastSent) {
   ASSERT_TRUE(Settle(asha));
   ASSERT_TRUE(Settle(bilal));
   ASSERT_TRUE(bilal.client->SendFightContact(asha.client->localActor()));
+  uint32_t fight = 0;
   for (Peer* p : {&asha, &bilal}) {
     std::optional<FightStarted> started = WaitFor<FightStarted>(*p);
     ASSERT_TRUE(started) << p->name;
+    fight = started->fight;
+    EXPECT_NEAR(started->decideAt - p->client->NetworkTime(p->Now()), wire::kFightSeconds, 0.1) << p->name;
     EXPECT_EQ(started->defender, bilal.client->localActor());
     EXPECT_EQ(started->attacker, asha.client->localActor());
   }
   for (Peer* p : {&asha, &bilal}) {
     std::optional<FightOutcome> outcome = WaitFor<FightOutcome>(*p, {}, wire::kFightSeconds + kWaitSeconds);
     ASSERT_TRUE(outcome) << p->name;
+    EXPECT_EQ(outcome->fight, fight);
     EXPECT_EQ(outcome->winner, asha.client->localActor());
     EXPECT_FLOAT_EQ(outcome->winnerSpeed, 31.f);
     EXPECT_FLOAT_EQ(outcome->loserSpeed, 22.f);

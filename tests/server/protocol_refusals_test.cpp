@@ -117,6 +117,10 @@ TEST_F(Refusals, OversizedAndGarbagePacketsAreRefusedAndTheRoomGoesOn) {
     sendto(raw, junk, 1 + random() % sizeof junk, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
   close(raw);
+  // A packet past what the transport reassembles at all, from a client outside the room.
+  TestClient& giant = Client("Giant");
+  giant.SendBytes(Bytes(100000, 0x42));
+  giant.PumpUntil([] { return false; }, 0.2);  // its fragments go out
   ExpectBStillServedAndNothingRelayed();
   EXPECT_TRUE(server->Running());
 }

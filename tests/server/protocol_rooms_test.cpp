@@ -83,18 +83,12 @@ TEST_F(Protocol, TheLobbyGetsTheRoomListInFullThenEachChange) {
   ASSERT_TRUE(joined);
   EXPECT_EQ(FindRoom(*joined, "Room 1234")->players, 2);
 
-  SetRoomFlagsT close;
-  close.change_open = true;
-  close.open = false;
-  visitor.Send(close);
+  visitor.SetRoomFlags(false, std::nullopt);
   std::optional<RoomListT> closed = change("Room 1234");
   ASSERT_TRUE(closed);
   EXPECT_FALSE(FindRoom(*closed, "Room 1234")->open);
 
-  SetRoomFlagsT hide;
-  hide.change_visible = true;
-  hide.visible = false;
-  host.Send(hide);
+  host.SetRoomFlags(std::nullopt, false);
   std::optional<RoomListT> hidden = change("Room 1234");
   ASSERT_TRUE(hidden);
   EXPECT_TRUE(FindRoom(*hidden, "Room 1234")->removed);
@@ -133,10 +127,7 @@ TEST_F(Protocol, RoomsAreCreatedJoinedByCodeAndAtRandomOrRefusedWithAReason) {
   std::optional<RoomJoinedT> random = d.JoinRandom();
   ASSERT_TRUE(random);
   EXPECT_EQ(random->name, "Room 7000");
-  SetRoomFlagsT close;
-  close.change_open = true;
-  close.open = false;
-  d.Send(close);
+  d.SetRoomFlags(false, std::nullopt);
   ASSERT_TRUE(c.WaitFor<RoomFlagsChangedT>());
   TestClient& e = Client("Esha");
   EXPECT_FALSE(e.Join("Room 7000"));
@@ -156,6 +147,33 @@ TEST_F(Protocol, JoinByCodeIsLimitedSoCodesCannotBeSearched) {
   EXPECT_FALSE(seeker.Join("5555")) << "the right code after the limit is still refused";
   EXPECT_EQ(seeker.Failure()->failure, Failure::TooManyAttempts);
   EXPECT_TRUE(server->WaitForLog("refused JoinRoom from peer 2: more than 3 joins by name a minute"));
+}
+
+TEST_F(Protocol, AJoinersOwnPropertiesArriveWithIt) {
+  TestClient& a = Client("Asha");
+  ASSERT_TRUE(a.Create("Room 3000", 2));
+  TestClient& b = Client("Bilal");
+  Properties bad;
+  bad.push_back(MakeProperty(PlayerPropertyId("Country"), IntValue(7)));
+  EXPECT_FALSE(b.Join("Room 3000", std::move(bad)));
+  std::optional<OperationFailedT> failed = b.Failure();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->failure, Failure::Refused);
+  EXPECT_EQ(failed->message, "Country 7 above the maximum 2");
+  EXPECT_TRUE(server->WaitForLog("refused JoinRoom from peer 2: Country 7 above the maximum 2"));
+
+  Properties own;
+  own.push_back(MakeProperty(PlayerPropertyId("Country"), IntValue(2)));
+  own.push_back(MakeProperty(PlayerPropertyId("Avtar"), IntValue(3)));
+  std::optional<RoomJoinedT> joined = b.Join("Room 3000", std::move(own));
+  ASSERT_TRUE(joined);
+  ASSERT_EQ(joined->members[1]->properties.size(), 2u);
+  std::optional<MemberJoinedT> seen = a.WaitFor<MemberJoinedT>();
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(seen->member->properties.size(), 2u);
+  EXPECT_EQ(seen->member->properties[0]->key, PlayerPropertyId("Country"));
+  EXPECT_EQ(seen->member->properties[0]->value->i, 2);
+  EXPECT_EQ(seen->member->properties[1]->value->i, 3);
 }
 
 TEST_F(Protocol, TheMasterIsHandedOnInJoiningOrder) {

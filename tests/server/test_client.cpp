@@ -92,9 +92,10 @@ std::optional<RoomJoinedT> TestClient::Create(const std::string& name, uint8_t m
   return AwaitJoin();
 }
 
-std::optional<RoomJoinedT> TestClient::Join(const std::string& name) {
+std::optional<RoomJoinedT> TestClient::Join(const std::string& name, Properties own) {
   JoinRoomT join;
   join.name = name;
+  join.player_properties = std::move(own);
   Send(std::move(join));
   return AwaitJoin();
 }
@@ -117,6 +118,15 @@ std::optional<OperationFailedT> TestClient::Failure() { return WaitFor<Operation
 bool TestClient::JoinLobby() {
   Send(JoinLobbyT{});
   return WaitFor<LobbyJoinedT>().has_value();
+}
+
+void TestClient::SetRoomFlags(std::optional<bool> open, std::optional<bool> visible) {
+  SetRoomFlagsT flags;
+  flags.change_open = open.has_value();
+  flags.open = open.value_or(false);
+  flags.change_visible = visible.has_value();
+  flags.visible = visible.value_or(false);
+  Send(flags);
 }
 
 int32_t TestClient::Instantiate() {

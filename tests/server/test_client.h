@@ -39,6 +39,9 @@ class TestClient {
   }
   void SendBytes(const wire::Bytes& bytes, uint8_t channel = wire::kReliableChannel, bool reliable = true);
 
+  // Takes what has arrived without waiting (a client that only sends must still answer).
+  void Poll() { Service(0); }
+
   // Services the connection until `done` holds or `seconds` pass; answers `done()`.
   bool PumpUntil(const std::function<bool()>& done, double seconds = kWaitSeconds);
 
@@ -77,10 +80,12 @@ class TestClient {
   // Room helpers: each sends the request and waits for RoomJoined (or OperationFailed).
   std::optional<wire::RoomJoinedT> Create(const std::string& name, uint8_t maxPlayers = 2, bool visible = true,
                                           wire::Properties properties = {}, std::vector<uint16_t> lobbyKeys = {});
-  std::optional<wire::RoomJoinedT> Join(const std::string& name);
+  std::optional<wire::RoomJoinedT> Join(const std::string& name, wire::Properties own = {});
   std::optional<wire::RoomJoinedT> JoinRandom();
   std::optional<wire::OperationFailedT> Failure();
   bool JoinLobby();
+  // Switches the room open or closed and visible or hidden; nothing leaves a flag as it is.
+  void SetRoomFlags(std::optional<bool> open, std::optional<bool> visible);
 
   // Instantiates the player template and answers its view id (0 when no answer came).
   int32_t Instantiate();

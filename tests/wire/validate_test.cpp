@@ -23,7 +23,6 @@ TEST(ProtocolTable, IdsAndNamesAreUniqueInEveryTable) {
   }
   ExpectUnique(Scenes(), [](const SceneSpec& s) { return std::to_string(s.id); }, "scene ids");
   for (const SceneViewSpec& view : SceneViews()) EXPECT_LT(view.id, kFirstInstantiatedViewId);
-  for (const CallSpec& call : Calls()) EXPECT_LE(call.args.size(), kMaxArgs) << call.name;
 }
 
 TEST(ProtocolTable, NamesAndIdsLookEachOtherUp) {

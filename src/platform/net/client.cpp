@@ -98,6 +98,8 @@ bool Client::Connect(double now) {
   connectStartedAt_ = now;
   lastHeardAt_ = now;
   pingsSent_ = 0;
+  // Chosen: each connection syncs afresh; a restarted server's clock starts again from 0,
+  // and slowing down to it would take as long as the old one ran.
   time_ = TimeSync{};
   endReason_ = EndReason::None;
   SetState(State::Connecting);
@@ -282,7 +284,10 @@ void Client::Apply(PacketT& packet) {
       Log(std::string(EnumNameOperation(m.operation)) + " failed: " + FailureName(m.failure) +
           (m.message.empty() ? "" : " (" + m.message + ")"));
       Emit(net::OperationFailed{m.operation, m.failure, m.message});
-      if (state_ == State::Joining && JoinOperation(m.operation)) SetState(joinFrom_);
+      if (state_ == State::Joining && JoinOperation(m.operation)) {
+        writtenWhileJoining_.clear();  // all of them go with the next join
+        SetState(joinFrom_);
+      }
       return;
     }
     case Body::MemberJoined: {
@@ -313,19 +318,20 @@ void Client::Apply(PacketT& packet) {
     }
     case Body::Pose: {
       const PoseT& m = *body.AsPose();
-      if (!Finite(m.position.get()) || !Finite(m.rotation.get()) || !Finite(m.anchor.get()))
+      if (!Finite(m.position.get()) || !Finite(m.rotation.get()) || !Finite(m.anchor.get()) ||
+          !std::isfinite(m.server_time))
         return Drop("Pose", "pose missing or not finite");
-      return Emit(PoseReceived{m.actor, m.view, m.sequence,
+      return Emit(PoseReceived{m.actor, m.view, m.sequence, m.server_time,
                                {ToNet(*m.position), ToNet(*m.rotation), ToNet(*m.anchor)}});
     }
     case Body::FightStarted: {
       const FightStartedT& m = *body.AsFightStarted();
       if (!std::isfinite(m.decide_at)) return Drop("FightStarted", "the decision time is not a number");
-      return Emit(net::FightStarted{m.defender, m.attacker, m.decide_at});
+      return Emit(net::FightStarted{m.fight, m.defender, m.attacker, m.decide_at});
     }
     case Body::FightOutcome: {
       const FightOutcomeT& m = *body.AsFightOutcome();
-      return Emit(net::FightOutcome{m.winner, m.loser, m.winner_speed, m.loser_speed});
+      return Emit(net::FightOutcome{m.fight, m.winner, m.loser, m.winner_speed, m.loser_speed});
     }
     default: return Drop(BodyName(type), "not a message the server sends");
   }
@@ -376,13 +382,14 @@ void Client::ApplyRoomJoined(RoomJoinedT& m) {
   room_ = std::move(room);
   objects_.clear();
   Log("joined room \"" + room_.name + "\" as actor " + std::to_string(room_.localActor));
+  // Chosen: what the player wrote before joining went with the join and is theirs in this
+  // room only: a new room starts without it. What was written after the join left follows now.
+  Properties late;
+  for (const std::string& name : writtenWhileJoining_) late[name] = localProperties_[name];
+  localProperties_.clear();
+  writtenWhileJoining_.clear();
   SetState(State::InRoom);
-  // Chosen: what the player wrote before joining is theirs in the room they join, and then
-  // only there: a new room starts without it.
-  if (!localProperties_.empty()) {
-    Properties mine = std::exchange(localProperties_, {});
-    SetPlayerProperties(mine);
-  }
+  if (!late.empty()) SetPlayerProperties(late);
 }
 
 void Client::ApplyMemberLeft(const MemberLeftT& m) {
@@ -421,7 +428,7 @@ void Client::ApplyRpc(RpcEventT& m) {
   if (!call) return Drop("RpcEvent", "unknown call " + std::to_string(m.call));
   Args args;
   if (Rule rule = ReadArgs(*call, m.args, args)) return Drop(call->name, *rule);
-  Emit(CallReceived{m.sender, m.view, call->name, std::move(args)});
+  Emit(CallReceived{m.sender, m.view, call->name, std::move(args), m.buffered});
 }
 
 void Client::ApplyInstantiated(const InstantiatedT& m) {
@@ -468,6 +475,8 @@ bool Client::CreateRoom(const RoomOptions& options) {
   m.max_players = options.maxPlayers;
   m.open = options.open;
   m.visible = options.visible;
+  m.cleanup_on_leave = options.cleanupOnLeave;
+  m.player_properties = OwnProperties();
   Rule rule;
   if (options.maxPlayers < kMinRoomPlayers || options.maxPlayers > kMaxRoomPlayers)
     rule = "maximum of " + std::to_string(options.maxPlayers) + " players outside 2..8";
@@ -491,14 +500,24 @@ bool Client::JoinRoom(const std::string& name) {
   if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
   JoinRoomT m;
   m.name = name;
+  m.player_properties = OwnProperties();
   Send(std::move(m));
   return BeginJoin(state_);
 }
 
 bool Client::JoinRandomRoom() {
   if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
-  Send(JoinRandomRoomT{});
+  JoinRandomRoomT m;
+  m.player_properties = OwnProperties();
+  Send(std::move(m));
   return BeginJoin(state_);
+}
+
+wire::Properties Client::OwnProperties() const {
+  wire::Properties own;
+  // Every value was checked when it was written.
+  WriteProperties(PlayerProperties(), localProperties_, own);
+  return own;
 }
 
 bool Client::LeaveRoom() {
@@ -537,7 +556,10 @@ bool Client::SetPlayerProperties(const Properties& properties, int32_t actor) {
     return false;
   }
   if (state_ != State::InRoom) {
-    for (const auto& [name, value] : properties) localProperties_[name] = value;
+    for (const auto& [name, value] : properties) {
+      localProperties_[name] = value;
+      if (state_ == State::Joining) writtenWhileJoining_.insert(name);
+    }
     return true;
   }
   m.actor = actor;
@@ -618,7 +640,8 @@ bool Client::SendCall(int32_t view, std::string_view name, Target target, const 
   m.target = target;
   Send(std::move(m));
   // The server relays to the others only: a call to All runs here as well.
-  if (target != Target::Others) Emit(CallReceived{room_.localActor, view, call->name, args});
+  if (target != Target::Others)
+    Emit(CallReceived{room_.localActor, view, call->name, args, target == Target::AllBuffered});
   return true;
 }
 

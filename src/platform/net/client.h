@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -128,8 +129,9 @@ class Client {
   // ---- properties ----
   // Writes player properties of `actor` (the local player's own when 0). In a room they go to
   // the server and the cache changes when its PlayerPropertiesChanged comes back; outside a
-  // room the local player's are kept and published on joining the next room. False when a
-  // name or value breaks the protocol, or when another actor is named outside a room.
+  // room the local player's are kept and go with the next create or join, so the room's
+  // members see them from the start. False when a name or value breaks the protocol, or when
+  // another actor is named outside a room.
   bool SetPlayerProperties(const Properties& properties, int32_t actor = 0);
   // Room properties: only in a room; the cache changes with the server's notification.
   bool SetRoomProperties(const Properties& properties);
@@ -191,6 +193,7 @@ class Client {
   void CloseLink(EndReason reason);
   void LeaveRoomState();
   bool BeginJoin(State from);
+  wire::Properties OwnProperties() const;  // the kept local properties, for a join
   bool InRoomState() const { return state_ == State::InRoom || state_ == State::Leaving; }
   Member* MutableMember(int32_t actor);
   template <typename Message>
@@ -223,7 +226,8 @@ class Client {
   RoomList roomList_;
   Room room_;
   std::map<int32_t, int32_t> objects_;  // view -> owner of the room's networked objects
-  Properties localProperties_;          // written outside a room, published on joining
+  Properties localProperties_;          // written outside a room, carried by the next join
+  std::set<std::string> writtenWhileJoining_;  // too late for the join in flight
   uint32_t nextRequest_ = 1;
   uint32_t nextPoseSequence_ = 1;
   Stats stats_;

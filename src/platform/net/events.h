@@ -68,6 +68,7 @@ struct RoomOptions {
   bool visible = true;
   Properties properties;
   std::vector<std::string> lobbyProperties;
+  bool cleanupOnLeave = true;  // a leaver's objects and buffered calls go with it
 };
 
 struct Pose {
@@ -143,6 +144,7 @@ struct CallReceived {
   int32_t view;
   std::string call;
   Args args;
+  bool buffered = false;  // replayed from the room's buffer or sent to AllBuffered
 };
 
 struct Instantiated {
@@ -168,15 +170,18 @@ struct PoseReceived {
   int32_t sender;
   int32_t view;
   uint32_t sequence;
+  double serverTime;  // network time the server relayed it, to interpolate by
   Pose pose;
 };
 
 struct FightStarted {
+  uint32_t fight;  // the number its outcome carries
   int32_t defender;
   int32_t attacker;
   double decideAt;  // network time of the decision
 };
 struct FightOutcome {
+  uint32_t fight;
   int32_t winner;
   int32_t loser;
   float winnerSpeed;
