@@ -120,12 +120,12 @@ struct Instantiated { int viewId; std::string templateName; NetPlayer owner; Vec
                       Quaternion rotation; int group; uint32_t requestNumber; };
 struct Destroyed { std::vector<int> viewIds; };
 struct SceneLoadRequested { std::string scene; };
-// `time`: network time of the pose as the service knows it (its arrival here at the latest).
+// `time`: network time at which the server relayed the pose, to interpolate by.
 struct PoseReceived { int viewId; NetPlayer sender; KitePose pose; double time; };
 // The server's arbiter took up a fight: `defender`'s string was entered by `attacker`'s.
-struct FightStarted { NetPlayer defender; NetPlayer attacker; double decideAt; };
+struct FightStarted { int fight; NetPlayer defender; NetPlayer attacker; double decideAt; };
 // The arbiter's decision, from the speeds each side last sent.
-struct FightOutcome { NetPlayer winner; NetPlayer loser; float winnerSpeed; float loserSpeed; };
+struct FightOutcome { int fight; NetPlayer winner; NetPlayer loser; float winnerSpeed; float loserSpeed; };
 }  // namespace NetEvents
 
 using NetEvent = std::variant<NetEvents::StateChanged, NetEvents::RoomListUpdated, NetEvents::JoinedRoom,

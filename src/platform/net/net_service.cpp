@@ -129,7 +129,6 @@ void NetService::HoldMessages(bool hold) {
 }
 
 void NetService::Poll(double now, std::vector<NetEvent>& events) {
-    lastNow_ = now;
     if (!client_) return;
     client_->Poll(now);
     while (std::optional<Event> event = client_->NextEvent()) Translate(std::move(*event), events);
@@ -171,11 +170,9 @@ void NetService::Translate(Event&& event, std::vector<NetEvent>& out) {
                 RefreshRoom();
             } else if constexpr (std::is_same_v<E, CallReceived>) {
                 if (e.sender == client_->localActor()) return;  // the engine ran it already
-                const wire::CallSpec* spec = wire::FindCall(e.call);
                 std::vector<NetValue> args;
                 for (const Value& v : e.args) args.push_back(ToEngine(v));
-                const bool buffered = spec && spec->target == wire::Target::AllBuffered;
-                out.push_back(NetEvents::Rpc{e.view, e.call, NetPlayer{e.sender}, std::move(args), buffered});
+                out.push_back(NetEvents::Rpc{e.view, e.call, NetPlayer{e.sender}, std::move(args), e.buffered});
             } else if constexpr (std::is_same_v<E, Instantiated>) {
                 out.push_back(NetEvents::Instantiated{e.view, e.templateName, NetPlayer{e.owner}, ToEngine(e.position),
                                                       ToEngine(e.rotation), int(e.group), e.mine ? e.request : 0u});
@@ -189,12 +186,12 @@ void NetService::Translate(Event&& event, std::vector<NetEvent>& out) {
                 out.push_back(NetEvents::SceneLoadRequested{e.scene});
             } else if constexpr (std::is_same_v<E, PoseReceived>) {
                 KitePose pose{ToEngine(e.pose.position), ToEngine(e.pose.rotation), ToEngine(e.pose.anchor)};
-                out.push_back(NetEvents::PoseReceived{e.view, NetPlayer{e.sender}, pose, client_->NetworkTime(lastNow_)});
+                out.push_back(NetEvents::PoseReceived{e.view, NetPlayer{e.sender}, pose, e.serverTime});
             } else if constexpr (std::is_same_v<E, FightStarted>) {
-                out.push_back(NetEvents::FightStarted{NetPlayer{e.defender}, NetPlayer{e.attacker}, e.decideAt});
+                out.push_back(NetEvents::FightStarted{int(e.fight), NetPlayer{e.defender}, NetPlayer{e.attacker}, e.decideAt});
             } else if constexpr (std::is_same_v<E, FightOutcome>) {
                 out.push_back(
-                    NetEvents::FightOutcome{NetPlayer{e.winner}, NetPlayer{e.loser}, e.winnerSpeed, e.loserSpeed});
+                    NetEvents::FightOutcome{int(e.fight), NetPlayer{e.winner}, NetPlayer{e.loser}, e.winnerSpeed, e.loserSpeed});
             }
         },
         event);

@@ -72,7 +72,6 @@ private:
     std::unique_ptr<Client> client_;
     std::string nickName_;
     bool hold_ = false;
-    double lastNow_ = 0;
     int ownSceneLoads_ = 0;  // the master's loads whose echo is still to come
     NetRoom room_;
     std::vector<RoomListing> roomList_;
