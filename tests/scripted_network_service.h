@@ -27,6 +27,7 @@ public:
     uint32_t lastRequest = 0;
     double networkTime = 12.5;
     bool held = false;
+    bool answering = true;
     std::vector<std::pair<NetPlayer, NetProperties>> playerWrites;
     std::vector<std::pair<bool, bool>> flagWrites;  // (open, visible)
 
@@ -46,7 +47,7 @@ public:
         arriving.clear();
     }
     NetState state() const override { return current; }
-    bool serverAnswers() const override { return true; }
+    bool serverAnswers() const override { return answering; }
     double time(double) override { return networkTime; }
     void SetNickName(const std::string&) override {}
     std::string nickName() const override { return "Asha"; }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -29,11 +30,13 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ai/ai_flying_kite.h"
+#include "app/driver_network.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "level/playarea.h"
@@ -64,6 +67,8 @@ constexpr double kStoppedClockGiveUpRealSeconds = 5.0;
 // wait), a few seconds of work in a release build; a longer wait is several commands.
 constexpr double kMostSecondsPerCommand = 3600.0;
 constexpr int kMostFramesPerCommand = int(kMostSecondsPerCommand / Headless::kFrameSeconds + 0.5);
+// Chosen: a `wait` gives up within ten minutes of wall-clock time, whatever it was given.
+constexpr double kMostWaitSeconds = 600.0;
 
 json Ok() { return {{"ok", true}}; }
 
@@ -148,6 +153,39 @@ bool AdvanceFrames(int count) {
 }
 
 json Interrupted() { return Error("interrupted: the game is quitting"); }
+
+// Frames paced to the wall clock, for waits on other processes (the network does not wait
+// for a headless clock).
+class RealTimeFrames {
+public:
+    RealTimeFrames() : next_(std::chrono::steady_clock::now()) {}
+    // One frame, started no earlier than a frame's time after the last one.
+    bool Step() {
+        std::this_thread::sleep_until(next_);
+        next_ += std::chrono::microseconds(int64_t(Headless::kFrameSeconds * 1e6));
+        return AdvanceFrames(1);
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_;
+};
+
+// Runs paced frames until `holds` answers true or `timeoutSeconds` of wall-clock time pass.
+json WaitUntil(double timeoutSeconds, const std::vector<std::string>& condition) {
+    const auto start = std::chrono::steady_clock::now();
+    RealTimeFrames frames;
+    int count = 0;
+    for (;;) {
+        std::string error;
+        std::optional<bool> holds = DriverNetwork::Holds(condition, error);
+        if (!holds) return Error("wait: " + error);
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (*holds) return {{"ok", true}, {"frames", count}, {"seconds", waited}};
+        if (waited > timeoutSeconds) return Error("wait: timed out after " + std::to_string(waited) + " s");
+        if (!frames.Step()) return Interrupted();
+        ++count;
+    }
+}
 
 json AdvanceGameSeconds(double seconds) {
     double target = Time::timeAsDouble + seconds;
@@ -488,6 +526,55 @@ const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
          },
          "save the last drawn frame as a PNG in a new file PATH (refused when anything is there "
          "already; headless: a small picture)"},
+        {"realtime-frames", {"N", 1, 1, "needs a count from 0 to " + std::to_string(kMostFramesPerCommand)},
+         [](AutomationDriver&, const Call& c) {
+             int count;
+             if (!ParseNumber(c[1], count) || count < 0 || count > kMostFramesPerCommand) return c.Refused();
+             RealTimeFrames frames;
+             for (int i = 0; i < count; ++i)
+                 if (!frames.Step()) return Interrupted();
+             return json{{"ok", true}, {"frame", Time::frameCount}};
+         },
+         "advance N frames paced to the wall clock (1/60 s each), so other processes keep up"},
+        {"wait", {"SECONDS CONDITION", 2, kAnyWords, "needs a time-out in seconds and a condition"},
+         [](AutomationDriver&, const Call& c) {
+             double seconds;
+             if (!ParseNumber(c[1], seconds) || !(seconds >= 0) || seconds > kMostWaitSeconds) return c.Refused();
+             return WaitUntil(seconds, std::vector<std::string>(c.words.begin() + 2, c.words.end()));
+         },
+         "run paced frames until CONDITION holds, at most SECONDS of wall-clock time: state NAME, members N, "
+         "heard CALL, property ACTOR KEY VALUE, room-property KEY VALUE, master, scene NAME"},
+        {"net", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return DriverNetwork::Describe(); },
+         "the multiplayer client: state, reachable, nickName, time and the room with its members"},
+        {"net-rooms", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return DriverNetwork::Rooms(); },
+         "the lobby's room list"},
+        {"net-connect", {"[NICKNAME]", 0, 1, "takes at most a nickname"},
+         [](AutomationDriver&, const Call& c) { return DriverNetwork::Connect(c.words); },
+         "connect to the server (with NICKNAME as the nickname)"},
+        {"net-lobby", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return DriverNetwork::JoinLobby(); },
+         "join the lobby"},
+        {"net-create", {"NAME [visible|hidden] [MAX] [MINUTES]", 1, 4, "needs a room name"},
+         [](AutomationDriver&, const Call& c) { return DriverNetwork::CreateRoom(c.words); },
+         "create and join room NAME (hidden: a private code), for MAX players, a match of MINUTES"},
+        {"net-join", {"NAME", 1, 1, "needs a room name"},
+         [](AutomationDriver&, const Call& c) { return DriverNetwork::JoinRoom(c.words); }, "join room NAME"},
+        {"net-join-random", {"", 0, 0, "takes nothing"},
+         [](AutomationDriver&, const Call&) { return DriverNetwork::JoinRandomRoom(); }, "join a random open room"},
+        {"net-leave", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return DriverNetwork::LeaveRoom(); },
+         "leave the room"},
+        {"net-set", {"KEY VALUE", 2, 2, "needs a property and its value"},
+         [](AutomationDriver&, const Call& c) { return DriverNetwork::SetProperty(c.words); },
+         "set the local player's property KEY (typed as the protocol types it)"},
+        {"net-set-room", {"KEY VALUE", 2, 2, "needs a property and its value"},
+         [](AutomationDriver&, const Call& c) { return DriverNetwork::SetRoomProperty(c.words); },
+         "set the room's property KEY"},
+        {"net-listen", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return DriverNetwork::Listen(); },
+         "put a listener on the match view that records every call it hears"},
+        {"net-heard", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return DriverNetwork::Heard(); },
+         "the calls the listener heard: call, sender, args"},
+        {"net-call", {"CALL [ARG...]", 1, kAnyWords, "needs a call name"},
+         [](AutomationDriver&, const Call& c) { return DriverNetwork::SendCall(c.words); },
+         "send the match-view call CALL with ARGs to its target"},
         {"help", {"", 0, kAnyWords, ""},
          [](AutomationDriver&, const Call&) {
              json lines = json::array();

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -86,16 +87,19 @@ void CatchQuitSignals() {
 // driver waiting for its next line quits at once.
 class InterruptibleInput : public std::streambuf {
 public:
-    InterruptibleInput() { setg(buffer_, buffer_, buffer_); }
+    // `idle` runs every kIdleMilliseconds while no input comes (may be empty).
+    explicit InterruptibleInput(std::function<void()> idle = {}) : idle_(std::move(idle)) { setg(buffer_, buffer_, buffer_); }
 
 protected:
     int_type underflow() override {
         while (!interrupted) {
             pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-            if (::poll(ready, wakePipe[0] >= 0 ? 2 : 1, -1) < 0) {
+            const int got = ::poll(ready, wakePipe[0] >= 0 ? 2 : 1, idle_ ? kIdleMilliseconds : -1);
+            if (got < 0) {
                 if (errno == EINTR) continue;
                 return traits_type::eof();
             }
+            if (got == 0 && idle_) idle_();
             if (ready[0].revents == 0) continue;
             const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
             if (n < 0 && errno == EINTR) continue;
@@ -107,6 +111,8 @@ protected:
     }
 
 private:
+    static constexpr int kIdleMilliseconds = 50;
+    std::function<void()> idle_;
     char buffer_[4096];
 };
 
@@ -184,7 +190,8 @@ DesktopResult PlayScript(DesktopWindow& window, const std::string& path) {
     window.RunFrame(DesktopWindow::kNominalFrameSeconds);  // the first scene is built, as headless
     AutomationDriver driver([&window] { window.RunFrame(DesktopWindow::kNominalFrameSeconds); }, Interrupted);
     if (path == "-") {
-        InterruptibleInput input;
+        // Between commands the multiplayer connection is kept alive, as the game's frames would.
+        InterruptibleInput input(Network::KeepAlive);
         std::istream in(&input);
         driver.Run(in, std::cout);
     } else {
@@ -263,7 +270,8 @@ int main(int argc, char** argv) {
     if (options.headless) {
         Engine::Frame(Headless::kFrameSeconds);  // the first scene is built
         AutomationDriver driver({}, Interrupted);
-        InterruptibleInput input;
+        // Between commands the multiplayer connection is kept alive, as the game's frames would.
+        InterruptibleInput input(Network::KeepAlive);
         std::istream in(&input);
         driver.Run(in, std::cout);
         if (!Application::quitRequested()) {

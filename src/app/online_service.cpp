@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Chosen: the game's own version for the service's lobbies; games of another version never
-// meet this one. The chat presence manager's scene setting will take this over.
-const std::string kGameVersionCode = "1";
 // A server the game starts for itself exits once no client has been connected this long.
 constexpr int kEmbeddedIdleExitSeconds = 60;
 constexpr const char* kLoopback = "127.0.0.1";
@@ -190,7 +187,7 @@ void InstallOnlineService(const ServerChoice& choice, const fs::path& dataFolder
     NetSettings settings;
     settings.host = choice.host;
     settings.port = choice.port;
-    settings.gameVersion = kGameVersionCode;
+    // The version is the home scene's to set (its chat presence manager's GameVersionCode).
     Network::Install(std::make_unique<kite::net::NetService>([](const std::string& line) { Debug::Log(line); }),
                      settings);
 }

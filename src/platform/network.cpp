@@ -34,6 +34,8 @@ struct NetWorld {
     bool building = false;
     int buildingViewId = 0;
     NetPlayer buildingOwner;
+    NetPlayer deliveringSender;  // of the call whose handlers run now
+    bool connectAsked = false;   // from then on internet reachability follows the server
 };
 
 NetWorld& TheNet() {
@@ -265,8 +267,12 @@ void NetworkView::Register(const std::string& call, Behaviour* behaviour, std::v
     handlers_.push_back({call, Ref<Behaviour>(behaviour), std::move(kinds), std::move(invoke)});
 }
 
+NetPlayer NetworkView::deliveringSender() { return TheNet().deliveringSender; }
+
 bool NetworkView::Deliver(const std::string& call, NetPlayer sender, const std::vector<NetValue>& args) {
     bool ran = false;
+    const NetPlayer outerSender = TheNet().deliveringSender;  // a handler may send a call to All
+    TheNet().deliveringSender = sender;
     const std::vector<Handler> handlers = handlers_;  // a handler may register more
     for (const Handler& h : handlers) {
         if (h.call != call || !h.behaviour) continue;
@@ -283,6 +289,7 @@ bool NetworkView::Deliver(const std::string& call, NetPlayer sender, const std::
         h.invoke(args);
         ran = true;
     }
+    TheNet().deliveringSender = outerSender;
     if (!ran && std::none_of(handlers.begin(), handlers.end(), [&](const Handler& h) { return h.call == call; }))
         Debug::LogWarning("network: no handler for \"" + call + "\" on view " + std::to_string(viewId));
     return ran;
@@ -334,6 +341,7 @@ void Network::Connect() {
     if (!net.service) return;
     NetSettings settings = net.settings;
     settings.nickName = net.service->nickName();
+    net.connectAsked = true;
     net.service->Connect(settings);
 }
 
@@ -489,7 +497,9 @@ void Network::Dispatch() {
     const bool hold = !isMessageQueueRunning || SceneManager::IsLoading();
     net.service->HoldMessages(hold);
     net.service->Poll(RealSeconds(), net.inbox);
-    Device::SetInternetReachable(net.service->serverAnswers());
+    // Chosen: until the game first asks to connect, reachability stays the device's own
+    // setting, so offline play (and its ads) never depends on a server it did not ask for.
+    if (net.connectAsked) Device::SetInternetReachable(net.service->serverAnswers());
     if (hold) return;
     DeliverParked();
     size_t delivered = 0;
@@ -499,6 +509,13 @@ void Network::Dispatch() {
     }
     net.inbox.erase(net.inbox.begin(), net.inbox.begin() + long(delivered));
 }
+
+void Network::KeepAlive() {
+    NetWorld& net = TheNet();
+    if (net.service) net.service->Poll(RealSeconds(), net.inbox);
+}
+
+void Network::SetGameVersion(const std::string& version) { TheNet().settings.gameVersion = version; }
 
 size_t Network::pendingCount() { return TheNet().inbox.size(); }
 
@@ -510,6 +527,7 @@ void Network::ResetForTests() {
     net.inbox.clear();
     ForgetRoom();
     net.building = false;
+    net.connectAsked = false;
     automaticallySyncScene = false;
     isMessageQueueRunning = true;
     onPose = nullptr;

@@ -62,6 +62,8 @@ public:
 
     // The view with this id in the world, or null.
     static NetworkView* Find(int viewId);
+    // Inside a call's handler: the member who sent it (the local player for a local call).
+    static NetPlayer deliveringSender();
 
 protected:
     void OnAttached() override;
@@ -201,6 +203,11 @@ public:
 
     // The engine's delivery step (called once a frame by the frame loop).
     static void Dispatch();
+    // Services the connection between frames (a driven game waiting for its next command)
+    // so the server does not count it gone; what arrives waits for the next frame.
+    static void KeepAlive();
+    // The game's version for the service's lobbies, used by the next Connect.
+    static void SetGameVersion(const std::string& version);
     // Messages received but not yet delivered (tests, the driver).
     static size_t pendingCount();
     // Tests only: no service, no views' pending calls, flags back to their start.

@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "platform/behaviour.h"
 #include "platform/debug.h"
+#include "platform/device.h"
 #include "platform/headless/headless.h"
 #include "platform/network.h"
 #include "platform/scene.h"
@@ -179,6 +180,18 @@ TEST_F(NetworkTest, ALeaverReachesTheCallbacksWithThePropertiesItHad) {
     Arrive(NetEvents::MemberLeft{{{2}, "Bilal", {{"score", NetValue(3)}}}});
     Headless::AdvanceFrames(1);
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"left:Bilal:3"}));
+}
+
+TEST_F(NetworkTest, InternetReachabilityFollowsTheServerOnlyOnceTheGameAskedToConnect) {
+    service->answering = false;
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(Device::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    Network::Connect();
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(Device::internetReachability(), NetworkReachability::NotReachable);
+    service->answering = true;
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(Device::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
 }  // namespace
