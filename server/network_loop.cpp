@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace kite::server {
 
@@ -52,7 +53,10 @@ std::unique_ptr<NetworkLoop> NetworkLoop::Open(const Settings& settings, Server&
 }
 
 NetworkLoop::NetworkLoop(Server& server, ENetHost* host, const Settings& settings)
-    : server_(server), host_(host), timeoutMs_(static_cast<uint32_t>(settings.limits.peerTimeoutSeconds * 1000)) {
+    : server_(server),
+      host_(host),
+      timeoutMs_(static_cast<uint32_t>(settings.limits.peerTimeoutSeconds * 1000)),
+      idleExitSeconds_(settings.idleExitSeconds) {
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -65,10 +69,17 @@ NetworkLoop::~NetworkLoop() {
 
 void NetworkLoop::Run(const std::atomic<bool>& stop) {
   start_ = std::chrono::steady_clock::now();
+  double lastBusy = 0;
   while (!stop.load()) {
     HandleEvents();
-    server_.Tick(Now());
+    const double now = Now();
+    server_.Tick(now);
     Flush();
+    if (!peers_.empty()) lastBusy = now;
+    if (idleExitSeconds_ > 0 && peers_.empty() && now - lastBusy > idleExitSeconds_) {
+      std::fprintf(stderr, "kite-server: no client for %g s; stopping\n", idleExitSeconds_);
+      return;
+    }
   }
 }
 

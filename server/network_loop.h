@@ -24,7 +24,8 @@ class NetworkLoop {
 
   uint16_t port() const { return port_; }
 
-  // Serves until `stop` is set, passing the server the seconds since Run started.
+  // Serves until `stop` is set (or, with an idle exit, until no client has been connected
+  // for that long), passing the server the seconds since Run started.
   void Run(const std::atomic<bool>& stop);
 
  private:
@@ -37,6 +38,7 @@ class NetworkLoop {
   ENetHost* host_;
   uint16_t port_ = 0;
   uint32_t timeoutMs_;
+  double idleExitSeconds_;  // 0: never
   PeerId nextPeer_ = 1;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::map<PeerId, ENetPeer*> peers_;

@@ -43,7 +43,8 @@ std::string Usage() {
   std::ostringstream out;
   out << "usage: kite-server [--host ADDRESS] [--port N] [limits]\n"
       << "  --host ADDRESS  address to listen on (default 0.0.0.0)\n"
-      << "  --port N        UDP port (default " << kDefaultPort << "; 0 picks a free one)\n";
+      << "  --port N        UDP port (default " << kDefaultPort << "; 0 picks a free one)\n"
+      << "  --idle-exit S   stop once no client has been connected for S seconds (default: never)\n";
   for (const Flag& flag : Flags(defaults)) {
     out << "  " << flag.name << " N  " << flag.help << " (default ";
     std::visit([&](auto* v) { out << *v; }, flag.value);
@@ -62,7 +63,7 @@ std::optional<Settings> ParseArguments(const std::vector<std::string>& args, std
       return std::nullopt;
     }
     auto flag = std::find_if(flags.begin(), flags.end(), [&](const Flag& f) { return arg == f.name; });
-    if (arg != "--host" && arg != "--port" && flag == flags.end()) {
+    if (arg != "--host" && arg != "--port" && arg != "--idle-exit" && flag == flags.end()) {
       error = "unknown option " + arg;
       return std::nullopt;
     }
@@ -77,6 +78,8 @@ std::optional<Settings> ParseArguments(const std::vector<std::string>& args, std
       ok = !value.empty();
     } else if (arg == "--port") {
       ok = ParseNumber(value, settings.port);
+    } else if (arg == "--idle-exit") {
+      ok = ParseNumber(value, settings.idleExitSeconds) && settings.idleExitSeconds > 0;
     } else {
       std::visit([&](auto* v) { ok = ParseNumber(value, *v) && *v > 0; }, flag->value);
     }

@@ -10,13 +10,12 @@
 
 namespace kite::server {
 
-// Chosen: 7777, a port games commonly use and free on a desktop; scripts/server and the
-// game's local server use it unless told otherwise.
-constexpr uint16_t kDefaultPort = 7777;
+constexpr uint16_t kDefaultPort = wire::kDefaultPort;
 
 struct Settings {
   std::string host = "0.0.0.0";  // the address to bind; 127.0.0.1 keeps the server on this machine
   uint16_t port = kDefaultPort;  // 0 binds a free port, printed on the first line of output
+  double idleExitSeconds = 0;    // stop once no client has been connected this long; 0 never
   wire::Limits limits;
 };
 

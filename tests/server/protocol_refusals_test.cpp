@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "protocol_fixture.h"
 
@@ -153,6 +155,33 @@ TEST_F(Timeouts, APeerThatStopsAnsweringTimesOutAndLeavesTheRoom) {
   std::optional<DestroyedT> gone = b->WaitFor<DestroyedT>();
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->views, std::vector<int32_t>{kiteA});
+}
+
+}  // namespace
+}  // namespace kite::server::testing
+
+namespace kite::server::testing {
+namespace {
+
+// The server the game starts for itself: it stays while a client is connected and stops
+// once none has been for the time it was given.
+class IdleExit : public Protocol {};
+
+TEST_F(IdleExit, TheServerStopsOnceNoClientHasBeenConnectedForItsIdleTime) {
+  StartServer({"--idle-exit", "1"});
+  {
+    TestClient& asha = Client("Asha");
+    // Kept answered past the idle time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1600);
+    asha.PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, 5.0);
+    EXPECT_TRUE(server->Running()) << "stopped while a client was connected";
+    clients.clear();
+  }
+  EXPECT_TRUE(server->WaitForLog("no client for 1 s; stopping", 8.0)) << server->Log();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (server->Running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(server->Running());
 }
 
 }  // namespace
