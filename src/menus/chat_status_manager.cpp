@@ -8,10 +8,11 @@ void Chat_Status_Manager::ResetStatics() { instance = nullptr; }
 void Chat_Status_Manager::Awake() {
     instance = this;
     StoredSettingsRoutines::CaptureOldData(capture);
+    // At wake-up, so that no start-up step of the scene connects with another version.
+    Network::SetGameVersion(GameVersionCode);
 }
 
 void Chat_Status_Manager::Start() {
-    Network::SetGameVersion(GameVersionCode);
     Debug::Log("GameVersionCode : " + GameVersionCode);
 }
 

@@ -16,8 +16,8 @@ public:
     // Back to no manager (tests).
     static void ResetStatics();
 
-    // The game's version code, logged at start; the multiplayer service takes it as its
-    // application version once online play exists.
+    // The game's version code: the multiplayer service's game version from wake-up (games
+    // of other versions never meet), logged at start.
     std::string GameVersionCode = "1.0";
     MigrationCapture capture;  // the earlier version's progress, captured at creation
 
