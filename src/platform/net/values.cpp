@@ -43,7 +43,9 @@ Rule ReadProperties(const std::vector<PropertySpec>& table, const wire::Properti
 Rule WriteProperties(const std::vector<PropertySpec>& table, const Properties& in, wire::Properties& out) {
   if (in.size() > kMaxPropertiesPerMessage) return std::string("too many properties in one message");
   wire::Properties written;
-  for (const auto& [name, value] : in) {
+  for (const auto& entry : in) {
+    const std::string& name = entry.first;
+    const Value& value = entry.second;
     auto row = std::find_if(table.begin(), table.end(), [&](const PropertySpec& s) { return s.value.name == name; });
     if (row == table.end()) return "unknown property \"" + name + "\"";
     PropertyPtr p = MakeProperty(row->id, ToWire(value));
