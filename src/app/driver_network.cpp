@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "common/network_names.h"
 #include "platform/behaviour.h"
@@ -74,6 +75,17 @@ std::optional<NetProperties> PropertyOf(const kite::wire::PropertySpec* spec, co
         return std::nullopt;
     }
     return NetProperties{{words[1], *value}};
+}
+
+// KEY VALUE of a property row written through `write`, in a room only.
+json WriteProperty(const kite::wire::PropertySpec* spec, const Words& words,
+                   const std::function<void(const NetProperties&)>& write) {
+    std::string error;
+    std::optional<NetProperties> p = PropertyOf(spec, words, error);
+    if (!p) return Error(error);
+    if (!Network::room()) return Error("not in a room");
+    write(*p);
+    return Ok();
 }
 
 // Hears every call of the match view, with the argument types the protocol gives them.
@@ -197,21 +209,12 @@ json LeaveRoom() {
 }
 
 json SetProperty(const Words& words) {
-    std::string error;
-    std::optional<NetProperties> p = PropertyOf(kite::wire::FindPlayerProperty(words[1]), words, error);
-    if (!p) return Error(error);
-    if (!Network::room()) return Error("not in a room");
-    Network::SetPlayerProperties(Network::localPlayer(), *p);
-    return Ok();
+    return WriteProperty(kite::wire::FindPlayerProperty(words[1]), words,
+                         [](const NetProperties& p) { Network::SetPlayerProperties(Network::localPlayer(), p); });
 }
 
 json SetRoomProperty(const Words& words) {
-    std::string error;
-    std::optional<NetProperties> p = PropertyOf(kite::wire::FindRoomProperty(words[1]), words, error);
-    if (!p) return Error(error);
-    if (!Network::room()) return Error("not in a room");
-    Network::SetRoomProperties(*p);
-    return Ok();
+    return WriteProperty(kite::wire::FindRoomProperty(words[1]), words, Network::SetRoomProperties);
 }
 
 json Listen() {

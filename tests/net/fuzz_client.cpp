@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "fuzz_script.h"
 #include "platform/net/client.h"
 #include "scripted_transport.h"
 #include "wire/codec.h"
@@ -20,32 +21,9 @@ using kite::net::Client;
 using kite::net::testing::ScriptedLink;
 using kite::net::testing::ScriptedTransport;
 
-class Script {
+class Script : public FuzzScript {
 public:
-    Script(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool empty() const { return size_ == 0; }
-    uint8_t Byte() {
-        if (size_ == 0) return 0;
-        --size_;
-        return *data_++;
-    }
-    uint32_t Word() {
-        uint32_t w = 0;
-        for (int k = 0; k < 4; ++k) w = (w << 8) | Byte();
-        return w;
-    }
-    float Float() {  // any bit pattern: NaN and infinities included
-        const uint32_t bits = Word();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-    double Double() {
-        const uint64_t bits = (uint64_t(Word()) << 32) | Word();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
+    using FuzzScript::FuzzScript;
     int32_t Actor() { return Byte() < 240 ? int32_t(Byte() % 5) : int32_t(Word()); }
     std::string Text() {
         std::string text;
@@ -86,10 +64,6 @@ public:
         m->properties = Props();
         return m;
     }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
 };
 
 // One message a server could send, with fuzzed fields.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "fuzz_script.h"
 #include "server/server.h"
 
 namespace {
@@ -13,26 +14,9 @@ using namespace kite::wire;
 using kite::server::PeerId;
 using kite::server::Server;
 
-class Script {
+class Script : public FuzzScript {
  public:
-  Script(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return size_ == 0; }
-  uint8_t Byte() {
-    if (size_ == 0) return 0;
-    --size_;
-    return *data_++;
-  }
-  uint32_t Word() {
-    uint32_t w = 0;
-    for (int k = 0; k < 4; ++k) w = (w << 8) | Byte();
-    return w;
-  }
-  float Float() {  // any bit pattern: NaN and infinities included
-    uint32_t bits = Word();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
+  using FuzzScript::FuzzScript;
   std::string Text() {
     static const char* const kKnown[] = {"Room 1", "4821", "Dhil", "Khech", "Loading", ""};
     uint8_t pick = Byte();
@@ -77,10 +61,6 @@ class Script {
     }
     return props;
   }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
 };
 
 }  // namespace
