@@ -101,6 +101,7 @@ bool StartDetached(const fs::path& binary, const std::vector<std::string>& args,
             ::dup2(outFd, 2);
         }
         if (::fork() == 0) {
+            ::close_range(3, ~0U, 0);  // none of the game's files (its display, its log) go with it
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
