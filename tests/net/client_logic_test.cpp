@@ -1,6 +1,9 @@
 // The client's logic with the server played by the test through a scripted transport.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "platform/net/client.h"
 #include "net/scripted_transport.h"
 
@@ -491,8 +494,14 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
   MemberLeftT unknownLeaver;
   unknownLeaver.actor = 9;
   unknownLeaver.master = 1;
+  flatbuffers::FlatBufferBuilder typeOnly;
+  PacketBuilder packet(typeOnly);
+  packet.add_body_type(Body::MemberLeft);
+  typeOnly.Finish(packet.Finish());
+  Bytes bodiless(typeOnly.GetBufferPointer(), typeOnly.GetBufferPointer() + typeOnly.GetSize());
   const std::vector<Case> cases = {
       {"bytes that are not a packet", [](ScriptedLink& l) { l.DeliverBytes({1, 2, 3, 4, 5, 6, 7, 8, 9}); }, "packet"},
+      {"a message type without its message", [&](ScriptedLink& l) { l.DeliverBytes(bodiless); }, "packet"},
       {"an unknown call id", [&](ScriptedLink& l) { l.Deliver(unknownCall); }, "RpcEvent"},
       {"arguments of the wrong types", [&](ScriptedLink& l) { l.Deliver(wrongTypes); }, "SendKhech_Dhil_Data"},
       {"a string outside its list", [&](ScriptedLink& l) { l.Deliver(badKey); }, "SendKhech_Dhil_Data"},
@@ -520,6 +529,76 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
     EXPECT_EQ(h.client.room()->members.size(), 2u) << c.what;
     EXPECT_FALSE(h.log.empty()) << c.what;
   }
+}
+
+TEST(ClientLogic, DamagedPacketsNeverHurtTheClient) {
+  // Real messages of the kinds a room hears, then a byte or two of them changed at random:
+  // what still passes the Verifier must pass the table's checks too, or be dropped.
+  struct Original {
+    Bytes bytes;
+    uint8_t channel = kReliableChannel;
+  };
+  std::vector<Original> originals;
+  {
+    RoomJoinedT joined;
+    joined.name = "Room 1";
+    joined.actor = 3;
+    joined.members.push_back(WireMember(3, "Asha"));
+    originals.push_back({Encode(std::move(joined))});
+    MemberJoinedT entered;
+    entered.member = WireMember(4, "Dev", One("Country", IntValue(1)));
+    originals.push_back({Encode(std::move(entered))});
+    originals.push_back({Encode(PropertyChanged(1, 1, "score", IntValue(3)))});
+    originals.push_back({Encode(Call(1, "SendKhech_Dhil_Data", wire::Args(FloatValue(12), StringValue("Dhil")), 1000))});
+    originals.push_back({Encode(Call(1, "DeathPlayer", wire::Args(PlayerValue(2)), 1000))});
+    MemberLeftT left;
+    left.actor = 1;
+    left.master = 2;
+    originals.push_back({Encode(left)});
+    InstantiatedT made;
+    made.view = 1000;
+    made.owner = 1;
+    made.template_id = TemplateId("player_Prefeb");
+    made.position = MakeVec3(1, 2, 3);
+    made.rotation = MakeQuat(0, 0, 0, 1);
+    originals.push_back({Encode(std::move(made))});
+    PoseT pose;
+    pose.actor = 1;
+    pose.view = 1000;
+    pose.position = MakeVec3(0, 0, 0);
+    pose.rotation = MakeQuat(0, 0, 0, 1);
+    pose.anchor = MakeVec3(0, 0, 0);
+    originals.push_back({Encode(std::move(pose)), kPoseChannel});
+    originals.push_back({Encode(List(false, {Row("Room 2", 1)}))});
+    SceneLoadedT scene;
+    scene.scene = 2;
+    originals.push_back({Encode(scene)});
+  }
+  std::mt19937 random(7);
+  uint64_t taken = 0;  // damaged packets the Verifier let through
+  for (int round = 0; round < 400; ++round) {
+    Harness h;
+    h.Greet();
+    h.EnterRoom(2, {1});
+    for (const Original& original : originals) {
+      Bytes damaged = original.bytes;
+      for (int k = 0, n = 1 + round % 2; k < n; ++k) damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
+      h.link->DeliverBytes(std::move(damaged), original.channel);
+    }
+    h.StepAndDrain();
+    const auto& dropped = h.client.stats().droppedByMessage;
+    taken += originals.size() - (dropped.count("packet") ? dropped.at("packet") : 0);
+    const Room* room = h.client.room();
+    ASSERT_NE(room, nullptr) << "round " << round;
+    EXPECT_NE(h.client.FindMember(room->localActor), nullptr) << "round " << round;
+    std::set<int32_t> actors;
+    for (const Member& m : room->members) EXPECT_TRUE(actors.insert(m.actor).second) << "round " << round;
+    h.client.Disconnect();
+    std::vector<Event> end = h.Drain();
+    ASSERT_FALSE(end.empty());
+    EXPECT_EQ(std::get<StateChanged>(end.back()).state, State::Disconnected);
+  }
+  EXPECT_GT(taken, 400u) << "too few damaged packets got past the Verifier to test the checks behind it";
 }
 
 TEST(ClientLogic, TheLeaveIsToldBeforeTheMasterHandOver) {

@@ -163,6 +163,8 @@ void Client::Receive(const TransportEvent& event) {
   lastHeardAt_ = now_;
   std::optional<PacketT> packet = Decode(event.bytes);
   if (!packet) return Drop("packet", "not a valid message");
+  // The Verifier passes a body type without its table; nothing here may read such a body.
+  if (!packet->body.value) return Drop("packet", "a message type without its message");
   Body type = BodyType(*packet);
   if ((event.channel == kPoseChannel) != (type == Body::Pose)) return Drop(BodyName(type), "on the wrong channel");
   if (const TimeReplyT* reply = As<TimeReplyT>(*packet)) {
@@ -393,6 +395,7 @@ void Client::ApplyRoomJoined(RoomJoinedT& m) {
 }
 
 void Client::ApplyMemberLeft(const MemberLeftT& m) {
+  if (m.actor == room_.localActor) return Drop("MemberLeft", "we left only when RoomLeft says so");
   auto it = std::find_if(room_.members.begin(), room_.members.end(), [&](const Member& x) { return x.actor == m.actor; });
   if (it == room_.members.end()) return Drop("MemberLeft", "actor " + std::to_string(m.actor) + " is not a member");
   Member gone = std::move(*it);

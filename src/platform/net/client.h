@@ -99,7 +99,8 @@ class Client {
 
   // ---- network time ----
   // The server's clock in seconds at local time `now`: the same on every client within a few
-  // milliseconds once synced, and never less than a value it returned before.
+  // milliseconds once synced, and never less than a value it returned before on this
+  // connection (each Connect syncs afresh). Before the greeting it is `now` itself.
   double NetworkTime(double now) { return time_.Now(now); }
   bool TimeSynced() const { return time_.synced(); }        // a ping exchange has completed
   double RoundTripSeconds() const { return time_.roundTrip(); }  // best recent round trip; 0 before any
