@@ -112,9 +112,7 @@ void Client::Disconnect() {
   linkOpen_ = false;
   pending_.clear();
   ready_.clear();
-  inLobby_ = false;
-  roomList_.Clear();
-  LeaveRoomState();
+  EndSession();
   endReason_ = EndReason::Requested;
   SetState(State::Disconnected, EndReason::Requested);
 }
@@ -214,9 +212,7 @@ std::optional<Event> Client::NextEvent() {
     if (LinkClosed* closed = std::get_if<LinkClosed>(&item)) {
       if (state_ != State::Disconnected) {
         EndReason reason = refusal_.empty() ? closed->reason : EndReason::Refused;
-        inLobby_ = false;
-        roomList_.Clear();
-        LeaveRoomState();
+        EndSession();
         endReason_ = reason;
         Log(std::string("connection ended: ") + EndReasonName(reason) + (refusal_.empty() ? "" : " (" + refusal_ + ")"));
         SetState(State::Disconnected, reason, refusal_);
@@ -533,6 +529,13 @@ bool Client::LeaveRoom() {
 void Client::LeaveRoomState() {
   room_ = Room{};
   objects_.clear();
+}
+
+void Client::EndSession() {
+  inLobby_ = false;
+  roomList_.Clear();
+  LeaveRoomState();
+  writtenWhileJoining_.clear();  // still kept, so they go with the next join anyway
 }
 
 Member* Client::MutableMember(int32_t actor) {

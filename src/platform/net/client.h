@@ -193,6 +193,7 @@ class Client {
   void SetState(State state, EndReason reason = EndReason::None, std::string message = {});
   void CloseLink(EndReason reason);
   void LeaveRoomState();
+  void EndSession();  // what a closed connection leaves: no lobby, no room
   bool BeginJoin(State from);
   wire::Properties OwnProperties() const;  // the kept local properties, for a join
   bool InRoomState() const { return state_ == State::InRoom || state_ == State::Leaving; }
