@@ -258,16 +258,11 @@ void Client::Apply(PacketT& packet) {
       if (state_ == State::ConnectedToServer) SetState(State::InLobby);
       if (state_ == State::Joining) joinFrom_ = State::InLobby;
       return;
-    case Body::LobbyLeft: {
-      inLobby_ = false;
-      RoomListChanged change{true, {}, {}};
-      for (const RoomInfo& info : roomList_.rooms()) change.removed.push_back(info.name);
-      roomList_.Clear();
-      Emit(std::move(change));
+    case Body::LobbyLeft:
+      LeaveLobbyState();
       if (state_ == State::InLobby) SetState(State::ConnectedToServer);
       if (state_ == State::Joining) joinFrom_ = State::ConnectedToServer;
       return;
-    }
     case Body::RoomList: return ApplyRoomList(*body.AsRoomList());
     case Body::RoomJoined: return ApplyRoomJoined(*body.AsRoomJoined());
     case Body::RoomLeft:
@@ -359,24 +354,21 @@ void Client::ApplyRoomJoined(RoomJoinedT& m) {
     if (!spec) return Drop("RoomJoined", "unknown lobby-visible property " + std::to_string(key));
     room.lobbyProperties.push_back(spec->value.name);
   }
+  auto isMember = [&](int32_t actor) {
+    return std::any_of(room.members.begin(), room.members.end(), [&](const Member& x) { return x.actor == actor; });
+  };
   for (const std::unique_ptr<MemberT>& in : m.members) {
     if (!in) return Drop("RoomJoined", "an empty member");
     Member member{in->actor, in->nickname, {}};
     if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
       return Drop("RoomJoined", "actor " + std::to_string(in->actor) + ": " + *rule);
+    if (isMember(in->actor)) return Drop("RoomJoined", "actor " + std::to_string(in->actor) + " listed twice");
     room.members.push_back(std::move(member));
   }
-  auto self = std::find_if(room.members.begin(), room.members.end(), [&](const Member& x) { return x.actor == m.actor; });
-  if (self == room.members.end()) return Drop("RoomJoined", "we are not among the members");
+  if (!isMember(m.actor)) return Drop("RoomJoined", "we are not among the members");
+  if (!isMember(m.master)) return Drop("RoomJoined", "the master is not among the members");
 
-  if (inLobby_) {
-    // Entering a room leaves the lobby.
-    inLobby_ = false;
-    RoomListChanged change{true, {}, {}};
-    for (const RoomInfo& info : roomList_.rooms()) change.removed.push_back(info.name);
-    roomList_.Clear();
-    Emit(std::move(change));
-  }
+  if (inLobby_) LeaveLobbyState();  // entering a room leaves the lobby
   room_ = std::move(room);
   objects_.clear();
   Log("joined room \"" + room_.name + "\" as actor " + std::to_string(room_.localActor));
@@ -529,6 +521,14 @@ bool Client::LeaveRoom() {
 void Client::LeaveRoomState() {
   room_ = Room{};
   objects_.clear();
+}
+
+void Client::LeaveLobbyState() {
+  inLobby_ = false;
+  RoomListChanged change{true, {}, {}};
+  for (const RoomInfo& info : roomList_.rooms()) change.removed.push_back(info.name);
+  roomList_.Clear();
+  Emit(std::move(change));
 }
 
 void Client::EndSession() {

@@ -193,6 +193,7 @@ class Client {
   void SetState(State state, EndReason reason = EndReason::None, std::string message = {});
   void CloseLink(EndReason reason);
   void LeaveRoomState();
+  void LeaveLobbyState();  // clears the room list and tells the game every row went
   void EndSession();  // what a closed connection leaves: no lobby, no room
   bool BeginJoin(State from);
   wire::Properties OwnProperties() const;  // the kept local properties, for a join
