@@ -452,15 +452,15 @@ bool Client::LeaveLobby() {
   return true;
 }
 
-bool Client::BeginJoin(State from) {
-  if (from != State::ConnectedToServer && from != State::InLobby) return false;
-  joinFrom_ = from;
+bool Client::CanJoin() const { return state_ == State::ConnectedToServer || state_ == State::InLobby; }
+
+void Client::BeginJoin() {
+  joinFrom_ = state_;
   SetState(State::Joining);
-  return true;
 }
 
 bool Client::CreateRoom(const RoomOptions& options) {
-  if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
+  if (!CanJoin()) return false;
   CreateRoomT m;
   m.name = options.name;
   m.max_players = options.maxPlayers;
@@ -484,24 +484,27 @@ bool Client::CreateRoom(const RoomOptions& options) {
     return false;
   }
   Send(std::move(m));
-  return BeginJoin(state_);
+  BeginJoin();
+  return true;
 }
 
 bool Client::JoinRoom(const std::string& name) {
-  if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
+  if (!CanJoin()) return false;
   JoinRoomT m;
   m.name = name;
   m.player_properties = OwnProperties();
   Send(std::move(m));
-  return BeginJoin(state_);
+  BeginJoin();
+  return true;
 }
 
 bool Client::JoinRandomRoom() {
-  if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
+  if (!CanJoin()) return false;
   JoinRandomRoomT m;
   m.player_properties = OwnProperties();
   Send(std::move(m));
-  return BeginJoin(state_);
+  BeginJoin();
+  return true;
 }
 
 wire::Properties Client::OwnProperties() const {
@@ -555,13 +558,14 @@ bool Client::SetPlayerProperties(const Properties& properties, int32_t actor) {
   if (!rule && !self)
     for (const auto& [name, value] : properties)
       if (FindPlayerProperty(name)->writer == Writer::Self) rule = name + " is written only by that player";
-  if (!rule && !InRoomState() && !self) rule = "another player's properties outside a room";
-  if (!rule && InRoomState() && !FindMember(actor)) rule = "actor " + std::to_string(actor) + " is not in the room";
+  bool inRoom = state_ == State::InRoom;
+  if (!rule && !inRoom && !self) rule = "another player's properties outside a room";
+  if (!rule && inRoom && !FindMember(actor)) rule = "actor " + std::to_string(actor) + " is not in the room";
   if (rule) {
     Log("not setting player properties: " + *rule);
     return false;
   }
-  if (state_ != State::InRoom) {
+  if (!inRoom) {
     for (const auto& [name, value] : properties) {
       localProperties_[name] = value;
       if (state_ == State::Joining) writtenWhileJoining_.insert(name);

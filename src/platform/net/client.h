@@ -195,7 +195,8 @@ class Client {
   void LeaveRoomState();
   void LeaveLobbyState();  // clears the room list and tells the game every row went
   void EndSession();  // what a closed connection leaves: no lobby, no room
-  bool BeginJoin(State from);
+  bool CanJoin() const;  // ConnectedToServer or InLobby
+  void BeginJoin();
   wire::Properties OwnProperties() const;  // the kept local properties, for a join
   bool InRoomState() const { return state_ == State::InRoom || state_ == State::Leaving; }
   Member* MutableMember(int32_t actor);

@@ -113,7 +113,7 @@ struct OperationFailed {
 };
 
 struct MemberJoined {
-  int32_t actor;
+  int32_t actor;  // already in room()->members, with the properties it entered with
 };
 // The leaver as it was last known, properties included.
 struct MemberLeft {
@@ -192,7 +192,7 @@ using Event = std::variant<StateChanged, RoomListChanged, OperationFailed, Membe
                            PlayerPropertiesChanged, RoomPropertiesChanged, RoomFlagsChanged, CallReceived, Instantiated,
                            Destroyed, SceneLoadRequested, PoseReceived, FightStarted, FightOutcome>;
 
-const char* StateName(State state);
-const char* EndReasonName(EndReason reason);
+const char* StateName(State state);           // "InRoom", ... for log lines
+const char* EndReasonName(EndReason reason);  // "TimedOut", ... for log lines
 
 }  // namespace kite::net
