@@ -40,6 +40,15 @@ class NetProtocol : public ::testing::Test {
     ASSERT_NE(server->port(), 0) << "kite-server did not start";
   }
 
+  // The clients go first; a server that crashed or reported a sanitizer error fails the test.
+  void TearDown() override {
+    peers.clear();
+    if (!server) return;
+    int status = server->Stop();
+    EXPECT_TRUE(server::testing::ServerProcess::CleanExit(status)) << "kite-server did not stop cleanly:\n"
+                                                                   << server->Log();
+  }
+
   // A client of `server` with the given identity; connected (and checked) unless told not to.
   Peer& Add(const std::string& nickname, const std::function<void(Settings&)>& adjust = {}, bool connect = true) {
     Settings settings;
