@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   // Tests read the port from this first line.
   std::cout << "kite-server listening on " << settings->host << " port " << loop->port() << std::endl;
   loop->Run(stopRequested);
-  std::cerr << "kite-server: stopped\n";
+  const Stats& stats = server.stats();
+  std::cerr << "kite-server: stopped after " << stats.received << " messages, " << stats.refused << " refused, "
+            << stats.disconnectedForRefusals << " clients disconnected for refusals\n";
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "server/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <variant>
@@ -60,6 +61,11 @@ std::optional<Settings> ParseArguments(const std::vector<std::string>& args, std
       error.clear();
       return std::nullopt;
     }
+    auto flag = std::find_if(flags.begin(), flags.end(), [&](const Flag& f) { return arg == f.name; });
+    if (arg != "--host" && arg != "--port" && flag == flags.end()) {
+      error = "unknown option " + arg;
+      return std::nullopt;
+    }
     if (k + 1 >= args.size()) {
       error = arg + " needs a value";
       return std::nullopt;
@@ -72,15 +78,7 @@ std::optional<Settings> ParseArguments(const std::vector<std::string>& args, std
     } else if (arg == "--port") {
       ok = ParseNumber(value, settings.port);
     } else {
-      for (const Flag& flag : flags) {
-        if (arg != flag.name) continue;
-        std::visit([&](auto* v) { ok = ParseNumber(value, *v) && *v > 0; }, flag.value);
-        break;
-      }
-      if (!ok && std::none_of(flags.begin(), flags.end(), [&](const Flag& f) { return arg == f.name; })) {
-        error = "unknown option " + arg;
-        return std::nullopt;
-      }
+      std::visit([&](auto* v) { ok = ParseNumber(value, *v) && *v > 0; }, flag->value);
     }
     if (!ok) {
       error = "bad value for " + arg + ": " + value;

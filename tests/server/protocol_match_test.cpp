@@ -40,6 +40,11 @@ TEST_F(Match, ViewIdsAreTheSameOnEveryClientAndALeaversObjectsGo) {
   EXPECT_EQ(seenByB->position->y(), 2.f);
   EXPECT_EQ(seenByB->template_id, TemplateId("player_Prefeb"));
 
+  DestroyT notTheirs;
+  notTheirs.view = kiteA;
+  b->Send(notTheirs);
+  EXPECT_TRUE(server->WaitForLog("refused Destroy from actor 2 (peer 2): object " + std::to_string(kiteA)));
+
   b->Send(LeaveRoomT{});
   std::optional<DestroyedT> gone = a->WaitFor<DestroyedT>();
   ASSERT_TRUE(gone);

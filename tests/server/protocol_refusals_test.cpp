@@ -15,8 +15,10 @@ using namespace kite::wire;
 
 class Refusals : public Protocol {
  protected:
+  virtual std::vector<std::string> ServerArgs() const { return {}; }
+
   void SetUp() override {
-    StartServer({"--peer-timeout", "1"});
+    StartServer(ServerArgs());
     a = &Client("Asha");
     b = &Client("Bilal");
     ASSERT_TRUE(a->Create("Room 4242", 2));
@@ -136,7 +138,13 @@ TEST_F(Refusals, AFlooderIsDisconnectedAndTheOtherPlayerIsNot) {
   EXPECT_TRUE(b->WaitFor<TimeReplyT>());
 }
 
-TEST_F(Refusals, APeerThatStopsAnsweringTimesOutAndLeavesTheRoom) {
+// A short peer time-out, kept to this test: elsewhere a client idle for a second is normal.
+class Timeouts : public Refusals {
+ protected:
+  std::vector<std::string> ServerArgs() const override { return {"--peer-timeout", "1"}; }
+};
+
+TEST_F(Timeouts, APeerThatStopsAnsweringTimesOutAndLeavesTheRoom) {
   a->Stall();
   std::optional<MemberLeftT> left = b->WaitFor<MemberLeftT>(nullptr, 8.0);
   ASSERT_TRUE(left);
