@@ -493,8 +493,9 @@ TEST(ClientLogic, ACallToAllRunsHereTooAndACallToOthersDoesNot) {
 TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
     struct Case {
         const char* what;
-        std::function<void(ScriptedLink&)> deliver;
-        const char* counted;
+        Bytes bytes;
+        const char* counted;  // the name it is counted under
+        uint8_t channel = kReliableChannel;
     };
     RpcEventT wrongTypes =
         Call(1, "SendKhech_Dhil_Data", wire::Args(IntValue(12), StringValue("Dhil")), 1000);
@@ -524,6 +525,8 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
     pose.position = MakeVec3(0, 0, 0);
     pose.rotation = MakeQuat(0, 0, 0, 1);
     pose.anchor = MakeVec3(0, 0, 0);
+    PoseT noAnchor = pose;
+    noAnchor.anchor.reset();
     MemberLeftT unknownLeaver;
     unknownLeaver.actor = 9;
     unknownLeaver.master = 1;
@@ -533,40 +536,27 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
     typeOnly.Finish(packet.Finish());
     Bytes bodiless(typeOnly.GetBufferPointer(), typeOnly.GetBufferPointer() + typeOnly.GetSize());
     const std::vector<Case> cases = {
-        {"bytes that are not a packet",
-         [](ScriptedLink& l) {
-             l.DeliverBytes({1, 2, 3, 4, 5, 6, 7, 8, 9});
-         },
-         "packet"},
-        {"a message type without its message", [&](ScriptedLink& l) { l.DeliverBytes(bodiless); },
-         "packet"},
-        {"an unknown call id", [&](ScriptedLink& l) { l.Deliver(unknownCall); }, "RpcEvent"},
-        {"arguments of the wrong types", [&](ScriptedLink& l) { l.Deliver(wrongTypes); },
-         "SendKhech_Dhil_Data"},
-        {"a string outside its list", [&](ScriptedLink& l) { l.Deliver(badKey); },
-         "SendKhech_Dhil_Data"},
-        {"an unknown template", [&](ScriptedLink& l) { l.Deliver(unknownTemplate); },
-         "Instantiated"},
-        {"an object without a position", [&](ScriptedLink& l) { l.Deliver(noPosition); },
-         "Instantiated"},
-        {"an unknown property", [&](ScriptedLink& l) { l.Deliver(unknownKey); },
-         "PlayerPropertiesChanged"},
-        {"a property of the wrong type", [&](ScriptedLink& l) { l.Deliver(wrongType); },
-         "PlayerPropertiesChanged"},
-        {"properties of a stranger", [&](ScriptedLink& l) { l.Deliver(stranger); },
-         "PlayerPropertiesChanged"},
-        {"an unknown scene", [&](ScriptedLink& l) { l.Deliver(unknownScene); }, "SceneLoaded"},
-        {"a pose on the reliable channel",
-         [&](ScriptedLink& l) { l.Deliver(pose, kReliableChannel); }, "Pose"},
-        {"a leave of a stranger", [&](ScriptedLink& l) { l.Deliver(unknownLeaver); }, "MemberLeft"},
-        {"a message only clients send", [](ScriptedLink& l) { l.Deliver(JoinLobbyT{}); },
-         "JoinLobby"},
+        {"bytes that are not a packet", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "packet"},
+        {"a message type without its message", bodiless, "packet"},
+        {"an unknown call id", Encode(unknownCall), "RpcEvent"},
+        {"arguments of the wrong types", Encode(wrongTypes), "SendKhech_Dhil_Data"},
+        {"a string outside its list", Encode(badKey), "SendKhech_Dhil_Data"},
+        {"an unknown template", Encode(unknownTemplate), "Instantiated"},
+        {"an object without a position", Encode(noPosition), "Instantiated"},
+        {"an unknown property", Encode(unknownKey), "PlayerPropertiesChanged"},
+        {"a property of the wrong type", Encode(wrongType), "PlayerPropertiesChanged"},
+        {"properties of a stranger", Encode(stranger), "PlayerPropertiesChanged"},
+        {"an unknown scene", Encode(unknownScene), "SceneLoaded"},
+        {"a pose on the reliable channel", Encode(pose), "Pose", kReliableChannel},
+        {"a pose without its anchor", Encode(noAnchor), "Pose", kPoseChannel},
+        {"a leave of a stranger", Encode(unknownLeaver), "MemberLeft"},
+        {"a message only clients send", Encode(JoinLobbyT{}), "JoinLobby"},
     };
     for (const Case& c : cases) {
         Harness h;
         h.Greet();
         h.EnterRoom(2, {1});
-        c.deliver(*h.link);
+        h.link->DeliverBytes(c.bytes, c.channel);
         h.link->Deliver(Call(1, "SendEmoji_Other", wire::Args(IntValue(3))));
         std::vector<Event> events = h.StepAndDrain();
         EXPECT_EQ(h.client.stats().dropped, 1u) << c.what;
