@@ -49,6 +49,7 @@ TEST_F(NetProtocol, ASilentServerTimesOut) {
     // A socket that takes datagrams and never answers.
     int silent = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(silent, 0);
+    std::shared_ptr<void> closer(nullptr, [silent](void*) { close(silent); });
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -65,7 +66,6 @@ TEST_F(NetProtocol, ASilentServerTimesOut) {
     ASSERT_TRUE(p.client->Connect(p.Now()));
     EXPECT_TRUE(WaitState(p, State::Disconnected, 3.0));
     EXPECT_EQ(p.client->endReason(), EndReason::TimedOut);
-    close(silent);
 }
 
 TEST_F(NetProtocol, ReachableWhileTheServerAnswersAndLostWhenItStops) {
