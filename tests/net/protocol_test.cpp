@@ -403,7 +403,8 @@ TEST_F(NetProtocol, NetworkTimeAgreesBetweenClientsWithinMilliseconds) {
         last = a;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_GT(asha.client->RoundTripSeconds(), 0.0);
+    // A reply can come back within the Poll that sent its request: a trip of 0 on the caller's
+    // clock.
     EXPECT_LT(asha.client->RoundTripSeconds(), 0.05);
 }
 

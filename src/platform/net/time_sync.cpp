@@ -7,7 +7,6 @@ namespace kite::net {
 void TimeSync::Seed(double serverTime, double localNow) {
     if (!samples_.empty()) return;
     target_ = serverTime - localNow;
-    seeded_ = true;
 }
 
 void TimeSync::AddSample(double sentAt, double serverTime, double receivedAt) {
@@ -19,14 +18,7 @@ void TimeSync::AddSample(double sentAt, double serverTime, double receivedAt) {
         samples_.begin(), samples_.end(),
         [](const Sample& a, const Sample& b) { return a.roundTrip < b.roundTrip; });
     target_ = best->offset;
-    seeded_ = true;
-}
-
-double TimeSync::roundTrip() const {
-    double best = 0;
-    for (const Sample& s : samples_)
-        if (best == 0 || s.roundTrip < best) best = s.roundTrip;
-    return best;
+    bestRoundTrip_ = best->roundTrip;
 }
 
 double TimeSync::Now(double localNow) {

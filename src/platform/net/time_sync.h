@@ -31,9 +31,9 @@ class TimeSync {
     double Now(double localNow);
 
     bool synced() const { return !samples_.empty(); }  // true once a ping exchange completed
-    bool seeded() const { return seeded_; }            // true once any estimate exists
     double offset() const { return target_; }          // the target offset, server minus local
-    double roundTrip() const;  // the best round trip of the window; 0 before any
+    // The best round trip of the window; 0 before any.
+    double roundTrip() const { return bestRoundTrip_; }
 
   private:
     struct Sample {
@@ -41,8 +41,8 @@ class TimeSync {
         double offset;
     };
     std::deque<Sample> samples_;
-    bool seeded_ = false;
     double target_ = 0;
+    double bestRoundTrip_ = 0;
     bool shownAny_ = false;
     double lastLocal_ = 0;
     double lastShown_ = 0;
