@@ -74,7 +74,8 @@ TEST_F(NetProtocol, ReachableWhileTheServerAnswersAndLostWhenItStops) {
     EXPECT_TRUE(asha.client->Reachable());
     server.reset();  // stops the process
     EXPECT_TRUE(Until([&] { return !asha.client->Reachable(); }, 5.0));
-    EXPECT_TRUE(WaitState(asha, State::Disconnected, 10.0));
+    // ENet gives up on a silent peer after its 5 s time-out and the resend that follows it.
+    EXPECT_TRUE(WaitState(asha, State::Disconnected, 15.0));
     EXPECT_EQ(asha.client->endReason(), EndReason::Lost);
 }
 
