@@ -38,6 +38,29 @@ PlayerPropertiesChangedT PropertyChanged(int32_t actor, int32_t by, const std::s
     return m;
 }
 
+// The server's announcement of a player object `view` of `owner`.
+InstantiatedT Made(int32_t view, int32_t owner, uint32_t request = 0) {
+    InstantiatedT made;
+    made.request = request;
+    made.view = view;
+    made.owner = owner;
+    made.template_id = TemplateId("player_Prefeb");
+    made.position = MakeVec3(1, 2, 3);
+    made.rotation = MakeQuat(0, 0, 0, 1);
+    return made;
+}
+
+// A relayed pose of kite `view`.
+PoseT KitePose(int32_t actor, int32_t view) {
+    PoseT pose;
+    pose.actor = actor;
+    pose.view = view;
+    pose.position = MakeVec3(0, 0, 0);
+    pose.rotation = MakeQuat(0, 0, 0, 1);
+    pose.anchor = MakeVec3(0, 0, 0);
+    return pose;
+}
+
 RpcEventT Call(int32_t sender, const std::string& name, Values args, int32_t view = kMatchViewId) {
     RpcEventT m;
     m.sender = sender;
@@ -103,14 +126,7 @@ struct Harness {
     }
     // A networked object `view` of `owner`, as the server announces it.
     void Spawned(int32_t view, int32_t owner, uint32_t request = 0) {
-        InstantiatedT made;
-        made.request = request;
-        made.view = view;
-        made.owner = owner;
-        made.template_id = TemplateId("player_Prefeb");
-        made.position = MakeVec3(1, 2, 3);
-        made.rotation = MakeQuat(0, 0, 0, 1);
-        link->Deliver(std::move(made));
+        link->Deliver(Made(view, owner, request));
     }
     // In a room as actor `self` with `others` before us, master `master`.
     void EnterRoom(int32_t self = 1, std::vector<int32_t> others = {}, int32_t master = 0) {
@@ -503,14 +519,9 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
         Call(1, "SendKhech_Dhil_Data", wire::Args(FloatValue(12), StringValue("Thumka")), 1000);
     RpcEventT unknownCall = Call(1, "getPlayer", {});
     unknownCall.call = 999;
-    InstantiatedT unknownTemplate;
-    unknownTemplate.view = 1000;
-    unknownTemplate.owner = 1;
+    InstantiatedT unknownTemplate = Made(1000, 1);
     unknownTemplate.template_id = 77;
-    unknownTemplate.position = MakeVec3(0, 0, 0);
-    unknownTemplate.rotation = MakeQuat(0, 0, 0, 1);
-    InstantiatedT noPosition = unknownTemplate;
-    noPosition.template_id = TemplateId("player_Prefeb");
+    InstantiatedT noPosition = Made(1000, 1);
     noPosition.position.reset();
     PlayerPropertiesChangedT unknownKey;
     unknownKey.actor = 1;
@@ -519,13 +530,7 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
     PlayerPropertiesChangedT stranger = PropertyChanged(9, 9, "score", IntValue(1));
     SceneLoadedT unknownScene;
     unknownScene.scene = 99;
-    PoseT pose;
-    pose.actor = 1;
-    pose.view = 1000;
-    pose.position = MakeVec3(0, 0, 0);
-    pose.rotation = MakeQuat(0, 0, 0, 1);
-    pose.anchor = MakeVec3(0, 0, 0);
-    PoseT noAnchor = pose;
+    PoseT noAnchor = KitePose(1, 1000);
     noAnchor.anchor.reset();
     MemberLeftT unknownLeaver;
     unknownLeaver.actor = 9;
@@ -547,7 +552,7 @@ TEST(ClientLogic, MalformedNotificationsAreDroppedAndCounted) {
         {"a property of the wrong type", Encode(wrongType), "PlayerPropertiesChanged"},
         {"properties of a stranger", Encode(stranger), "PlayerPropertiesChanged"},
         {"an unknown scene", Encode(unknownScene), "SceneLoaded"},
-        {"a pose on the reliable channel", Encode(pose), "Pose", kReliableChannel},
+        {"a pose on the reliable channel", Encode(KitePose(1, 1000)), "Pose", kReliableChannel},
         {"a pose without its anchor", Encode(noAnchor), "Pose", kPoseChannel},
         {"a leave of a stranger", Encode(unknownLeaver), "MemberLeft"},
         {"a message only clients send", Encode(JoinLobbyT{}), "JoinLobby"},
@@ -593,20 +598,8 @@ TEST(ClientLogic, DamagedPacketsNeverHurtTheClient) {
         left.actor = 1;
         left.master = 2;
         originals.push_back({Encode(left)});
-        InstantiatedT made;
-        made.view = 1000;
-        made.owner = 1;
-        made.template_id = TemplateId("player_Prefeb");
-        made.position = MakeVec3(1, 2, 3);
-        made.rotation = MakeQuat(0, 0, 0, 1);
-        originals.push_back({Encode(std::move(made))});
-        PoseT pose;
-        pose.actor = 1;
-        pose.view = 1000;
-        pose.position = MakeVec3(0, 0, 0);
-        pose.rotation = MakeQuat(0, 0, 0, 1);
-        pose.anchor = MakeVec3(0, 0, 0);
-        originals.push_back({Encode(std::move(pose)), kPoseChannel});
+        originals.push_back({Encode(Made(1000, 1))});
+        originals.push_back({Encode(KitePose(1, 1000)), kPoseChannel});
         originals.push_back({Encode(List(false, {Row("Room 2", 1)}))});
         SceneLoadedT scene;
         scene.scene = 2;
