@@ -25,7 +25,8 @@ std::optional<PacketT> Decode(std::span<const uint8_t> bytes) {
   flatbuffers::Verifier verifier(bytes.data(), bytes.size(), kMaxDepth, kMaxTables);
   if (!VerifyPacketBuffer(verifier)) return std::nullopt;
   const Packet* packet = GetPacket(bytes.data());
-  if (packet->body_type() == Body::NONE) return std::nullopt;
+  // A body type without its table passes the Verifier; it is not a message.
+  if (packet->body_type() == Body::NONE || !packet->body()) return std::nullopt;
   PacketT result;
   packet->UnPackTo(&result);
   return result;

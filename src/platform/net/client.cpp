@@ -17,63 +17,88 @@ constexpr int kBurstPings = 4;
 constexpr double kBurstPingSeconds = 0.25;
 constexpr double kPingSeconds = 1.0;
 
-bool Finite(const wire::Vec3* v) { return v && std::isfinite(v->x()) && std::isfinite(v->y()) && std::isfinite(v->z()); }
-bool Finite(const wire::Quat* q) {
-  return q && std::isfinite(q->x()) && std::isfinite(q->y()) && std::isfinite(q->z()) && std::isfinite(q->w());
+bool Finite(const wire::Vec3* v) {
+    return v && std::isfinite(v->x()) && std::isfinite(v->y()) && std::isfinite(v->z());
 }
-net::Vec3 ToNet(const wire::Vec3& v) { return {v.x(), v.y(), v.z()}; }
-net::Quat ToNet(const wire::Quat& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-std::unique_ptr<wire::Vec3> ToWire(const net::Vec3& v) { return MakeVec3(v.x, v.y, v.z); }
-std::unique_ptr<wire::Quat> ToWire(const net::Quat& q) { return MakeQuat(q.x, q.y, q.z, q.w); }
+bool Finite(const wire::Quat* q) {
+    return q && std::isfinite(q->x()) && std::isfinite(q->y()) && std::isfinite(q->z()) &&
+           std::isfinite(q->w());
+}
+net::Vec3 ToNet(const wire::Vec3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+net::Quat ToNet(const wire::Quat& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+std::unique_ptr<wire::Vec3> ToWire(const net::Vec3& v) {
+    return MakeVec3(v.x, v.y, v.z);
+}
+std::unique_ptr<wire::Quat> ToWire(const net::Quat& q) {
+    return MakeQuat(q.x, q.y, q.z, q.w);
+}
 
 bool JoinOperation(Operation operation) {
-  return operation == Operation::CreateRoom || operation == Operation::JoinRoom ||
-         operation == Operation::JoinRandomRoom;
+    return operation == Operation::CreateRoom || operation == Operation::JoinRoom ||
+           operation == Operation::JoinRandomRoom;
 }
 
 // Messages that only mean something inside a room.
 bool RoomMessage(Body type) {
-  switch (type) {
-    case Body::MemberJoined:
-    case Body::MemberLeft:
-    case Body::PlayerPropertiesChanged:
-    case Body::RoomPropertiesChanged:
-    case Body::RoomFlagsChanged:
-    case Body::RpcEvent:
-    case Body::Instantiated:
-    case Body::Destroyed:
-    case Body::SceneLoaded:
-    case Body::Pose:
-    case Body::FightStarted:
-    case Body::FightOutcome: return true;
-    default: return false;
-  }
+    switch (type) {
+        case Body::MemberJoined:
+        case Body::MemberLeft:
+        case Body::PlayerPropertiesChanged:
+        case Body::RoomPropertiesChanged:
+        case Body::RoomFlagsChanged:
+        case Body::RpcEvent:
+        case Body::Instantiated:
+        case Body::Destroyed:
+        case Body::SceneLoaded:
+        case Body::Pose:
+        case Body::FightStarted:
+        case Body::FightOutcome:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
 
 const char* StateName(State state) {
-  switch (state) {
-    case State::Disconnected: return "Disconnected";
-    case State::Connecting: return "Connecting";
-    case State::ConnectedToServer: return "ConnectedToServer";
-    case State::InLobby: return "InLobby";
-    case State::Joining: return "Joining";
-    case State::InRoom: return "InRoom";
-    case State::Leaving: return "Leaving";
-  }
-  return "?";
+    switch (state) {
+        case State::Disconnected:
+            return "Disconnected";
+        case State::Connecting:
+            return "Connecting";
+        case State::ConnectedToServer:
+            return "ConnectedToServer";
+        case State::InLobby:
+            return "InLobby";
+        case State::Joining:
+            return "Joining";
+        case State::InRoom:
+            return "InRoom";
+        case State::Leaving:
+            return "Leaving";
+    }
+    return "?";
 }
 
 const char* EndReasonName(EndReason reason) {
-  switch (reason) {
-    case EndReason::None: return "None";
-    case EndReason::Requested: return "Requested";
-    case EndReason::Refused: return "Refused";
-    case EndReason::TimedOut: return "TimedOut";
-    case EndReason::Lost: return "Lost";
-  }
-  return "?";
+    switch (reason) {
+        case EndReason::None:
+            return "None";
+        case EndReason::Requested:
+            return "Requested";
+        case EndReason::Refused:
+            return "Refused";
+        case EndReason::TimedOut:
+            return "TimedOut";
+        case EndReason::Lost:
+            return "Lost";
+    }
+    return "?";
 }
 
 Client::Client(Settings settings, std::unique_ptr<Transport> transport)
@@ -81,676 +106,739 @@ Client::Client(Settings settings, std::unique_ptr<Transport> transport)
       transport_(transport ? std::move(transport) : MakeEnetTransport()),
       nickname_(settings_.nickname) {}
 
-Client::~Client() { transport_->Close(); }
+Client::~Client() {
+    transport_->Close();
+}
 
 // ---- connection ----
 
 bool Client::Connect(double now) {
-  if (state_ != State::Disconnected) return false;
-  if (!transport_->Open(settings_.host, settings_.port)) {
-    Log("cannot connect to " + settings_.host + ":" + std::to_string(settings_.port) + ": no such host or no socket");
-    return false;
-  }
-  now_ = now;
-  linkOpen_ = true;
-  welcomed_ = false;
-  refusal_.clear();
-  connectStartedAt_ = now;
-  lastHeardAt_ = now;
-  pingsSent_ = 0;
-  // Chosen: each connection syncs afresh; a restarted server's clock starts again from 0,
-  // and slowing down to it would take as long as the old one ran.
-  time_ = TimeSync{};
-  endReason_ = EndReason::None;
-  SetState(State::Connecting);
-  return true;
+    if (state_ != State::Disconnected) return false;
+    if (!transport_->Open(settings_.host, settings_.port)) {
+        Log("cannot connect to " + settings_.host + ":" + std::to_string(settings_.port) +
+            ": no such host or no socket");
+        return false;
+    }
+    now_ = now;
+    linkOpen_ = true;
+    welcomed_ = false;
+    refusal_.clear();
+    connectStartedAt_ = now;
+    lastHeardAt_ = now;
+    pingsSent_ = 0;
+    // Chosen: each connection syncs afresh; a restarted server's clock starts again from 0,
+    // and slowing down to it would take as long as the old one ran.
+    time_ = TimeSync{};
+    endReason_ = EndReason::None;
+    SetState(State::Connecting);
+    return true;
 }
 
 void Client::Disconnect() {
-  if (state_ == State::Disconnected) return;
-  transport_->Close();
-  linkOpen_ = false;
-  pending_.clear();
-  ready_.clear();
-  inLobby_ = false;
-  roomList_.Clear();
-  LeaveRoomState();
-  endReason_ = EndReason::Requested;
-  SetState(State::Disconnected, EndReason::Requested);
+    if (state_ == State::Disconnected) return;
+    transport_->Close();
+    linkOpen_ = false;
+    pending_.clear();
+    ready_.clear();
+    EndSession();
+    endReason_ = EndReason::Requested;
+    SetState(State::Disconnected, EndReason::Requested);
 }
 
 void Client::Poll(double now) {
-  now_ = now;
-  if (linkOpen_ && !welcomed_ && now - connectStartedAt_ > settings_.connectTimeoutSeconds) {
-    Log("no answer from " + settings_.host + ":" + std::to_string(settings_.port));
-    transport_->Close();
-    CloseLink(EndReason::TimedOut);
-  }
-  // Pings go out before the transport is serviced so that they leave with this call's stamp.
-  if (linkOpen_ && welcomed_ && now >= nextPingAt_) {
-    TimeRequestT request;
-    request.client_time = now;
-    Send(std::move(request));
-    nextPingAt_ = now + (++pingsSent_ < kBurstPings ? kBurstPingSeconds : kPingSeconds);
-  }
-  std::vector<TransportEvent> events;
-  transport_->Service(events);
-  for (const TransportEvent& event : events) Receive(event);
+    now_ = now;
+    if (linkOpen_ && !welcomed_ && now - connectStartedAt_ > settings_.connectTimeoutSeconds) {
+        Log("no answer from " + settings_.host + ":" + std::to_string(settings_.port));
+        transport_->Close();
+        CloseLink(EndReason::TimedOut);
+    }
+    // Pings go out before the transport is serviced so that they leave with this call's stamp.
+    if (linkOpen_ && welcomed_ && now >= nextPingAt_) {
+        TimeRequestT request;
+        request.client_time = now;
+        Send(std::move(request));
+        nextPingAt_ = now + (++pingsSent_ < kBurstPings ? kBurstPingSeconds : kPingSeconds);
+    }
+    std::vector<TransportEvent> events;
+    transport_->Service(events);
+    for (const TransportEvent& event : events) Receive(event);
 }
 
 void Client::CloseLink(EndReason reason) {
-  linkOpen_ = false;
-  pending_.push_back(LinkClosed{reason});
+    linkOpen_ = false;
+    pending_.push_back(LinkClosed{reason});
 }
 
 void Client::Receive(const TransportEvent& event) {
-  switch (event.kind) {
-    case TransportEvent::Kind::Connected: {
-      HelloT hello;
-      hello.app = settings_.application;
-      hello.game_version = settings_.gameVersion;
-      hello.protocol = settings_.protocolVersion;
-      hello.nickname = nickname_;
-      Send(std::move(hello));
-      return;
+    switch (event.kind) {
+        case TransportEvent::Kind::Connected: {
+            HelloT hello;
+            hello.app = settings_.application;
+            hello.game_version = settings_.gameVersion;
+            hello.protocol = settings_.protocolVersion;
+            hello.nickname = nickname_;
+            Send(std::move(hello));
+            return;
+        }
+        case TransportEvent::Kind::Disconnected:
+            if (linkOpen_) CloseLink(welcomed_ ? EndReason::Lost : EndReason::TimedOut);
+            return;
+        case TransportEvent::Kind::Received:
+            break;
     }
-    case TransportEvent::Kind::Disconnected:
-      if (linkOpen_) CloseLink(welcomed_ ? EndReason::Lost : EndReason::TimedOut);
-      return;
-    case TransportEvent::Kind::Received: break;
-  }
-  ++stats_.received;
-  lastHeardAt_ = now_;
-  std::optional<PacketT> packet = Decode(event.bytes);
-  if (!packet) return Drop("packet", "not a valid message");
-  Body type = BodyType(*packet);
-  if ((event.channel == kPoseChannel) != (type == Body::Pose)) return Drop(BodyName(type), "on the wrong channel");
-  if (const TimeReplyT* reply = As<TimeReplyT>(*packet)) {
-    if (!std::isfinite(reply->client_time) || !std::isfinite(reply->server_time) || reply->client_time > now_)
-      return Drop("TimeReply", "a stamp that is not a time we sent");
-    time_.AddSample(reply->client_time, reply->server_time, now_);
-    return;
-  }
-  if (const WelcomeT* welcome = As<WelcomeT>(*packet)) {
-    if (welcomed_) return Drop("Welcome", "a second greeting");
-    if (!std::isfinite(welcome->server_time)) return Drop("Welcome", "the server time is not a number");
-    welcomed_ = true;
-    time_.Seed(welcome->server_time, now_);
-    nextPingAt_ = now_;
-  }
-  pending_.push_back(std::move(*packet));
+    ++stats_.received;
+    lastHeardAt_ = now_;
+    std::optional<PacketT> packet = Decode(event.bytes);
+    if (!packet) return Drop("packet", "not a valid message");
+    // The Verifier passes a body type without its table; nothing here may read such a body.
+    if (!packet->body.value) return Drop("packet", "a message type without its message");
+    Body type = BodyType(*packet);
+    if ((event.channel == kPoseChannel) != (type == Body::Pose))
+        return Drop(BodyName(type), "on the wrong channel");
+    if (const TimeReplyT* reply = As<TimeReplyT>(*packet)) {
+        if (!std::isfinite(reply->client_time) || !std::isfinite(reply->server_time) ||
+            reply->client_time > now_)
+            return Drop("TimeReply", "a stamp that is not a time we sent");
+        time_.AddSample(reply->client_time, reply->server_time, now_);
+        return;
+    }
+    if (const WelcomeT* welcome = As<WelcomeT>(*packet)) {
+        if (welcomed_) return Drop("Welcome", "a second greeting");
+        if (!std::isfinite(welcome->server_time))
+            return Drop("Welcome", "the server time is not a number");
+        welcomed_ = true;
+        time_.Seed(welcome->server_time, now_);
+        nextPingAt_ = now_;
+    }
+    pending_.push_back(std::move(*packet));
 }
 
 bool Client::Reachable() const {
-  return linkOpen_ && welcomed_ && now_ - lastHeardAt_ < settings_.reachableSeconds;
+    return linkOpen_ && welcomed_ && now_ - lastHeardAt_ < settings_.reachableSeconds;
 }
 
 void Client::SetNickname(const std::string& nickname) {
-  nickname_ = nickname;
-  if (state_ == State::Disconnected || state_ == State::Connecting) return;
-  SetNicknameT message;
-  message.nickname = nickname;
-  Send(std::move(message));
-  // The server keeps the cleaned form; so does our own member row.
-  if (Member* self = MutableMember(localActor())) self->nickname = CleanName(nickname);
+    nickname_ = nickname;
+    if (state_ == State::Disconnected || state_ == State::Connecting) return;
+    SetNicknameT message;
+    message.nickname = nickname;
+    Send(std::move(message));
+    // The server keeps the cleaned form; so does our own member row.
+    if (Member* self = MutableMember(localActor())) self->nickname = CleanName(nickname);
 }
 
 // ---- delivery ----
 
 std::optional<Event> Client::NextEvent() {
-  while (!paused_) {
-    if (!ready_.empty()) {
-      Event event = std::move(ready_.front());
-      ready_.pop_front();
-      return event;
+    while (!paused_) {
+        if (!ready_.empty()) {
+            Event event = std::move(ready_.front());
+            ready_.pop_front();
+            return event;
+        }
+        if (pending_.empty()) return std::nullopt;
+        Pending item = std::move(pending_.front());
+        pending_.pop_front();
+        if (Event* event = std::get_if<Event>(&item)) return std::move(*event);
+        delivering_ = true;
+        if (LinkClosed* closed = std::get_if<LinkClosed>(&item)) {
+            if (state_ != State::Disconnected) {
+                EndReason reason = refusal_.empty() ? closed->reason : EndReason::Refused;
+                EndSession();
+                endReason_ = reason;
+                Log(std::string("connection ended: ") + EndReasonName(reason) +
+                    (refusal_.empty() ? "" : " (" + refusal_ + ")"));
+                SetState(State::Disconnected, reason, refusal_);
+            }
+        } else {
+            Apply(std::get<PacketT>(item));
+        }
+        delivering_ = false;
     }
-    if (pending_.empty()) return std::nullopt;
-    Pending item = std::move(pending_.front());
-    pending_.pop_front();
-    if (Event* event = std::get_if<Event>(&item)) return std::move(*event);
-    delivering_ = true;
-    if (LinkClosed* closed = std::get_if<LinkClosed>(&item)) {
-      if (state_ != State::Disconnected) {
-        EndReason reason = refusal_.empty() ? closed->reason : EndReason::Refused;
-        inLobby_ = false;
-        roomList_.Clear();
-        LeaveRoomState();
-        endReason_ = reason;
-        Log(std::string("connection ended: ") + EndReasonName(reason) + (refusal_.empty() ? "" : " (" + refusal_ + ")"));
-        SetState(State::Disconnected, reason, refusal_);
-      }
-    } else {
-      Apply(std::get<PacketT>(item));
-    }
-    delivering_ = false;
-  }
-  return std::nullopt;
+    return std::nullopt;
 }
 
 void Client::Emit(Event event) {
-  if (delivering_)
-    ready_.push_back(std::move(event));
-  else
-    pending_.push_back(std::move(event));
+    if (delivering_)
+        ready_.push_back(std::move(event));
+    else
+        pending_.push_back(std::move(event));
 }
 
 void Client::SetState(State state, EndReason reason, std::string message) {
-  State previous = state_;
-  state_ = state;
-  Emit(StateChanged{previous, state, reason, std::move(message)});
+    State previous = state_;
+    state_ = state;
+    Emit(StateChanged{previous, state, reason, std::move(message)});
 }
 
 void Client::Apply(PacketT& packet) {
-  Body type = BodyType(packet);
-  if (RoomMessage(type) && !InRoomState()) return Drop(BodyName(type), "not in a room");
-  // Chosen: what was in flight before our leave is not delivered; the game has left the room.
-  if (state_ == State::Leaving && RoomMessage(type)) return;
-  BodyUnion& body = packet.body;
-  switch (type) {
-    case Body::Welcome:
-      nickname_ = body.AsWelcome()->actor_nickname;
-      Log("connected to " + settings_.host + ":" + std::to_string(settings_.port) + " as \"" + nickname_ + "\"");
-      return SetState(State::ConnectedToServer);
-    case Body::Refused:
-      // The link closes next; the reason is reported with it.
-      refusal_ = body.AsRefused()->reason.empty() ? "refused" : body.AsRefused()->reason;
-      return;
-    case Body::LobbyJoined:
-      inLobby_ = true;
-      if (state_ == State::ConnectedToServer) SetState(State::InLobby);
-      if (state_ == State::Joining) joinFrom_ = State::InLobby;
-      return;
-    case Body::LobbyLeft: {
-      inLobby_ = false;
-      RoomListChanged change{true, {}, {}};
-      for (const RoomInfo& info : roomList_.rooms()) change.removed.push_back(info.name);
-      roomList_.Clear();
-      Emit(std::move(change));
-      if (state_ == State::InLobby) SetState(State::ConnectedToServer);
-      if (state_ == State::Joining) joinFrom_ = State::ConnectedToServer;
-      return;
+    Body type = BodyType(packet);
+    if (RoomMessage(type) && !InRoomState()) return Drop(BodyName(type), "not in a room");
+    // Chosen: what was in flight before our leave is not delivered; the game has left the room.
+    if (state_ == State::Leaving && RoomMessage(type)) return;
+    BodyUnion& body = packet.body;
+    switch (type) {
+        case Body::Welcome:
+            nickname_ = body.AsWelcome()->actor_nickname;
+            Log("connected to " + settings_.host + ":" + std::to_string(settings_.port) + " as \"" +
+                nickname_ + "\"");
+            return SetState(State::ConnectedToServer);
+        case Body::Refused:
+            // The link closes next; the reason is reported with it.
+            refusal_ = body.AsRefused()->reason.empty() ? "refused" : body.AsRefused()->reason;
+            return;
+        case Body::LobbyJoined:
+            inLobby_ = true;
+            if (state_ == State::ConnectedToServer) SetState(State::InLobby);
+            if (state_ == State::Joining) joinFrom_ = State::InLobby;
+            return;
+        case Body::LobbyLeft:
+            LeaveLobbyState();
+            if (state_ == State::InLobby) SetState(State::ConnectedToServer);
+            if (state_ == State::Joining) joinFrom_ = State::ConnectedToServer;
+            return;
+        case Body::RoomList:
+            return ApplyRoomList(*body.AsRoomList());
+        case Body::RoomJoined:
+            return ApplyRoomJoined(*body.AsRoomJoined());
+        case Body::RoomLeft:
+            if (state_ != State::Leaving) return Drop("RoomLeft", "not leaving a room");
+            LeaveRoomState();
+            return SetState(State::ConnectedToServer);
+        case Body::OperationFailed: {
+            const OperationFailedT& m = *body.AsOperationFailed();
+            if (m.operation < Operation::MIN || m.operation > Operation::MAX ||
+                m.failure < Failure::MIN || m.failure > Failure::MAX)
+                return Drop("OperationFailed", "an unknown operation or failure");
+            Log(std::string(EnumNameOperation(m.operation)) + " failed: " + FailureName(m.failure) +
+                (m.message.empty() ? "" : " (" + m.message + ")"));
+            Emit(net::OperationFailed{m.operation, m.failure, m.message});
+            if (state_ == State::Joining && JoinOperation(m.operation)) {
+                writtenWhileJoining_.clear();  // all of them go with the next join
+                SetState(joinFrom_);
+            }
+            return;
+        }
+        case Body::MemberJoined: {
+            const MemberT* in = body.AsMemberJoined()->member.get();
+            if (!in || in->actor <= 0 || FindMember(in->actor))
+                return Drop("MemberJoined", "no new actor");
+            Member member{in->actor, in->nickname, {}};
+            if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
+                return Drop("MemberJoined", *rule);
+            room_.members.push_back(std::move(member));
+            return Emit(net::MemberJoined{in->actor});
+        }
+        case Body::MemberLeft:
+            return ApplyMemberLeft(*body.AsMemberLeft());
+        case Body::PlayerPropertiesChanged:
+            return ApplyPlayerProperties(*body.AsPlayerPropertiesChanged());
+        case Body::RoomPropertiesChanged:
+            return ApplyRoomProperties(*body.AsRoomPropertiesChanged());
+        case Body::RoomFlagsChanged: {
+            const RoomFlagsChangedT& m = *body.AsRoomFlagsChanged();
+            room_.open = m.open;
+            room_.visible = m.visible;
+            return Emit(net::RoomFlagsChanged{m.open, m.visible});
+        }
+        case Body::RpcEvent:
+            return ApplyRpc(*body.AsRpcEvent());
+        case Body::Instantiated:
+            return ApplyInstantiated(*body.AsInstantiated());
+        case Body::Destroyed:
+            return ApplyDestroyed(*body.AsDestroyed());
+        case Body::SceneLoaded: {
+            const SceneSpec* scene = FindScene(body.AsSceneLoaded()->scene);
+            if (!scene)
+                return Drop("SceneLoaded",
+                            "unknown scene " + std::to_string(body.AsSceneLoaded()->scene));
+            return Emit(SceneLoadRequested{scene->name});
+        }
+        case Body::Pose: {
+            const PoseT& m = *body.AsPose();
+            if (!Finite(m.position.get()) || !Finite(m.rotation.get()) || !Finite(m.anchor.get()) ||
+                !std::isfinite(m.server_time))
+                return Drop("Pose", "pose missing or not finite");
+            return Emit(PoseReceived{m.actor,
+                                     m.view,
+                                     m.sequence,
+                                     m.server_time,
+                                     {ToNet(*m.position), ToNet(*m.rotation), ToNet(*m.anchor)}});
+        }
+        case Body::FightStarted: {
+            const FightStartedT& m = *body.AsFightStarted();
+            if (!std::isfinite(m.decide_at))
+                return Drop("FightStarted", "the decision time is not a number");
+            return Emit(net::FightStarted{m.fight, m.defender, m.attacker, m.decide_at});
+        }
+        case Body::FightOutcome: {
+            const FightOutcomeT& m = *body.AsFightOutcome();
+            return Emit(
+                net::FightOutcome{m.fight, m.winner, m.loser, m.winner_speed, m.loser_speed});
+        }
+        default:
+            return Drop(BodyName(type), "not a message the server sends");
     }
-    case Body::RoomList: return ApplyRoomList(*body.AsRoomList());
-    case Body::RoomJoined: return ApplyRoomJoined(*body.AsRoomJoined());
-    case Body::RoomLeft:
-      if (state_ != State::Leaving) return Drop("RoomLeft", "not leaving a room");
-      LeaveRoomState();
-      return SetState(State::ConnectedToServer);
-    case Body::OperationFailed: {
-      const OperationFailedT& m = *body.AsOperationFailed();
-      if (m.operation < Operation::MIN || m.operation > Operation::MAX || m.failure < Failure::MIN ||
-          m.failure > Failure::MAX)
-        return Drop("OperationFailed", "an unknown operation or failure");
-      Log(std::string(EnumNameOperation(m.operation)) + " failed: " + FailureName(m.failure) +
-          (m.message.empty() ? "" : " (" + m.message + ")"));
-      Emit(net::OperationFailed{m.operation, m.failure, m.message});
-      if (state_ == State::Joining && JoinOperation(m.operation)) {
-        writtenWhileJoining_.clear();  // all of them go with the next join
-        SetState(joinFrom_);
-      }
-      return;
-    }
-    case Body::MemberJoined: {
-      const MemberT* in = body.AsMemberJoined()->member.get();
-      if (!in || in->actor <= 0 || FindMember(in->actor)) return Drop("MemberJoined", "no new actor");
-      Member member{in->actor, in->nickname, {}};
-      if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
-        return Drop("MemberJoined", *rule);
-      room_.members.push_back(std::move(member));
-      return Emit(net::MemberJoined{in->actor});
-    }
-    case Body::MemberLeft: return ApplyMemberLeft(*body.AsMemberLeft());
-    case Body::PlayerPropertiesChanged: return ApplyPlayerProperties(*body.AsPlayerPropertiesChanged());
-    case Body::RoomPropertiesChanged: return ApplyRoomProperties(*body.AsRoomPropertiesChanged());
-    case Body::RoomFlagsChanged: {
-      const RoomFlagsChangedT& m = *body.AsRoomFlagsChanged();
-      room_.open = m.open;
-      room_.visible = m.visible;
-      return Emit(net::RoomFlagsChanged{m.open, m.visible});
-    }
-    case Body::RpcEvent: return ApplyRpc(*body.AsRpcEvent());
-    case Body::Instantiated: return ApplyInstantiated(*body.AsInstantiated());
-    case Body::Destroyed: return ApplyDestroyed(*body.AsDestroyed());
-    case Body::SceneLoaded: {
-      const SceneSpec* scene = FindScene(body.AsSceneLoaded()->scene);
-      if (!scene) return Drop("SceneLoaded", "unknown scene " + std::to_string(body.AsSceneLoaded()->scene));
-      return Emit(SceneLoadRequested{scene->name});
-    }
-    case Body::Pose: {
-      const PoseT& m = *body.AsPose();
-      if (!Finite(m.position.get()) || !Finite(m.rotation.get()) || !Finite(m.anchor.get()) ||
-          !std::isfinite(m.server_time))
-        return Drop("Pose", "pose missing or not finite");
-      return Emit(PoseReceived{m.actor, m.view, m.sequence, m.server_time,
-                               {ToNet(*m.position), ToNet(*m.rotation), ToNet(*m.anchor)}});
-    }
-    case Body::FightStarted: {
-      const FightStartedT& m = *body.AsFightStarted();
-      if (!std::isfinite(m.decide_at)) return Drop("FightStarted", "the decision time is not a number");
-      return Emit(net::FightStarted{m.fight, m.defender, m.attacker, m.decide_at});
-    }
-    case Body::FightOutcome: {
-      const FightOutcomeT& m = *body.AsFightOutcome();
-      return Emit(net::FightOutcome{m.fight, m.winner, m.loser, m.winner_speed, m.loser_speed});
-    }
-    default: return Drop(BodyName(type), "not a message the server sends");
-  }
 }
 
 void Client::ApplyRoomList(const RoomListT& m) {
-  if (!inLobby_) return Drop("RoomList", "not in the lobby");
-  RoomListChanged change;
-  if (Rule rule = roomList_.Apply(m, change)) return Drop("RoomList", *rule);
-  Emit(std::move(change));
+    if (!inLobby_) return Drop("RoomList", "not in the lobby");
+    RoomListChanged change;
+    if (Rule rule = roomList_.Apply(m, change)) return Drop("RoomList", *rule);
+    Emit(std::move(change));
 }
 
 void Client::ApplyRoomJoined(RoomJoinedT& m) {
-  if (state_ != State::Joining) return Drop("RoomJoined", "no join was asked for");
-  Room room;
-  room.name = m.name;
-  room.maxPlayers = m.max_players;
-  room.open = m.open;
-  room.visible = m.visible;
-  room.createdAt = m.created_at;
-  room.master = m.master;
-  room.localActor = m.actor;
-  if (!std::isfinite(m.created_at)) return Drop("RoomJoined", "the creation time is not a number");
-  if (Rule rule = ReadProperties(RoomProperties(), m.properties, room.properties)) return Drop("RoomJoined", *rule);
-  for (uint16_t key : m.lobby_keys) {
-    const PropertySpec* spec = FindRoomProperty(key);
-    if (!spec) return Drop("RoomJoined", "unknown lobby-visible property " + std::to_string(key));
-    room.lobbyProperties.push_back(spec->value.name);
-  }
-  for (const std::unique_ptr<MemberT>& in : m.members) {
-    if (!in) return Drop("RoomJoined", "an empty member");
-    Member member{in->actor, in->nickname, {}};
-    if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
-      return Drop("RoomJoined", "actor " + std::to_string(in->actor) + ": " + *rule);
-    room.members.push_back(std::move(member));
-  }
-  auto self = std::find_if(room.members.begin(), room.members.end(), [&](const Member& x) { return x.actor == m.actor; });
-  if (self == room.members.end()) return Drop("RoomJoined", "we are not among the members");
+    if (state_ != State::Joining) return Drop("RoomJoined", "no join was asked for");
+    Room room;
+    room.name = m.name;
+    room.maxPlayers = m.max_players;
+    room.open = m.open;
+    room.visible = m.visible;
+    room.createdAt = m.created_at;
+    room.master = m.master;
+    room.localActor = m.actor;
+    if (!std::isfinite(m.created_at))
+        return Drop("RoomJoined", "the creation time is not a number");
+    if (Rule rule = ReadProperties(RoomProperties(), m.properties, room.properties))
+        return Drop("RoomJoined", *rule);
+    for (uint16_t key : m.lobby_keys) {
+        const PropertySpec* spec = FindRoomProperty(key);
+        if (!spec)
+            return Drop("RoomJoined", "unknown lobby-visible property " + std::to_string(key));
+        room.lobbyProperties.push_back(spec->value.name);
+    }
+    auto isMember = [&](int32_t actor) {
+        return std::any_of(room.members.begin(), room.members.end(),
+                           [&](const Member& x) { return x.actor == actor; });
+    };
+    for (const std::unique_ptr<MemberT>& in : m.members) {
+        if (!in) return Drop("RoomJoined", "an empty member");
+        Member member{in->actor, in->nickname, {}};
+        if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
+            return Drop("RoomJoined", "actor " + std::to_string(in->actor) + ": " + *rule);
+        if (isMember(in->actor))
+            return Drop("RoomJoined", "actor " + std::to_string(in->actor) + " listed twice");
+        room.members.push_back(std::move(member));
+    }
+    if (!isMember(m.actor)) return Drop("RoomJoined", "we are not among the members");
+    if (!isMember(m.master)) return Drop("RoomJoined", "the master is not among the members");
 
-  if (inLobby_) {
-    // Entering a room leaves the lobby.
-    inLobby_ = false;
-    RoomListChanged change{true, {}, {}};
-    for (const RoomInfo& info : roomList_.rooms()) change.removed.push_back(info.name);
-    roomList_.Clear();
-    Emit(std::move(change));
-  }
-  room_ = std::move(room);
-  objects_.clear();
-  Log("joined room \"" + room_.name + "\" as actor " + std::to_string(room_.localActor));
-  // Chosen: what the player wrote before joining went with the join and is theirs in this
-  // room only: a new room starts without it. What was written after the join left follows now.
-  Properties late;
-  for (const std::string& name : writtenWhileJoining_) late[name] = localProperties_[name];
-  localProperties_.clear();
-  writtenWhileJoining_.clear();
-  SetState(State::InRoom);
-  if (!late.empty()) SetPlayerProperties(late);
+    if (inLobby_) LeaveLobbyState();  // entering a room leaves the lobby
+    room_ = std::move(room);
+    objects_.clear();
+    Log("joined room \"" + room_.name + "\" as actor " + std::to_string(room_.localActor));
+    // Chosen: what the player wrote before joining went with the join and is theirs in this
+    // room only: a new room starts without it. What was written after the join left follows now.
+    Properties late;
+    for (const std::string& name : writtenWhileJoining_) late[name] = localProperties_[name];
+    localProperties_.clear();
+    writtenWhileJoining_.clear();
+    SetState(State::InRoom);
+    if (!late.empty()) SetPlayerProperties(late);
 }
 
 void Client::ApplyMemberLeft(const MemberLeftT& m) {
-  auto it = std::find_if(room_.members.begin(), room_.members.end(), [&](const Member& x) { return x.actor == m.actor; });
-  if (it == room_.members.end()) return Drop("MemberLeft", "actor " + std::to_string(m.actor) + " is not a member");
-  Member gone = std::move(*it);
-  room_.members.erase(it);
-  Emit(net::MemberLeft{std::move(gone)});
-  // Chosen: the leave is told before the hand-over it causes.
-  if (m.master != room_.master && FindMember(m.master)) {
-    int32_t previous = std::exchange(room_.master, m.master);
-    Log("master client is now actor " + std::to_string(m.master));
-    Emit(MasterChanged{previous, m.master});
-  }
+    if (m.actor == room_.localActor)
+        return Drop("MemberLeft", "we left only when RoomLeft says so");
+    auto it = std::find_if(room_.members.begin(), room_.members.end(),
+                           [&](const Member& x) { return x.actor == m.actor; });
+    if (it == room_.members.end())
+        return Drop("MemberLeft", "actor " + std::to_string(m.actor) + " is not a member");
+    Member gone = std::move(*it);
+    room_.members.erase(it);
+    Emit(net::MemberLeft{std::move(gone)});
+    // Chosen: the leave is told before the hand-over it causes.
+    if (m.master != room_.master && FindMember(m.master)) {
+        int32_t previous = std::exchange(room_.master, m.master);
+        Log("master client is now actor " + std::to_string(m.master));
+        Emit(MasterChanged{previous, m.master});
+    }
 }
 
 void Client::ApplyPlayerProperties(PlayerPropertiesChangedT& m) {
-  Member* member = MutableMember(m.actor);
-  if (!member) return Drop("PlayerPropertiesChanged", "actor " + std::to_string(m.actor) + " is not a member");
-  Properties changed;
-  if (Rule rule = ReadProperties(PlayerProperties(), m.properties, changed))
-    return Drop("PlayerPropertiesChanged", *rule);
-  for (const auto& [name, value] : changed) member->properties[name] = value;
-  Emit(net::PlayerPropertiesChanged{m.actor, m.by, std::move(changed)});
+    Member* member = MutableMember(m.actor);
+    if (!member)
+        return Drop("PlayerPropertiesChanged",
+                    "actor " + std::to_string(m.actor) + " is not a member");
+    Properties changed;
+    if (Rule rule = ReadProperties(PlayerProperties(), m.properties, changed))
+        return Drop("PlayerPropertiesChanged", *rule);
+    for (const auto& [name, value] : changed) member->properties[name] = value;
+    Emit(net::PlayerPropertiesChanged{m.actor, m.by, std::move(changed)});
 }
 
 void Client::ApplyRoomProperties(RoomPropertiesChangedT& m) {
-  Properties changed;
-  if (Rule rule = ReadProperties(RoomProperties(), m.properties, changed)) return Drop("RoomPropertiesChanged", *rule);
-  for (const auto& [name, value] : changed) room_.properties[name] = value;
-  Emit(net::RoomPropertiesChanged{m.by, std::move(changed)});
+    Properties changed;
+    if (Rule rule = ReadProperties(RoomProperties(), m.properties, changed))
+        return Drop("RoomPropertiesChanged", *rule);
+    for (const auto& [name, value] : changed) room_.properties[name] = value;
+    Emit(net::RoomPropertiesChanged{m.by, std::move(changed)});
 }
 
 void Client::ApplyRpc(RpcEventT& m) {
-  const CallSpec* call = FindCall(m.call);
-  if (!call) return Drop("RpcEvent", "unknown call " + std::to_string(m.call));
-  Args args;
-  if (Rule rule = ReadArgs(*call, m.args, args)) return Drop(call->name, *rule);
-  Emit(CallReceived{m.sender, m.view, call->name, std::move(args), m.buffered});
+    const CallSpec* call = FindCall(m.call);
+    if (!call) return Drop("RpcEvent", "unknown call " + std::to_string(m.call));
+    Args args;
+    if (Rule rule = ReadArgs(*call, m.args, args)) return Drop(call->name, *rule);
+    Emit(CallReceived{m.sender, m.view, call->name, std::move(args), m.buffered});
 }
 
 void Client::ApplyInstantiated(const InstantiatedT& m) {
-  const TemplateSpec* spec = FindTemplate(m.template_id);
-  if (!spec) return Drop("Instantiated", "unknown template " + std::to_string(m.template_id));
-  if (!Finite(m.position.get()) || !Finite(m.rotation.get()))
-    return Drop("Instantiated", "position or rotation missing or not finite");
-  objects_[m.view] = m.owner;
-  bool mine = m.owner == room_.localActor;
-  Emit(net::Instantiated{m.view, m.owner, spec->name, ToNet(*m.position), ToNet(*m.rotation), m.group,
-                         mine ? m.request : 0, mine});
+    const TemplateSpec* spec = FindTemplate(m.template_id);
+    if (!spec) return Drop("Instantiated", "unknown template " + std::to_string(m.template_id));
+    if (!Finite(m.position.get()) || !Finite(m.rotation.get()))
+        return Drop("Instantiated", "position or rotation missing or not finite");
+    objects_[m.view] = m.owner;
+    bool mine = m.owner == room_.localActor;
+    Emit(net::Instantiated{m.view, m.owner, spec->name, ToNet(*m.position), ToNet(*m.rotation),
+                           m.group, mine ? m.request : 0, mine});
 }
 
 void Client::ApplyDestroyed(const DestroyedT& m) {
-  for (int32_t view : m.views) objects_.erase(view);
-  Emit(net::Destroyed{m.views});
+    for (int32_t view : m.views) objects_.erase(view);
+    Emit(net::Destroyed{m.views});
 }
 
 // ---- lobby and rooms ----
 
 bool Client::JoinLobby() {
-  if (state_ != State::ConnectedToServer) return false;
-  Send(JoinLobbyT{});
-  return true;
+    if (state_ != State::ConnectedToServer) return false;
+    Send(JoinLobbyT{});
+    return true;
 }
 
 bool Client::LeaveLobby() {
-  if (state_ != State::InLobby) return false;
-  Send(LeaveLobbyT{});
-  return true;
+    if (state_ != State::InLobby) return false;
+    Send(LeaveLobbyT{});
+    return true;
 }
 
-bool Client::BeginJoin(State from) {
-  if (from != State::ConnectedToServer && from != State::InLobby) return false;
-  joinFrom_ = from;
-  SetState(State::Joining);
-  return true;
+bool Client::CanJoin() const {
+    return state_ == State::ConnectedToServer || state_ == State::InLobby;
+}
+
+void Client::BeginJoin() {
+    joinFrom_ = state_;
+    SetState(State::Joining);
 }
 
 bool Client::CreateRoom(const RoomOptions& options) {
-  if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
-  CreateRoomT m;
-  m.name = options.name;
-  m.max_players = options.maxPlayers;
-  m.open = options.open;
-  m.visible = options.visible;
-  m.cleanup_on_leave = options.cleanupOnLeave;
-  m.player_properties = OwnProperties();
-  Rule rule;
-  if (options.maxPlayers < kMinRoomPlayers || options.maxPlayers > kMaxRoomPlayers)
-    rule = "maximum of " + std::to_string(options.maxPlayers) + " players outside 2..8";
-  else
-    rule = WriteProperties(RoomProperties(), options.properties, m.properties);
-  for (const std::string& name : options.lobbyProperties) {
-    if (rule) break;
-    const PropertySpec* spec = FindRoomProperty(name);
-    if (!spec) rule = "unknown lobby-visible property \"" + name + "\"";
-    else m.lobby_keys.push_back(spec->id);
-  }
-  if (rule) {
-    Log("not creating room \"" + options.name + "\": " + *rule);
-    return false;
-  }
-  Send(std::move(m));
-  return BeginJoin(state_);
+    if (!CanJoin()) return false;
+    CreateRoomT m;
+    m.name = options.name;
+    m.max_players = options.maxPlayers;
+    m.open = options.open;
+    m.visible = options.visible;
+    m.cleanup_on_leave = options.cleanupOnLeave;
+    m.player_properties = OwnProperties();
+    Rule rule;
+    if (options.maxPlayers < kMinRoomPlayers || options.maxPlayers > kMaxRoomPlayers)
+        rule = "maximum of " + std::to_string(options.maxPlayers) + " players outside 2..8";
+    else
+        rule = WriteProperties(RoomProperties(), options.properties, m.properties);
+    for (const std::string& name : options.lobbyProperties) {
+        if (rule) break;
+        const PropertySpec* spec = FindRoomProperty(name);
+        if (!spec)
+            rule = "unknown lobby-visible property \"" + name + "\"";
+        else
+            m.lobby_keys.push_back(spec->id);
+    }
+    if (rule) {
+        Log("not creating room \"" + options.name + "\": " + *rule);
+        return false;
+    }
+    Send(std::move(m));
+    BeginJoin();
+    return true;
 }
 
 bool Client::JoinRoom(const std::string& name) {
-  if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
-  JoinRoomT m;
-  m.name = name;
-  m.player_properties = OwnProperties();
-  Send(std::move(m));
-  return BeginJoin(state_);
+    if (!CanJoin()) return false;
+    JoinRoomT m;
+    m.name = name;
+    m.player_properties = OwnProperties();
+    Send(std::move(m));
+    BeginJoin();
+    return true;
 }
 
 bool Client::JoinRandomRoom() {
-  if (state_ != State::ConnectedToServer && state_ != State::InLobby) return false;
-  JoinRandomRoomT m;
-  m.player_properties = OwnProperties();
-  Send(std::move(m));
-  return BeginJoin(state_);
+    if (!CanJoin()) return false;
+    JoinRandomRoomT m;
+    m.player_properties = OwnProperties();
+    Send(std::move(m));
+    BeginJoin();
+    return true;
 }
 
 wire::Properties Client::OwnProperties() const {
-  wire::Properties own;
-  // Every value was checked when it was written.
-  WriteProperties(PlayerProperties(), localProperties_, own);
-  return own;
+    wire::Properties own;
+    // Every value was checked when it was written.
+    WriteProperties(PlayerProperties(), localProperties_, own);
+    return own;
 }
 
 bool Client::LeaveRoom() {
-  if (state_ != State::InRoom) return false;
-  Send(LeaveRoomT{});
-  SetState(State::Leaving);
-  return true;
+    if (state_ != State::InRoom) return false;
+    Send(LeaveRoomT{});
+    SetState(State::Leaving);
+    return true;
 }
 
 void Client::LeaveRoomState() {
-  room_ = Room{};
-  objects_.clear();
+    room_ = Room{};
+    objects_.clear();
+}
+
+void Client::LeaveLobbyState() {
+    inLobby_ = false;
+    RoomListChanged change{true, {}, {}};
+    for (const RoomInfo& info : roomList_.rooms()) change.removed.push_back(info.name);
+    roomList_.Clear();
+    Emit(std::move(change));
+}
+
+void Client::EndSession() {
+    inLobby_ = false;
+    roomList_.Clear();
+    LeaveRoomState();
+    writtenWhileJoining_.clear();  // still kept, so they go with the next join anyway
 }
 
 Member* Client::MutableMember(int32_t actor) {
-  auto it = std::find_if(room_.members.begin(), room_.members.end(), [&](const Member& m) { return m.actor == actor; });
-  return it == room_.members.end() ? nullptr : &*it;
+    auto it = std::find_if(room_.members.begin(), room_.members.end(),
+                           [&](const Member& m) { return m.actor == actor; });
+    return it == room_.members.end() ? nullptr : &*it;
 }
 
-const Member* Client::FindMember(int32_t actor) const { return const_cast<Client*>(this)->MutableMember(actor); }
+const Member* Client::FindMember(int32_t actor) const {
+    return const_cast<Client*>(this)->MutableMember(actor);
+}
 
 // ---- properties ----
 
 bool Client::SetPlayerProperties(const Properties& properties, int32_t actor) {
-  if (actor == 0 || actor == localActor()) actor = localActor();
-  bool self = actor == localActor();
-  SetPlayerPropertiesT m;
-  Rule rule = WriteProperties(PlayerProperties(), properties, m.properties);
-  if (!rule && !self)
-    for (const auto& [name, value] : properties)
-      if (FindPlayerProperty(name)->writer == Writer::Self) rule = name + " is written only by that player";
-  if (!rule && !InRoomState() && !self) rule = "another player's properties outside a room";
-  if (!rule && InRoomState() && !FindMember(actor)) rule = "actor " + std::to_string(actor) + " is not in the room";
-  if (rule) {
-    Log("not setting player properties: " + *rule);
-    return false;
-  }
-  if (state_ != State::InRoom) {
-    for (const auto& [name, value] : properties) {
-      localProperties_[name] = value;
-      if (state_ == State::Joining) writtenWhileJoining_.insert(name);
+    if (actor == 0 || actor == localActor()) actor = localActor();
+    bool self = actor == localActor();
+    SetPlayerPropertiesT m;
+    Rule rule = WriteProperties(PlayerProperties(), properties, m.properties);
+    if (!rule && !self)
+        for (const auto& [name, value] : properties)
+            if (FindPlayerProperty(name)->writer == Writer::Self)
+                rule = name + " is written only by that player";
+    bool inRoom = state_ == State::InRoom;
+    if (!rule && !inRoom && !self) rule = "another player's properties outside a room";
+    if (!rule && inRoom && !FindMember(actor))
+        rule = "actor " + std::to_string(actor) + " is not in the room";
+    if (rule) {
+        Log("not setting player properties: " + *rule);
+        return false;
     }
+    if (!inRoom) {
+        for (const auto& [name, value] : properties) {
+            localProperties_[name] = value;
+            if (state_ == State::Joining) writtenWhileJoining_.insert(name);
+        }
+        return true;
+    }
+    m.actor = actor;
+    Send(std::move(m));
     return true;
-  }
-  m.actor = actor;
-  Send(std::move(m));
-  return true;
 }
 
 bool Client::SetRoomProperties(const Properties& properties) {
-  if (state_ != State::InRoom) return false;
-  SetRoomPropertiesT m;
-  Rule rule = WriteProperties(RoomProperties(), properties, m.properties);
-  if (!rule && !IsMaster())
-    for (const auto& [name, value] : properties)
-      if (FindRoomProperty(name)->writer == Writer::Master) rule = name + " is written only by the master client";
-  if (rule) {
-    Log("not setting room properties: " + *rule);
-    return false;
-  }
-  Send(std::move(m));
-  return true;
+    if (state_ != State::InRoom) return false;
+    SetRoomPropertiesT m;
+    Rule rule = WriteProperties(RoomProperties(), properties, m.properties);
+    if (!rule && !IsMaster())
+        for (const auto& [name, value] : properties)
+            if (FindRoomProperty(name)->writer == Writer::Master)
+                rule = name + " is written only by the master client";
+    if (rule) {
+        Log("not setting room properties: " + *rule);
+        return false;
+    }
+    Send(std::move(m));
+    return true;
 }
 
 const Value* Client::PlayerProperty(int32_t actor, const std::string& name) const {
-  const Properties* table = nullptr;
-  if (const Member* member = FindMember(actor))
-    table = &member->properties;
-  else if (!InRoomState() && actor == 0)
-    table = &localProperties_;
-  if (!table) return nullptr;
-  auto it = table->find(name);
-  return it == table->end() ? nullptr : &it->second;
+    const Properties* table = nullptr;
+    if (const Member* member = FindMember(actor))
+        table = &member->properties;
+    else if (!InRoomState() && actor == 0)
+        table = &localProperties_;
+    if (!table) return nullptr;
+    auto it = table->find(name);
+    return it == table->end() ? nullptr : &it->second;
 }
 
 const Value* Client::RoomProperty(const std::string& name) const {
-  if (!InRoomState()) return nullptr;
-  auto it = room_.properties.find(name);
-  return it == room_.properties.end() ? nullptr : &it->second;
+    if (!InRoomState()) return nullptr;
+    auto it = room_.properties.find(name);
+    return it == room_.properties.end() ? nullptr : &it->second;
 }
 
 bool Client::SetRoomOpen(bool open) {
-  if (state_ != State::InRoom) return false;
-  SetRoomFlagsT m;
-  m.change_open = true;
-  m.open = open;
-  Send(std::move(m));
-  return true;
+    if (state_ != State::InRoom) return false;
+    SetRoomFlagsT m;
+    m.change_open = true;
+    m.open = open;
+    Send(std::move(m));
+    return true;
 }
 
 bool Client::SetRoomVisible(bool visible) {
-  if (state_ != State::InRoom) return false;
-  SetRoomFlagsT m;
-  m.change_visible = true;
-  m.visible = visible;
-  Send(std::move(m));
-  return true;
+    if (state_ != State::InRoom) return false;
+    SetRoomFlagsT m;
+    m.change_visible = true;
+    m.visible = visible;
+    Send(std::move(m));
+    return true;
 }
 
 // ---- calls, objects, scenes ----
 
 bool Client::SendCall(int32_t view, std::string_view name, Target target, const Args& args) {
-  if (state_ != State::InRoom) return false;
-  const CallSpec* call = FindCall(name);
-  RpcT m;
-  Rule rule;
-  if (!call) rule = "no such call";
-  if (!rule) rule = CheckTarget(*call, target);
-  if (!rule) rule = CheckView(*call, view);
-  if (!rule) rule = WriteArgs(*call, args, m.args);
-  for (size_t k = 0; !rule && k < args.size(); ++k)
-    if (const PlayerRef* player = std::get_if<PlayerRef>(&args[k]); player && !FindMember(player->actor))
-      rule = call->args[k].name + " names actor " + std::to_string(player->actor) + ", who is not in the room";
-  if (rule) {
-    Log("not sending " + std::string(name) + ": " + *rule);
-    return false;
-  }
-  m.view = view;
-  m.call = call->id;
-  m.target = target;
-  Send(std::move(m));
-  // The server relays to the others only: a call to All runs here as well.
-  if (target != Target::Others)
-    Emit(CallReceived{room_.localActor, view, call->name, args, target == Target::AllBuffered});
-  return true;
+    if (state_ != State::InRoom) return false;
+    const CallSpec* call = FindCall(name);
+    RpcT m;
+    Rule rule;
+    if (!call) rule = "no such call";
+    if (!rule) rule = CheckTarget(*call, target);
+    if (!rule) rule = CheckView(*call, view);
+    if (!rule) rule = WriteArgs(*call, args, m.args);
+    for (size_t k = 0; !rule && k < args.size(); ++k)
+        if (const PlayerRef* player = std::get_if<PlayerRef>(&args[k]);
+            player && !FindMember(player->actor))
+            rule = call->args[k].name + " names actor " + std::to_string(player->actor) +
+                   ", who is not in the room";
+    if (rule) {
+        Log("not sending " + std::string(name) + ": " + *rule);
+        return false;
+    }
+    m.view = view;
+    m.call = call->id;
+    m.target = target;
+    Send(std::move(m));
+    // The server relays to the others only: a call to All runs here as well.
+    if (target != Target::Others)
+        Emit(CallReceived{room_.localActor, view, call->name, args, target == Target::AllBuffered});
+    return true;
 }
 
 Rule Client::CheckView(const CallSpec& call, int32_t view) const {
-  if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
-  int32_t owner = ViewOwner(view);
-  if (!owner) return "no view " + std::to_string(view) + " in the room";
-  return CheckViewUse(call, owner == room_.localActor ? kOwnKite : kOtherKite);
+    if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
+    int32_t owner = ViewOwner(view);
+    if (!owner) return "no view " + std::to_string(view) + " in the room";
+    return CheckViewUse(call, owner == room_.localActor ? kOwnKite : kOtherKite);
 }
 
-uint32_t Client::Instantiate(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group) {
-  if (state_ != State::InRoom) return 0;
-  const TemplateSpec* spec = FindTemplate(templateName);
-  if (!spec) {
-    Log("not instantiating " + std::string(templateName) + ": no such template");
-    return 0;
-  }
-  InstantiateT m;
-  m.request = nextRequest_++;
-  m.template_id = spec->id;
-  m.position = ToWire(position);
-  m.rotation = ToWire(rotation);
-  m.group = group;
-  uint32_t request = m.request;
-  Send(std::move(m));
-  return request;
+uint32_t Client::Instantiate(std::string_view templateName, Vec3 position, Quat rotation,
+                             uint8_t group) {
+    if (state_ != State::InRoom) return 0;
+    const TemplateSpec* spec = FindTemplate(templateName);
+    if (!spec) {
+        Log("not instantiating " + std::string(templateName) + ": no such template");
+        return 0;
+    }
+    InstantiateT m;
+    m.request = nextRequest_++;
+    m.template_id = spec->id;
+    m.position = ToWire(position);
+    m.rotation = ToWire(rotation);
+    m.group = group;
+    uint32_t request = m.request;
+    Send(std::move(m));
+    return request;
 }
 
 bool Client::Destroy(int32_t view) {
-  if (state_ != State::InRoom) return false;
-  if (ViewOwner(view) != room_.localActor && !IsMaster()) return false;
-  DestroyT m;
-  m.view = view;
-  Send(std::move(m));
-  return true;
+    if (state_ != State::InRoom) return false;
+    if (ViewOwner(view) != room_.localActor && !IsMaster()) return false;
+    DestroyT m;
+    m.view = view;
+    Send(std::move(m));
+    return true;
 }
 
 bool Client::DestroyAll() {
-  if (!IsMaster() || state_ != State::InRoom) return false;
-  Send(DestroyAllT{});
-  return true;
+    if (!IsMaster() || state_ != State::InRoom) return false;
+    Send(DestroyAllT{});
+    return true;
 }
 
 int32_t Client::ViewOwner(int32_t view) const {
-  auto it = objects_.find(view);
-  return it == objects_.end() ? 0 : it->second;
+    auto it = objects_.find(view);
+    return it == objects_.end() ? 0 : it->second;
 }
 
 bool Client::LoadScene(std::string_view scene) {
-  if (!IsMaster() || state_ != State::InRoom) return false;
-  const SceneSpec* spec = FindScene(scene);
-  if (!spec) {
-    Log("not loading " + std::string(scene) + ": no such scene");
-    return false;
-  }
-  LoadSceneT m;
-  m.scene = spec->id;
-  Send(std::move(m));
-  Emit(SceneLoadRequested{spec->name});
-  return true;
+    if (!IsMaster() || state_ != State::InRoom) return false;
+    const SceneSpec* spec = FindScene(scene);
+    if (!spec) {
+        Log("not loading " + std::string(scene) + ": no such scene");
+        return false;
+    }
+    LoadSceneT m;
+    m.scene = spec->id;
+    Send(std::move(m));
+    Emit(SceneLoadRequested{spec->name});
+    return true;
 }
 
 // ---- poses and fights ----
 
 bool Client::SendPose(int32_t view, const Pose& pose) {
-  if (state_ != State::InRoom || !IsMine(view)) return false;
-  PoseT m;
-  m.view = view;
-  m.sequence = nextPoseSequence_++;
-  m.position = ToWire(pose.position);
-  m.rotation = ToWire(pose.rotation);
-  m.anchor = ToWire(pose.anchor);
-  Send(std::move(m), kPoseChannel, false);
-  return true;
+    if (state_ != State::InRoom || !IsMine(view)) return false;
+    PoseT m;
+    m.view = view;
+    m.sequence = nextPoseSequence_++;
+    m.position = ToWire(pose.position);
+    m.rotation = ToWire(pose.rotation);
+    m.anchor = ToWire(pose.anchor);
+    Send(std::move(m), kPoseChannel, false);
+    return true;
 }
 
 bool Client::SendFightContact(int32_t opponent) {
-  if (state_ != State::InRoom || opponent == room_.localActor || !FindMember(opponent)) return false;
-  FightContactT m;
-  m.opponent = opponent;
-  Send(std::move(m));
-  return true;
+    if (state_ != State::InRoom || opponent == room_.localActor || !FindMember(opponent))
+        return false;
+    FightContactT m;
+    m.opponent = opponent;
+    Send(std::move(m));
+    return true;
 }
 
 bool Client::SendFightSpeeds(float dhil, float khech) {
-  auto fits = [](float speed) { return std::isfinite(speed) && speed >= 0 && speed <= kMaxTapSpeed; };
-  if (state_ != State::InRoom || !fits(dhil) || !fits(khech)) return false;
-  FightSpeedsT m;
-  m.dhil = dhil;
-  m.khech = khech;
-  Send(std::move(m));
-  return true;
+    auto fits = [](float speed) {
+        return std::isfinite(speed) && speed >= 0 && speed <= kMaxTapSpeed;
+    };
+    if (state_ != State::InRoom || !fits(dhil) || !fits(khech)) return false;
+    FightSpeedsT m;
+    m.dhil = dhil;
+    m.khech = khech;
+    Send(std::move(m));
+    return true;
 }
 
 // ---- plumbing ----
 
 template <typename Message>
 void Client::Send(Message message, uint8_t channel, bool reliable) {
-  transport_->Send(Encode(std::move(message)), channel, reliable);
+    transport_->Send(Encode(std::move(message)), channel, reliable);
 }
 
 void Client::Drop(const std::string& what, const std::string& rule) {
-  ++stats_.dropped;
-  ++stats_.droppedByMessage[what];
-  Log("dropped " + what + " from the server: " + rule);
+    ++stats_.dropped;
+    ++stats_.droppedByMessage[what];
+    Log("dropped " + what + " from the server: " + rule);
 }
 
 void Client::Log(const std::string& line) const {
-  if (settings_.log) settings_.log(line);
+    if (settings_.log) settings_.log(line);
 }
 
 }  // namespace kite::net

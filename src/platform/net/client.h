@@ -3,11 +3,11 @@
 // State machine (State in events.h; every change is a StateChanged event):
 //
 //   Disconnected --Connect--> Connecting --Welcome--> ConnectedToServer
-//   ConnectedToServer --JoinLobby, LobbyJoined--> InLobby --LeaveLobby, LobbyLeft--> ConnectedToServer
-//   ConnectedToServer | InLobby --CreateRoom, JoinRoom, JoinRandomRoom--> Joining
-//   Joining --RoomJoined--> InRoom (the lobby is left)  |  --OperationFailed--> the state it came from
-//   InRoom --LeaveRoom--> Leaving --RoomLeft--> ConnectedToServer
-//   any --Disconnect, refusal, time-out or lost link--> Disconnected (with the EndReason)
+//   ConnectedToServer --JoinLobby, LobbyJoined--> InLobby --LeaveLobby, LobbyLeft-->
+//   ConnectedToServer ConnectedToServer | InLobby --CreateRoom, JoinRoom, JoinRandomRoom--> Joining
+//   Joining --RoomJoined--> InRoom (the lobby is left)  |  --OperationFailed--> the state it came
+//   from InRoom --LeaveRoom--> Leaving --RoomLeft--> ConnectedToServer any --Disconnect, refusal,
+//   time-out or lost link--> Disconnected (with the EndReason)
 //
 // Connecting covers both the transport handshake and the Hello/Welcome exchange; it ends in
 // Disconnected(TimedOut) when no Welcome comes within Settings::connectTimeoutSeconds, and in
@@ -46,191 +46,204 @@
 namespace kite::net {
 
 struct Settings {
-  std::string host = "127.0.0.1";
-  uint16_t port = 7777;
-  std::string application = wire::kApplicationId;
-  uint32_t protocolVersion = wire::kProtocolVersion;  // what the server must speak; others refuse us
-  std::string gameVersion;  // clients of different versions never meet
-  std::string nickname;
-  double connectTimeoutSeconds = 5.0;  // Chosen: as long as the server gives a silent peer
-  double reachableSeconds = 3.0;       // Chosen: three missed pings and the server counts as unreachable
-  std::function<void(const std::string& line)> log;  // one line per event worth logging; may be empty
+    std::string host = "127.0.0.1";
+    uint16_t port = 7777;  // kite-server's own default
+    std::string application = wire::kApplicationId;
+    // The protocol version we speak; a server of another refuses us.
+    uint32_t protocolVersion = wire::kProtocolVersion;
+    std::string gameVersion;  // clients of different versions never meet
+    std::string nickname;
+    double connectTimeoutSeconds = 5.0;  // Chosen: as long as the server gives a silent peer
+    // Chosen: three missed pings and the server counts as unreachable.
+    double reachableSeconds = 3.0;
+    // One line per event worth logging; may be empty.
+    std::function<void(const std::string& line)> log;
 };
 
 struct Stats {
-  uint64_t received = 0;  // packets taken from the transport
-  uint64_t dropped = 0;   // refused by a check
-  std::map<std::string, uint64_t> droppedByMessage;  // message (or call) name -> count
+    uint64_t received = 0;                             // packets taken from the transport
+    uint64_t dropped = 0;                              // refused by a check
+    std::map<std::string, uint64_t> droppedByMessage;  // message (or call) name -> count
 };
 
 class Client {
- public:
-  // A client that connects through `transport` (ENet when null); it does nothing until Connect.
-  explicit Client(Settings settings, std::unique_ptr<Transport> transport = nullptr);
-  ~Client();  // closes the connection without waiting
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
+  public:
+    // A client that connects through `transport` (ENet when null); it does nothing until Connect.
+    explicit Client(Settings settings, std::unique_ptr<Transport> transport = nullptr);
+    ~Client();  // closes the connection without waiting
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
-  // ---- connection ----
-  // Starts connecting with the settings' server, identity, version and nickname; false (and
-  // nothing changes) unless Disconnected, or when the host cannot be resolved.
-  bool Connect(double now);
-  // Closes the connection; Disconnected(Requested) follows. Held messages are discarded.
-  void Disconnect();
-  // Services the connection at local time `now` (seconds, any monotonic clock; the same clock
-  // on every call). Call once a frame.
-  void Poll(double now);
-  // The next event, or nothing when none is waiting or delivery is paused.
-  std::optional<Event> NextEvent();
+    // ---- connection ----
+    // Starts connecting with the settings' server, identity, version and nickname; false (and
+    // nothing changes) unless Disconnected, or when the host cannot be resolved.
+    bool Connect(double now);
+    // Closes the connection; Disconnected(Requested) follows. Held messages are discarded.
+    void Disconnect();
+    // Services the connection at local time `now` (seconds, any monotonic clock; the same clock
+    // on every call). Call once a frame.
+    void Poll(double now);
+    // The next event, or nothing when none is waiting or delivery is paused.
+    std::optional<Event> NextEvent();
 
-  void PauseMessages() { paused_ = true; }    // holds delivery until ResumeMessages
-  void ResumeMessages() { paused_ = false; }  // the held messages come next, in arrival order
-  bool paused() const { return paused_; }
+    void PauseMessages() { paused_ = true; }    // holds delivery until ResumeMessages
+    void ResumeMessages() { paused_ = false; }  // the held messages come next, in arrival order
+    bool paused() const { return paused_; }
 
-  State state() const { return state_; }
-  EndReason endReason() const { return endReason_; }  // why the last connection ended
-  // True while connected and the server answered within Settings::reachableSeconds of the last Poll.
-  bool Reachable() const;
-  // The nickname as the server keeps it after the greeting (cleaned and cut), else as set.
-  const std::string& nickname() const { return nickname_; }
-  // Sets the nickname; sent to the server at once when connected, else used by the next Connect.
-  void SetNickname(const std::string& nickname);
-  const Stats& stats() const { return stats_; }
+    State state() const { return state_; }
+    EndReason endReason() const { return endReason_; }  // why the last connection ended
+    // True while connected and the server answered within Settings::reachableSeconds of the last
+    // Poll.
+    bool Reachable() const;
+    // The nickname as the server keeps it after the greeting (cleaned and cut), else as set.
+    const std::string& nickname() const { return nickname_; }
+    // Sets the nickname; sent to the server at once when connected, else used by the next Connect.
+    void SetNickname(const std::string& nickname);
+    const Stats& stats() const { return stats_; }
 
-  // ---- network time ----
-  // The server's clock in seconds at local time `now`: the same on every client within a few
-  // milliseconds once synced, and never less than a value it returned before.
-  double NetworkTime(double now) { return time_.Now(now); }
-  bool TimeSynced() const { return time_.synced(); }        // a ping exchange has completed
-  double RoundTripSeconds() const { return time_.roundTrip(); }  // best recent round trip; 0 before any
+    // ---- network time ----
+    // The server's clock in seconds at local time `now`: the same on every client within a few
+    // milliseconds once synced, and never less than a value it returned before on this
+    // connection (each Connect syncs afresh). Before the greeting it is `now` itself.
+    double NetworkTime(double now) { return time_.Now(now); }
+    bool TimeSynced() const { return time_.synced(); }  // a ping exchange has completed
+    double RoundTripSeconds() const {
+        return time_.roundTrip();
+    }  // best recent round trip; 0 before any
 
-  // ---- lobby ----
-  bool JoinLobby();   // when ConnectedToServer; InLobby and a full RoomListChanged follow
-  bool LeaveLobby();  // when InLobby; ConnectedToServer follows and the room list is cleared
-  bool inLobby() const { return inLobby_; }
-  const std::vector<RoomInfo>& rooms() const { return roomList_.rooms(); }  // the current room list
+    // ---- lobby ----
+    bool JoinLobby();   // when ConnectedToServer; InLobby and a full RoomListChanged follow
+    bool LeaveLobby();  // when InLobby; ConnectedToServer follows and the room list is cleared
+    bool inLobby() const { return inLobby_; }
+    const std::vector<RoomInfo>& rooms() const {
+        return roomList_.rooms();
+    }  // the current room list
 
-  // ---- rooms ----
-  // Each is allowed when ConnectedToServer or InLobby, and answers false otherwise or when the
-  // options break the protocol (unknown property, value out of range, players outside 2..8).
-  // Joining follows, then InRoom or an OperationFailed with the reason.
-  bool CreateRoom(const RoomOptions& options);
-  bool JoinRoom(const std::string& name);
-  bool JoinRandomRoom();
-  bool LeaveRoom();  // when InRoom; Leaving, then ConnectedToServer
-  // The room while InRoom or Leaving, else null.
-  const Room* room() const { return InRoomState() ? &room_ : nullptr; }
-  int32_t localActor() const { return InRoomState() ? room_.localActor : 0; }
-  bool IsMaster() const { return InRoomState() && room_.master == room_.localActor; }
-  const Member* FindMember(int32_t actor) const;  // null when not a member
-  // Network time at which the room was created (times sent as floats are relative to it).
-  double RoomCreatedAt() const { return room_.createdAt; }
+    // ---- rooms ----
+    // Each is allowed when ConnectedToServer or InLobby, and answers false otherwise or when the
+    // options break the protocol (unknown property, value out of range, players outside 2..8).
+    // Joining follows, then InRoom or an OperationFailed with the reason.
+    bool CreateRoom(const RoomOptions& options);
+    bool JoinRoom(const std::string& name);
+    bool JoinRandomRoom();
+    bool LeaveRoom();  // when InRoom; Leaving, then ConnectedToServer
+    // The room while InRoom or Leaving, else null.
+    const Room* room() const { return InRoomState() ? &room_ : nullptr; }
+    int32_t localActor() const { return InRoomState() ? room_.localActor : 0; }
+    bool IsMaster() const { return InRoomState() && room_.master == room_.localActor; }
+    const Member* FindMember(int32_t actor) const;  // null when not a member
+    // Network time at which the room was created (times sent as floats are relative to it).
+    double RoomCreatedAt() const { return room_.createdAt; }
 
-  // ---- properties ----
-  // Writes player properties of `actor` (the local player's own when 0). In a room they go to
-  // the server and the cache changes when its PlayerPropertiesChanged comes back; outside a
-  // room the local player's are kept and go with the next create or join, so the room's
-  // members see them from the start. False when a name or value breaks the protocol, or when
-  // another actor is named outside a room.
-  bool SetPlayerProperties(const Properties& properties, int32_t actor = 0);
-  // Room properties: only in a room; the cache changes with the server's notification.
-  bool SetRoomProperties(const Properties& properties);
-  // The current value of a player's (a room's) property, or null when it has none.
-  const Value* PlayerProperty(int32_t actor, const std::string& name) const;
-  const Value* RoomProperty(const std::string& name) const;
-  // Switches the room open or closed, visible or hidden (in a room; any member may).
-  bool SetRoomOpen(bool open);
-  bool SetRoomVisible(bool visible);
+    // ---- properties ----
+    // Writes player properties of `actor` (the local player's own when 0). In a room they go to
+    // the server and the cache changes when its PlayerPropertiesChanged comes back; outside a
+    // room the local player's are kept and go with the next create or join, so the room's
+    // members see them from the start. False when a name or value breaks the protocol, or when
+    // another actor is named outside a room.
+    bool SetPlayerProperties(const Properties& properties, int32_t actor = 0);
+    // Room properties: only in a room; the cache changes with the server's notification.
+    bool SetRoomProperties(const Properties& properties);
+    // The current value of a player's (a room's) property, or null when it has none.
+    const Value* PlayerProperty(int32_t actor, const std::string& name) const;
+    const Value* RoomProperty(const std::string& name) const;
+    // Switches the room open or closed, visible or hidden (in a room; any member may).
+    bool SetRoomOpen(bool open);
+    bool SetRoomVisible(bool visible);
 
-  // ---- calls, objects, scenes ----
-  // A remote call through `view` with the call's table target; its arguments in the call's
-  // types. A call to All or AllBuffered is also delivered here as a CallReceived from the
-  // local actor. False (nothing sent) outside a room, for an unknown call, another target than
-  // the table's, a view the call may not go through (or one the room does not have), or
-  // arguments that do not fit.
-  bool SendCall(int32_t view, std::string_view call, wire::Target target, const Args& args);
-  // Asks the server for a networked object of `templateName`; answers the request number that
-  // its Instantiated carries, 0 when nothing was sent (not in a room, unknown template).
-  uint32_t Instantiate(std::string_view templateName, Vec3 position, Quat rotation, uint8_t group = 0);
-  bool Destroy(int32_t view);  // in a room; the owner or the master
-  bool DestroyAll();           // in a room, master only
-  // The owner of a networked object of the room (0 when unknown); scene views are nobody's.
-  int32_t ViewOwner(int32_t view) const;
-  bool IsMine(int32_t view) const { return localActor() != 0 && ViewOwner(view) == localActor(); }
-  // The master loads `scene` everywhere: a SceneLoadRequested for it is delivered here and to
-  // every other member. False unless master in a room, or for an unknown scene.
-  bool LoadScene(std::string_view scene);
+    // ---- calls, objects, scenes ----
+    // A remote call through `view` with the call's table target; its arguments in the call's
+    // types. A call to All or AllBuffered is also delivered here as a CallReceived from the
+    // local actor. False (nothing sent) outside a room, for an unknown call, another target than
+    // the table's, a view the call may not go through (or one the room does not have), or
+    // arguments that do not fit.
+    bool SendCall(int32_t view, std::string_view call, wire::Target target, const Args& args);
+    // Asks the server for a networked object of `templateName`; answers the request number that
+    // its Instantiated carries, 0 when nothing was sent (not in a room, unknown template).
+    uint32_t Instantiate(std::string_view templateName, Vec3 position, Quat rotation,
+                         uint8_t group = 0);
+    bool Destroy(int32_t view);  // in a room; the owner or the master
+    bool DestroyAll();           // in a room, master only
+    // The owner of a networked object of the room (0 when unknown); scene views are nobody's.
+    int32_t ViewOwner(int32_t view) const;
+    bool IsMine(int32_t view) const { return localActor() != 0 && ViewOwner(view) == localActor(); }
+    // The master loads `scene` everywhere: a SceneLoadRequested for it is delivered here and to
+    // every other member. False unless master in a room, or for an unknown scene.
+    bool LoadScene(std::string_view scene);
 
-  // ---- poses and fights ----
-  // Streams the pose of our kite `view` (unreliable, sequenced); false outside a room.
-  bool SendPose(int32_t view, const Pose& pose);
-  // Our string was entered by `opponent`'s; the server's arbiter may start a fight.
-  bool SendFightContact(int32_t opponent);
-  // Our current let-out and pull speeds, which the arbiter decides from.
-  bool SendFightSpeeds(float dhil, float khech);
+    // ---- poses and fights ----
+    // Streams the pose of our kite `view` (unreliable, sequenced); false outside a room.
+    bool SendPose(int32_t view, const Pose& pose);
+    // Our string was entered by `opponent`'s; the server's arbiter may start a fight.
+    bool SendFightContact(int32_t opponent);
+    // Our current let-out and pull speeds, which the arbiter decides from.
+    bool SendFightSpeeds(float dhil, float khech);
 
- private:
-  // What waits for delivery: a checked packet, the end of the link, or an event made here.
-  struct LinkClosed {
-    EndReason reason;  // TimedOut or Lost; a refusal received before it wins
-  };
-  using Pending = std::variant<wire::PacketT, LinkClosed, Event>;
+  private:
+    // What waits for delivery: a checked packet, the end of the link, or an event made here.
+    struct LinkClosed {
+        EndReason reason;  // TimedOut or Lost; a refusal received before it wins
+    };
+    using Pending = std::variant<wire::PacketT, LinkClosed, Event>;
 
-  void Receive(const TransportEvent& event);
-  wire::Rule CheckView(const wire::CallSpec& call, int32_t view) const;
-  void Apply(wire::PacketT& packet);
-  void ApplyRoomJoined(wire::RoomJoinedT& m);
-  void ApplyMemberLeft(const wire::MemberLeftT& m);
-  void ApplyRpc(wire::RpcEventT& m);
-  void ApplyInstantiated(const wire::InstantiatedT& m);
-  void ApplyDestroyed(const wire::DestroyedT& m);
-  void ApplyPlayerProperties(wire::PlayerPropertiesChangedT& m);
-  void ApplyRoomProperties(wire::RoomPropertiesChangedT& m);
-  void ApplyRoomList(const wire::RoomListT& m);
+    void Receive(const TransportEvent& event);
+    wire::Rule CheckView(const wire::CallSpec& call, int32_t view) const;
+    void Apply(wire::PacketT& packet);
+    void ApplyRoomJoined(wire::RoomJoinedT& m);
+    void ApplyMemberLeft(const wire::MemberLeftT& m);
+    void ApplyRpc(wire::RpcEventT& m);
+    void ApplyInstantiated(const wire::InstantiatedT& m);
+    void ApplyDestroyed(const wire::DestroyedT& m);
+    void ApplyPlayerProperties(wire::PlayerPropertiesChangedT& m);
+    void ApplyRoomProperties(wire::RoomPropertiesChangedT& m);
+    void ApplyRoomList(const wire::RoomListT& m);
 
-  void Emit(Event event);
-  void SetState(State state, EndReason reason = EndReason::None, std::string message = {});
-  void CloseLink(EndReason reason);
-  void LeaveRoomState();
-  bool BeginJoin(State from);
-  wire::Properties OwnProperties() const;  // the kept local properties, for a join
-  bool InRoomState() const { return state_ == State::InRoom || state_ == State::Leaving; }
-  Member* MutableMember(int32_t actor);
-  template <typename Message>
-  void Send(Message message, uint8_t channel = wire::kReliableChannel, bool reliable = true);
-  void Drop(const std::string& what, const std::string& rule);
-  void Log(const std::string& line) const;
+    void Emit(Event event);
+    void SetState(State state, EndReason reason = EndReason::None, std::string message = {});
+    void CloseLink(EndReason reason);
+    void LeaveRoomState();
+    void LeaveLobbyState();  // clears the room list and tells the game every row went
+    void EndSession();       // what a closed connection leaves: no lobby, no room
+    bool CanJoin() const;    // ConnectedToServer or InLobby
+    void BeginJoin();
+    wire::Properties OwnProperties() const;  // the kept local properties, for a join
+    bool InRoomState() const { return state_ == State::InRoom || state_ == State::Leaving; }
+    Member* MutableMember(int32_t actor);
+    template <typename Message>
+    void Send(Message message, uint8_t channel = wire::kReliableChannel, bool reliable = true);
+    void Drop(const std::string& what, const std::string& rule);
+    void Log(const std::string& line) const;
 
-  Settings settings_;
-  std::unique_ptr<Transport> transport_;
-  State state_ = State::Disconnected;
-  State joinFrom_ = State::ConnectedToServer;
-  EndReason endReason_ = EndReason::None;
-  std::string nickname_;
-  bool linkOpen_ = false;  // the transport was opened and has not closed
-  bool welcomed_ = false;  // a Welcome arrived on this link (not necessarily delivered)
-  std::string refusal_;  // the server's reason, until the link closes
-  double now_ = 0;
-  double connectStartedAt_ = 0;
-  double lastHeardAt_ = 0;
-  double nextPingAt_ = 0;
-  int pingsSent_ = 0;
-  TimeSync time_;
+    Settings settings_;
+    std::unique_ptr<Transport> transport_;
+    State state_ = State::Disconnected;
+    State joinFrom_ = State::ConnectedToServer;
+    EndReason endReason_ = EndReason::None;
+    std::string nickname_;
+    bool linkOpen_ = false;  // the transport was opened and has not closed
+    bool welcomed_ = false;  // a Welcome arrived on this link (not necessarily delivered)
+    std::string refusal_;    // the server's reason, until the link closes
+    double now_ = 0;
+    double connectStartedAt_ = 0;
+    double lastHeardAt_ = 0;
+    double nextPingAt_ = 0;
+    int pingsSent_ = 0;
+    TimeSync time_;
 
-  bool paused_ = false;
-  bool delivering_ = false;  // inside NextEvent: events made now come before what is pending
-  std::deque<Pending> pending_;
-  std::deque<Event> ready_;
+    bool paused_ = false;
+    bool delivering_ = false;  // inside NextEvent: events made now come before what is pending
+    std::deque<Pending> pending_;
+    std::deque<Event> ready_;
 
-  bool inLobby_ = false;
-  RoomList roomList_;
-  Room room_;
-  std::map<int32_t, int32_t> objects_;  // view -> owner of the room's networked objects
-  Properties localProperties_;          // written outside a room, carried by the next join
-  std::set<std::string> writtenWhileJoining_;  // too late for the join in flight
-  uint32_t nextRequest_ = 1;
-  uint32_t nextPoseSequence_ = 1;
-  Stats stats_;
+    bool inLobby_ = false;
+    RoomList roomList_;
+    Room room_;
+    std::map<int32_t, int32_t> objects_;         // view -> owner of the room's networked objects
+    Properties localProperties_;                 // written outside a room, carried by the next join
+    std::set<std::string> writtenWhileJoining_;  // too late for the join in flight
+    uint32_t nextRequest_ = 1;
+    uint32_t nextPoseSequence_ = 1;
+    Stats stats_;
 };
 
 }  // namespace kite::net

@@ -11,75 +11,82 @@ namespace {
 constexpr enet_uint32 kPeerTimeoutMs = 5000;
 
 class EnetTransport final : public Transport {
- public:
-  EnetTransport() { enet_initialize(); }  // only starts the sockets layer where one needs it
-  ~EnetTransport() override {
-    Close();
-    enet_deinitialize();
-  }
-
-  bool Open(const std::string& host, uint16_t port) override {
-    Close();
-    ENetAddress address{};
-    if (enet_address_set_host(&address, host.c_str()) != 0) return false;
-    address.port = port;
-    host_ = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
-    if (!host_) return false;
-    peer_ = enet_host_connect(host_, &address, wire::kChannelCount, 0);
-    if (!peer_) {
-      Close();
-      return false;
+  public:
+    EnetTransport() { enet_initialize(); }  // only starts the sockets layer where one needs it
+    ~EnetTransport() override {
+        Close();
+        enet_deinitialize();
     }
-    enet_peer_timeout(peer_, 0, kPeerTimeoutMs, kPeerTimeoutMs);
-    return true;
-  }
 
-  void Send(const wire::Bytes& packet, uint8_t channel, bool reliable) override {
-    if (!peer_) return;
-    ENetPacket* p = enet_packet_create(packet.data(), packet.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (enet_peer_send(peer_, channel, p) != 0) enet_packet_destroy(p);
-  }
-
-  void Service(std::vector<TransportEvent>& events) override {
-    if (!host_) return;
-    ENetEvent event;
-    while (host_ && enet_host_service(host_, &event, 0) > 0) {
-      switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: events.push_back({TransportEvent::Kind::Connected}); break;
-        case ENET_EVENT_TYPE_RECEIVE:
-          events.push_back({TransportEvent::Kind::Received, event.channelID,
-                            wire::Bytes(event.packet->data, event.packet->data + event.packet->dataLength)});
-          enet_packet_destroy(event.packet);
-          break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-          events.push_back({TransportEvent::Kind::Disconnected});
-          peer_ = nullptr;  // ENet has reset the peer
-          break;
-        case ENET_EVENT_TYPE_NONE: break;
-      }
+    bool Open(const std::string& host, uint16_t port) override {
+        Close();
+        ENetAddress address{};
+        if (enet_address_set_host(&address, host.c_str()) != 0) return false;
+        address.port = port;
+        host_ = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
+        if (!host_) return false;
+        peer_ = enet_host_connect(host_, &address, wire::kChannelCount, 0);
+        if (!peer_) {
+            Close();
+            return false;
+        }
+        enet_peer_timeout(peer_, 0, kPeerTimeoutMs, kPeerTimeoutMs);
+        return true;
     }
-    enet_host_flush(host_);
-  }
 
-  void Close() override {
-    if (peer_) {
-      enet_peer_disconnect_now(peer_, 0);
-      peer_ = nullptr;
+    void Send(const wire::Bytes& packet, uint8_t channel, bool reliable) override {
+        if (!peer_) return;
+        ENetPacket* p = enet_packet_create(packet.data(), packet.size(),
+                                           reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer_, channel, p) != 0) enet_packet_destroy(p);
     }
-    if (host_) {
-      enet_host_flush(host_);
-      enet_host_destroy(host_);
-      host_ = nullptr;
-    }
-  }
 
- private:
-  ENetHost* host_ = nullptr;
-  ENetPeer* peer_ = nullptr;
+    void Service(std::vector<TransportEvent>& events) override {
+        if (!host_) return;
+        ENetEvent event;
+        while (host_ && enet_host_service(host_, &event, 0) > 0) {
+            switch (event.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    events.push_back({TransportEvent::Kind::Connected});
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    events.push_back({TransportEvent::Kind::Received, event.channelID,
+                                      wire::Bytes(event.packet->data,
+                                                  event.packet->data + event.packet->dataLength)});
+                    enet_packet_destroy(event.packet);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT:
+                    events.push_back({TransportEvent::Kind::Disconnected});
+                    peer_ = nullptr;  // ENet has reset the peer
+                    break;
+                case ENET_EVENT_TYPE_NONE:
+                    break;
+            }
+        }
+        enet_host_flush(host_);
+    }
+
+    void Close() override {
+        if (peer_) {
+            enet_peer_disconnect_now(peer_, 0);
+            peer_ = nullptr;
+        }
+        if (host_) {
+            enet_host_flush(host_);
+            enet_host_destroy(host_);
+            host_ = nullptr;
+        }
+    }
+
+  private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Transport> MakeEnetTransport() { return std::make_unique<EnetTransport>(); }
+std::unique_ptr<Transport> MakeEnetTransport() {
+    return std::make_unique<EnetTransport>();
+}
 
 }  // namespace kite::net

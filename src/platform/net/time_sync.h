@@ -14,35 +14,38 @@
 namespace kite::net {
 
 class TimeSync {
- public:
-  static constexpr size_t kSampleWindow = 8;  // Chosen: eight seconds of pings follow a drifting clock
-  static constexpr double kSlewFraction = 0.5;  // Chosen: a backward correction is absorbed at half speed
+  public:
+    // Chosen: eight seconds of pings, so the window follows a drifting clock.
+    static constexpr size_t kSampleWindow = 8;
+    // Chosen: a backward correction is absorbed at half speed.
+    static constexpr double kSlewFraction = 0.5;
 
-  // A first, rough offset (the greeting's server time, trip unknown); ignored once a sample exists.
-  void Seed(double serverTime, double localNow);
-  // One ping exchange: `sentAt` and `receivedAt` on the local clock, `serverTime` from the reply.
-  // A reply that claims to arrive before it was sent is ignored.
-  void AddSample(double sentAt, double serverTime, double receivedAt);
+    // A first, rough offset (the greeting's server time, trip unknown); ignored once a sample
+    // exists.
+    void Seed(double serverTime, double localNow);
+    // One ping exchange: `sentAt` and `receivedAt` on the local clock, `serverTime` from the reply.
+    // A reply that claims to arrive before it was sent is ignored.
+    void AddSample(double sentAt, double serverTime, double receivedAt);
 
-  // Network time at local time `localNow`: never less than any value returned before.
-  double Now(double localNow);
+    // Network time at local time `localNow`: never less than any value returned before.
+    double Now(double localNow);
 
-  bool synced() const { return !samples_.empty(); }  // true once a ping exchange completed
-  bool seeded() const { return seeded_; }             // true once any estimate exists
-  double offset() const { return target_; }            // the target offset, server minus local
-  double roundTrip() const;                            // the best round trip of the window; 0 before any
+    bool synced() const { return !samples_.empty(); }  // true once a ping exchange completed
+    double offset() const { return target_; }          // the target offset, server minus local
+    // The best round trip of the window; 0 before any.
+    double roundTrip() const { return bestRoundTrip_; }
 
- private:
-  struct Sample {
-    double roundTrip;
-    double offset;
-  };
-  std::deque<Sample> samples_;
-  bool seeded_ = false;
-  double target_ = 0;
-  bool shownAny_ = false;
-  double lastLocal_ = 0;
-  double lastShown_ = 0;
+  private:
+    struct Sample {
+        double roundTrip;
+        double offset;
+    };
+    std::deque<Sample> samples_;
+    double target_ = 0;
+    double bestRoundTrip_ = 0;
+    bool shownAny_ = false;
+    double lastLocal_ = 0;
+    double lastShown_ = 0;
 };
 
 }  // namespace kite::net

@@ -13,24 +13,24 @@
 namespace kite::net {
 
 struct TransportEvent {
-  enum class Kind : uint8_t { Connected, Received, Disconnected };
-  Kind kind;
-  uint8_t channel = 0;
-  wire::Bytes bytes;  // Received only
+    enum class Kind : uint8_t { Connected, Received, Disconnected };
+    Kind kind;
+    uint8_t channel = 0;
+    wire::Bytes bytes;  // Received only
 };
 
 class Transport {
- public:
-  virtual ~Transport() = default;
-  // Starts connecting to host:port; false when the address cannot be resolved or no socket
-  // can be had (then nothing else happens). Connected or Disconnected follows through Service.
-  virtual bool Open(const std::string& host, uint16_t port) = 0;
-  // Queues one packet on `channel`; reliable ones are resent until acknowledged.
-  virtual void Send(const wire::Bytes& packet, uint8_t channel, bool reliable) = 0;
-  // Sends what is queued and appends what arrived since the last call; never blocks.
-  virtual void Service(std::vector<TransportEvent>& events) = 0;
-  // Tells the server goodbye (best effort) and drops the connection; no event follows.
-  virtual void Close() = 0;
+  public:
+    virtual ~Transport() = default;
+    // Starts connecting to host:port; false when the address cannot be resolved or no socket
+    // can be had (then nothing else happens). Connected or Disconnected follows through Service.
+    virtual bool Open(const std::string& host, uint16_t port) = 0;
+    // Queues one packet on `channel`; reliable ones are resent until acknowledged.
+    virtual void Send(const wire::Bytes& packet, uint8_t channel, bool reliable) = 0;
+    // Sends what is queued and appends what arrived since the last call; never blocks.
+    virtual void Service(std::vector<TransportEvent>& events) = 0;
+    // Tells the server goodbye (best effort) and drops the connection; no event follows.
+    virtual void Close() = 0;
 };
 
 // The ENet transport: its own ENet host per client, nothing shared between clients.
