@@ -29,6 +29,7 @@ std::optional<PacketT> Decode(std::span<const uint8_t> bytes) {
   if (packet->body_type() == Body::NONE || !packet->body()) return std::nullopt;
   PacketT result;
   packet->UnPackTo(&result);
+  if (!result.body.value) return std::nullopt;  // a type whose table could not be read as it
   return result;
 }
 

@@ -105,6 +105,12 @@ TEST_F(Refusals, OversizedAndGarbagePacketsAreRefusedAndTheRoomGoesOn) {
   }
   Bytes valid = Encode(TimeRequestT{});
   a->SendBytes(Bytes(valid.begin(), valid.begin() + valid.size() / 2));  // truncated
+  // A message type without its message: it passes the Verifier and once took the server down.
+  flatbuffers::FlatBufferBuilder builder;
+  PacketBuilder typeOnly(builder);
+  typeOnly.add_body_type(Body::Hello);
+  builder.Finish(typeOnly.Finish());
+  a->SendBytes(Bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize()));
   EXPECT_TRUE(server->WaitForLog("not a valid message"));
   ExpectBStillServedAndNothingRelayed();
 

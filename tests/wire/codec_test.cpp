@@ -70,6 +70,15 @@ TEST(Codec, GarbageAndCorruptedOffsetsAreRefused) {
 TEST(Codec, APacketWithoutABodyIsRefused) {
   PacketT empty;
   EXPECT_FALSE(Decode(EncodePacket(empty)));
+  // A body type without its table passes the Verifier, and must not pass Decode.
+  for (Body type : {Body::Hello, Body::Rpc, Body::MemberLeft}) {
+    flatbuffers::FlatBufferBuilder builder;
+    PacketBuilder packet(builder);
+    packet.add_body_type(type);
+    builder.Finish(packet.Finish());
+    Bytes typeOnly(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+    EXPECT_FALSE(Decode(typeOnly)) << BodyName(type);
+  }
 }
 
 TEST(Codec, AFlippedByteEitherFailsOrDecodesToAPacketThatEncodesAgain) {
