@@ -6,11 +6,11 @@
 
 namespace kite::server {
 
-std::optional<double> FightArbiter::Start(int32_t defender, int32_t attacker, double now) {
+std::optional<FightArbiter::Started> FightArbiter::Start(int32_t defender, int32_t attacker, double now) {
   if (defender == attacker || IsFighting(defender) || IsFighting(attacker)) return std::nullopt;
-  double decideAt = now + wire::kFightSeconds;
-  fights_.push_back({defender, attacker, decideAt});
-  return decideAt;
+  Fight fight{nextId_++, defender, attacker, now + wire::kFightSeconds};
+  fights_.push_back(fight);
+  return Started{fight.id, fight.decideAt};
 }
 
 void FightArbiter::SetSpeeds(int32_t actor, float dhil, float khech) { speeds_[actor] = std::max(dhil, khech); }
@@ -23,9 +23,9 @@ std::vector<FightResult> FightArbiter::Decide(double now) {
     float defender = SpeedOf(fight.defender);
     float attacker = SpeedOf(fight.attacker);
     if (defender >= attacker)
-      results.push_back({fight.defender, fight.attacker, defender, attacker});
+      results.push_back({fight.id, fight.defender, fight.attacker, defender, attacker});
     else
-      results.push_back({fight.attacker, fight.defender, attacker, defender});
+      results.push_back({fight.id, fight.attacker, fight.defender, attacker, defender});
   }
   std::erase_if(fights_, due);
   return results;

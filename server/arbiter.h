@@ -10,6 +10,7 @@
 namespace kite::server {
 
 struct FightResult {
+  uint32_t fight;
   int32_t winner;
   int32_t loser;
   float winnerSpeed;
@@ -18,10 +19,15 @@ struct FightResult {
 
 class FightArbiter {
  public:
+  struct Started {
+    uint32_t fight;  // numbered from 1 in the room
+    double decideAt;
+  };
   // Starts a fight between the member whose string was entered (`defender`, the deciding side)
-  // and the one who entered it; answers the time it will be decided, or nothing when either
-  // is already fighting (the second report of the same contact, or a contact during a fight).
-  std::optional<double> Start(int32_t defender, int32_t attacker, double now);
+  // and the one who entered it; answers its number and the time it will be decided, or
+  // nothing when either is already fighting (the second report of the same contact, or a
+  // contact during a fight).
+  std::optional<Started> Start(int32_t defender, int32_t attacker, double now);
 
   // The member's current let-out and pull speeds; the larger is its hand's speed.
   void SetSpeeds(int32_t actor, float dhil, float khech);
@@ -37,6 +43,7 @@ class FightArbiter {
 
  private:
   struct Fight {
+    uint32_t id;
     int32_t defender;
     int32_t attacker;
     double decideAt;
@@ -45,6 +52,7 @@ class FightArbiter {
 
   std::vector<Fight> fights_;
   std::map<int32_t, float> speeds_;
+  uint32_t nextId_ = 1;
 };
 
 }  // namespace kite::server

@@ -47,6 +47,7 @@ struct Room {
   bool open = true;
   bool visible = true;
   bool listed = false;  // the lobby has been told of it
+  bool cleanupOnLeave = true;
   PropertyTable properties;
   std::vector<uint16_t> lobbyKeys;
   std::vector<Member> members;  // in joining order

@@ -96,6 +96,7 @@ void Server::Tick(double now) {
   for (auto& [key, room] : rooms_) {
     for (const FightResult& result : room.arbiter.Decide(now)) {
       FightOutcomeT outcome;
+      outcome.fight = result.fight;
       outcome.winner = result.winner;
       outcome.loser = result.loser;
       outcome.winner_speed = result.winnerSpeed;
@@ -270,6 +271,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
   room.visible = m.visible;
   Apply(room.properties, m.properties);
   room.lobbyKeys = m.lobby_keys;
+  room.cleanupOnLeave = m.cleanup_on_leave;
   room.createdAt = now;
   log_("room " + Quoted(name) + " created by " + Who(c) + " (game " + Quoted(c.game) + ", " +
        std::to_string(room.maxPlayers) + " players, " + (room.visible ? "visible" : "invisible") + ")");
@@ -367,7 +369,8 @@ void Server::LeaveRoom(Client& c, double) {
   c.actor = 0;
   room.arbiter.Remove(actor);
   std::erase_if(room.members, [&](const Member& m) { return m.actor == actor; });
-  std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
+  if (room.cleanupOnLeave)
+    std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
   log_("actor " + std::to_string(actor) + " (peer " + std::to_string(c.peer) + ") left room " + Quoted(room.name));
   if (room.members.empty()) {
     PublishRoom(room, true);
@@ -380,7 +383,7 @@ void Server::LeaveRoom(Client& c, double) {
   left.actor = actor;
   left.master = room.master;
   Broadcast(room, Encode(std::move(left)));
-  RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
+  if (room.cleanupOnLeave) RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
   PublishRoom(room);
 }
 
@@ -521,6 +524,7 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double) {
   event.view = m.view;
   event.call = m.call;
   for (const ValuePtr& arg : m.args) event.args.push_back(CopyValue(*arg));
+  event.buffered = buffered;
   auto packet = std::make_shared<const Bytes>(Encode(std::move(event)));
   Broadcast(room, packet, c.actor);
   if (buffered) room.buffer.push_back({c.actor, m.view, false, packet});
@@ -596,7 +600,7 @@ Server::Result Server::Handle(Client& c, const TimeRequestT& m, double now) {
 
 // ---- poses and the fight arbiter ----
 
-Server::Result Server::Handle(Client& c, const PoseT& m, double) {
+Server::Result Server::Handle(Client& c, const PoseT& m, double now) {
   if (!c.room) return std::string("not in a room");
   auto it = c.room->objects.find(m.view);
   if (it == c.room->objects.end() || it->second.owner != c.actor || it->second.kind != ViewKind::Kite)
@@ -605,6 +609,7 @@ Server::Result Server::Handle(Client& c, const PoseT& m, double) {
     return std::string("pose missing or not finite");
   PoseT pose = m;
   pose.actor = c.actor;
+  pose.server_time = now;
   Broadcast(*c.room, std::make_shared<const Bytes>(Encode(std::move(pose))), c.actor, kPoseChannel, false);
   return std::nullopt;
 }
@@ -614,12 +619,13 @@ Server::Result Server::Handle(Client& c, const FightContactT& m, double now) {
   Room& room = *c.room;
   if (m.opponent == c.actor || !room.FindMember(m.opponent))
     return "opponent " + std::to_string(m.opponent) + " is not another member of the room";
-  std::optional<double> decideAt = room.arbiter.Start(c.actor, m.opponent, now);
-  if (!decideAt) return std::nullopt;  // already fighting: the same contact seen from the other side
+  std::optional<FightArbiter::Started> fight = room.arbiter.Start(c.actor, m.opponent, now);
+  if (!fight) return std::nullopt;  // already fighting: the same contact seen from the other side
   FightStartedT started;
+  started.fight = fight->fight;
   started.defender = c.actor;
   started.attacker = m.opponent;
-  started.decide_at = *decideAt;
+  started.decide_at = fight->decideAt;
   Broadcast(room, Encode(std::move(started)));
   return std::nullopt;
 }

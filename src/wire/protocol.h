@@ -19,7 +19,7 @@
 // `removed` set. Joining a room leaves the lobby; LeaveLobby answers LobbyLeft.
 //
 // Rooms. CreateRoom (name, 2..8 players, open, visible, properties, lobby-visible property
-// ids), JoinRoom by name (invisible rooms too), JoinRandomRoom (open, visible, not full) and
+// ids, clean-up on leave), JoinRoom by name (invisible rooms too), JoinRandomRoom (open, visible, not full) and
 // LeaveRoom. Success is RoomJoined: the room's state, every member in joining order with
 // their properties, the receiver's actor number and the master client. Then, before any live
 // message, the room's buffer in sending order: the Instantiated of every live object and
@@ -27,8 +27,9 @@
 // Closed, NotFound, TooManyAttempts: join by name is limited per client and minute). Actor
 // numbers count from 1 per room and are never reused in it; the creator is the master, and
 // when the master leaves the next member in joining order becomes it (MemberLeft carries the
-// new master). Rooms are removed when their last member leaves; a leaver's objects and
-// buffered calls go with it (Destroyed to those who stay).
+// new master). Rooms are removed when their last member leaves; in a room created with
+// clean-up on leave (the default) a leaver's objects and buffered calls go with it
+// (Destroyed to those who stay).
 //
 // Properties. SetPlayerProperties and SetRoomProperties carry (id, value) pairs from the
 // property tables; the server checks type, range and who may write, applies them and sends
@@ -40,7 +41,7 @@
 // the sender may address that view with that call (its own kite view, another member's kite
 // view only for the calls marked so, the match view). The server stamps the real sender and
 // relays RpcEvent to the others; it never echoes a call: the sender runs calls to All
-// itself. AllBuffered calls are also kept for later joiners.
+// itself. AllBuffered calls are also kept for later joiners (RpcEvent.buffered is set).
 //
 // Objects. Instantiate (a template id, position, rotation, group, a request number) makes the
 // server allocate a view id, the same on every client, and send Instantiated to every member,
@@ -52,11 +53,11 @@
 // TimeReply (the client's own stamp and the server time) so clients sync to it.
 //
 // Poses and fights. Pose streams a kite's position, rotation and string anchor; the server
-// relays it to the others with the sender's actor. FightContact reports that the opponent's
-// string entered the sender's; the server's arbiter starts one fight per pair (FightStarted
-// to all members), and kFightSeconds later decides it once from the speeds each side last
-// sent in FightSpeeds (the faster hand wins, the reporting side on a tie) and sends
-// FightOutcome to every member.
+// relays it to the others with the sender's actor and its own clock. FightContact reports
+// that the opponent's string entered the sender's; the server's arbiter starts one fight at
+// a time per player (FightStarted, numbered, to all members), and kFightSeconds later
+// decides it once from the speeds each side last sent in FightSpeeds (the faster hand wins,
+// the reporting side on a tie) and sends FightOutcome with the same number to every member.
 //
 // Trust. The server drops and counts every message that fails a check (size, rate, verifier,
 // table, permission), with one log line naming peer, message and rule, and disconnects a

@@ -30,7 +30,17 @@ class Protocol : public ::testing::Test {
 
   std::unique_ptr<ServerProcess> server;
   std::vector<std::unique_ptr<TestClient>> clients;  // destroyed before the server
-  void TearDown() override { clients.clear(); }
+  // A crash, or a sanitizer's report at exit, fails the test that ran the server.
+  void TearDown() override {
+    clients.clear();
+    if (!server) return;
+    int status = server->Stop();
+    if (!ServerProcess::CleanExit(status)) {
+      std::string log = server->Log();
+      ADD_FAILURE() << "kite-server ended badly (wait status " << status << "); its log ends:\n"
+                    << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    }
+  }
 };
 
 }  // namespace kite::server::testing

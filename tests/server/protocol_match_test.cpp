@@ -53,6 +53,49 @@ TEST_F(Match, ViewIdsAreTheSameOnEveryClientAndALeaversObjectsGo) {
   EXPECT_EQ(gone->views, std::vector<int32_t>{kiteA});
 }
 
+TEST_F(Match, OnlyTheMasterDestroysAllAndTheRoomStartsAfresh) {
+  a->Call(kMatchViewId, "getPlayer", Args());
+  b->Send(DestroyAllT{});
+  EXPECT_TRUE(server->WaitForLog("refused DestroyAll from actor 2 (peer 2): only the master client destroys all"));
+  a->Send(DestroyAllT{});
+  for (TestClient* member : {a, b}) {
+    std::optional<DestroyedT> gone = member->WaitFor<DestroyedT>();
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->views, (std::vector<int32_t>{kiteA, kiteB}));
+  }
+  TestClient& c = Client("Chandni");
+  ASSERT_TRUE(c.Join("Room 4242"));
+  a->Call(kiteA, "VibrateDevice", Args());  // kiteA is gone: refused, and nothing reaches c
+  a->Call(kMatchViewId, "PauseGame", Args());
+  ASSERT_TRUE(c.WaitForCall("PauseGame"));
+  EXPECT_EQ(c.Count<InstantiatedT>(), 0u);
+  EXPECT_EQ(c.Count<RpcEventT>(), 1u) << "the buffered getPlayer went with the destroy-all";
+}
+
+TEST_F(Match, WithoutCleanUpALeaversObjectsAndCallsStay) {
+  TestClient& host = Client("Dev");
+  CreateRoomT create;
+  create.name = "Keep";
+  create.max_players = 3;
+  create.cleanup_on_leave = false;
+  host.Send(std::move(create));
+  ASSERT_TRUE(host.WaitFor<RoomJoinedT>());
+  host.actor = 1;
+  TestClient& stays = Client("Esha");
+  ASSERT_TRUE(stays.Join("Keep"));
+  int32_t kite = host.Instantiate();
+  host.Call(kite, "PatchData", Args(IntValue(1)));
+  ASSERT_TRUE(stays.WaitForCall("PatchData"));
+  host.Send(LeaveRoomT{});
+  ASSERT_TRUE(stays.WaitFor<MemberLeftT>());
+
+  TestClient& later = Client("Farah");
+  ASSERT_TRUE(later.Join("Keep"));
+  ASSERT_TRUE(later.WaitForCall("PatchData"));
+  EXPECT_EQ(later.Count<InstantiatedT>(), 1u);
+  EXPECT_EQ(stays.Count<DestroyedT>(), 0u);
+}
+
 TEST_F(Match, BufferedCallsReachALaterJoinerInOrderBeforeLiveTrafficAndLeaveWithTheirSender) {
   a->Call(kiteA, "PatchData", Args(IntValue(1)));
   a->Call(kMatchViewId, "getPlayer", Args());
@@ -77,6 +120,7 @@ TEST_F(Match, BufferedCallsReachALaterJoinerInOrderBeforeLiveTrafficAndLeaveWith
     std::optional<RpcEventT> call = c.WaitForCall(name);
     ASSERT_TRUE(call) << name;
     EXPECT_EQ(call->sender, 1) << name << ": Bilal's buffered getPlayer left with him";
+    EXPECT_EQ(call->buffered, std::string(name) != "VibrateDevice") << name;
     order.push_back({name, c.lastIndex()});
   }
   EXPECT_LT(joinedAt, objectAt);
@@ -186,6 +230,7 @@ TEST_F(Match, PosesAreRelayedWithTheSendersActor) {
   EXPECT_EQ(relayed->actor, 1);
   EXPECT_EQ(relayed->sequence, 7u);
   EXPECT_EQ(relayed->position->y(), 30.f);
+  EXPECT_GT(relayed->server_time, 0.0);
 
   pose.view = kiteB;  // not the sender's kite
   a->Send(pose, kPoseChannel, false);

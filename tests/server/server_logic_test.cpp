@@ -179,6 +179,7 @@ TEST_F(ServerLogic, TheArbiterDecidesAFightOnceFromTheLastSpeeds) {
   ASSERT_EQ(Received<FightStartedT>(a).size(), 1u);
   EXPECT_EQ(Received<FightStartedT>(b).size(), 1u);
   EXPECT_EQ(Received<FightStartedT>(a)[0]->decide_at, now + kFightSeconds);
+  uint32_t fight = Received<FightStartedT>(a)[0]->fight;
 
   Advance(1.0);
   FightSpeedsT faster;
@@ -191,6 +192,7 @@ TEST_F(ServerLogic, TheArbiterDecidesAFightOnceFromTheLastSpeeds) {
   for (PeerId peer : {a, b}) {
     ASSERT_EQ(Received<FightOutcomeT>(peer).size(), 1u);
     const FightOutcomeT& outcome = *Received<FightOutcomeT>(peer)[0];
+    EXPECT_EQ(outcome.fight, fight);
     EXPECT_EQ(outcome.winner, 2);
     EXPECT_EQ(outcome.loser, 1);
     EXPECT_EQ(outcome.winner_speed, 20.5f);
@@ -224,6 +226,7 @@ TEST(FightArbiter, TheFasterHandWinsAndTheDefenderTakesATie) {
     if (c.attacker) arbiter.SetSpeeds(2, 0, *c.attacker);
     ASSERT_TRUE(arbiter.Start(1, 2, 0));
     EXPECT_FALSE(arbiter.Start(2, 1, 0.5));
+    EXPECT_FALSE(arbiter.Start(1, 3, 0.5)) << "one fight at a time per player";
     EXPECT_TRUE(arbiter.Decide(1.9).empty());
     std::vector<FightResult> results = arbiter.Decide(2.0);
     ASSERT_EQ(results.size(), 1u);

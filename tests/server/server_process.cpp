@@ -68,23 +68,29 @@ ServerProcess::ServerProcess(const std::vector<std::string>& extraArgs) {
 }
 
 ServerProcess::~ServerProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    double deadline = Seconds() + kStopTimeoutSeconds;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Seconds() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  Stop();
   if (!logPath_.empty()) unlink(logPath_.c_str());
 }
 
-bool ServerProcess::Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+int ServerProcess::Stop() {
+  if (stopped_ || pid_ <= 0) return status_;
+  stopped_ = true;
+  kill(pid_, SIGTERM);
+  double deadline = Seconds() + kStopTimeoutSeconds;
+  while (waitpid(pid_, &status_, WNOHANG) == 0) {
+    if (Seconds() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status_;
+}
+
+bool ServerProcess::CleanExit(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+bool ServerProcess::Running() { return pid_ > 0 && !stopped_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 std::string ServerProcess::Log() const {
   std::ifstream file(logPath_);

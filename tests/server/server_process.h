@@ -20,6 +20,10 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   uint16_t port() const { return port_; }
+  // Stops the server (SIGTERM, then SIGKILL after a bounded wait) and answers its wait status;
+  // later calls answer the same. Exited with 0 is a clean stop.
+  int Stop();
+  static bool CleanExit(int status);
   bool Running();
   // Everything the server logged so far.
   std::string Log() const;
@@ -28,6 +32,8 @@ class ServerProcess {
 
  private:
   pid_t pid_ = -1;
+  int status_ = 0;
+  bool stopped_ = false;
   uint16_t port_ = 0;
   std::string logPath_;
 };

@@ -39,6 +39,9 @@ class TestClient {
   }
   void SendBytes(const wire::Bytes& bytes, uint8_t channel = wire::kReliableChannel, bool reliable = true);
 
+  // Takes what has arrived without waiting (a client that only sends must still answer).
+  void Poll() { Service(0); }
+
   // Services the connection until `done` holds or `seconds` pass; answers `done()`.
   bool PumpUntil(const std::function<bool()>& done, double seconds = kWaitSeconds);
 
