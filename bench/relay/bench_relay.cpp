@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < samples + samples / 10; ++k) {
     double relayUs = 0, echoUs = 0;
     if (!probe.Sample(relayUs, echoUs)) {
-      std::fprintf(stderr, "bench_relay: a relayed call or an echo was lost; the server's log:\n%s", server.Log().c_str());
+      std::fprintf(stderr, "bench_relay: %s lost; the server's log:\n%s", probe.lost(), server.Log().c_str());
       return 1;
     }
     if (k < samples / 10) continue;  // warming up

@@ -104,17 +104,21 @@ class RelayProbe {
   }
   bool ready() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  const char* lost() const { return lost_; }  // what the last failed Sample waited for in vain
 
   // Times one relayed call and one echo, in microseconds; false when either did not come
-  // back within the client's wait.
+  // back within the client's wait (lost() tells which).
   bool Sample(double& relayUs, double& echoUs) {
     auto start = Clock::now();
     sender_.SendBytes(call_);
-    if (!receiver_.WaitForCall("SendEmoji_Other")) return false;
+    lost_ = "relayed call";
+    if (!AwaitRelayed()) return false;
     relayUs = Microseconds(Clock::now() - start);
     start = Clock::now();
     echo_.SendBytes(call_);
+    lost_ = "echo";
     if (!echo_.WaitFor<wire::RpcT>()) return false;
+    lost_ = nullptr;
     echoUs = Microseconds(Clock::now() - start);
     sender_.Poll();  // acknowledges the server, outside the timed part
     return true;
@@ -124,9 +128,22 @@ class RelayProbe {
   using Clock = std::chrono::steady_clock;
   static double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+  // The receiver waits in short slices with the sender serviced between them: a call the
+  // loaded server's socket dropped comes again only when the sender's ENet resends it.
+  bool AwaitRelayed() {
+    auto deadline = Clock::now() + std::chrono::duration<double>(server::testing::kWaitSeconds);
+    while (Clock::now() < deadline) {
+      if (receiver_.WaitForCall("SendEmoji_Other", kSliceSeconds)) return true;
+      sender_.Poll();
+    }
+    return false;
+  }
+  static constexpr double kSliceSeconds = 0.002;
+
   server::testing::TestClient sender_, receiver_, echo_;
   wire::Bytes call_;
   std::string error_;
+  const char* lost_ = nullptr;
 };
 
 }  // namespace kite::bench
