@@ -9,7 +9,7 @@
 //   server CPU  utime + stime of the kite-server process (/proc/<pid>/stat) over the window,
 //               in percent of one core, and that per 1,000 players
 //   delivery    calls and poses that arrived against those sent in the window
-//   generator   the CPU of this process and the share of its passes that ran late (when
+//   generator   the CPU of this process and the share of its slices that ran late (when
 //               they are many, the players, not the server, set the pace)
 //   rcvbuf      UDP datagrams the machine dropped for a full socket buffer in the window
 //               (/proc/net/snmp; any program's, but a saturated server's show here first)
@@ -46,13 +46,16 @@ using namespace kite;
 
 constexpr double kPoseSeconds = 1.0 / wire::kPoseRatePerSecond;
 constexpr double kCallSeconds = 1.0 / 5;
-// Chosen: a worker passes over its players every 10 ms, twice per pose period, so ENet's
-// acknowledgements and the 20 Hz stream keep their pace without burning the generator's cores.
-constexpr double kPassSeconds = 0.01;
-// Chosen: each worker starts at most one room a pass (with four workers, 800 players a second),
-// so a step's handshakes arrive as a stream: a burst overflows the server's socket buffer and
-// the lost handshakes outlast the client's connect time-out.
-constexpr size_t kRoomsStartedPerPass = 1;
+// Chosen: a player is polled once a frame at 60 Hz, as the game polls it. A worker polls an
+// eighth of its players every eighth of a frame, so that, like real players whose frames fall
+// at random, they do not all send in the same instant (bursts would queue at the server and
+// read as relay latency the server does not cause).
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr size_t kSlicesPerFrame = 8;
+// Chosen: each worker starts at most one room a slice (with four workers, about 4,000 players
+// a second), so a step's handshakes arrive as a stream: a burst overflows the server's socket
+// buffer and the lost handshakes outlast the client's connect time-out.
+constexpr size_t kRoomsStartedPerSlice = 1;
 constexpr double kSettleSeconds = 30.0;        // a step's players must all stream within this
 constexpr double kProbeSampleSeconds = 0.005;  // Chosen: 200 probe samples a second
 constexpr double kHeldLatencyRatio = 2.0;
@@ -80,14 +83,14 @@ struct Counters {
   std::atomic<uint64_t> callsSent{0}, callsReceived{0}, posesSent{0}, posesReceived{0};
   std::atomic<int64_t> streaming{0}, lost{0};
   std::atomic<uint64_t> lostBy[5]{};  // by net::EndReason
-  std::atomic<uint64_t> passes{0}, latePasses{0};  // passes over the players; those over their time
+  std::atomic<uint64_t> slices{0}, lateSlices{0};  // slices polled; those that overran their time
 };
 
 struct Totals {
   uint64_t callsSent = 0, callsReceived = 0, posesSent = 0, posesReceived = 0;
   int64_t streaming = 0, lost = 0;
   uint64_t lostBy[5] = {};
-  uint64_t passes = 0, latePasses = 0;
+  uint64_t slices = 0, lateSlices = 0;
 
   // "N timed out, M refused" of the players lost, empty when none was.
   std::string LostReasons() const {
@@ -130,25 +133,25 @@ class Worker {
  private:
   void Run() {
     std::mt19937 random(static_cast<unsigned>(port_ + rooms_.size()));
-    double nextPass = Seconds();
-    while (!stop_) {
+    double nextSlice = Seconds();
+    for (size_t slice = 0; !stop_; slice = (slice + 1) % kSlicesPerFrame) {
       size_t started = 0, target = target_;
-      for (size_t k = 0; k < target; ++k) {
+      for (size_t k = slice; k < target; k += kSlicesPerFrame) {
         Room& room = rooms_[k];
         if (!room.started) {
-          if (started++ >= kRoomsStartedPerPass) break;
+          if (started++ >= kRoomsStartedPerSlice) break;
           Start(room, Seconds());
         }
         Drive(room, Seconds(), random);
       }
-      nextPass += kPassSeconds;
-      double wait = nextPass - Seconds();
-      ++counters_.passes;
+      nextSlice += kFrameSeconds / kSlicesPerFrame;
+      double wait = nextSlice - Seconds();
+      ++counters_.slices;
       if (wait > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       } else {
-        ++counters_.latePasses;
-        nextPass = Seconds();  // behind: do not try to catch up in a burst
+        ++counters_.lateSlices;
+        nextSlice = Seconds();  // behind: do not try to catch up in a burst
       }
     }
   }
@@ -243,8 +246,8 @@ Totals Sum(const std::vector<std::unique_ptr<Worker>>& workers) {
     t.streaming += c.streaming;
     t.lost += c.lost;
     for (int r = 0; r < 5; ++r) t.lostBy[r] += c.lostBy[r];
-    t.passes += c.passes;
-    t.latePasses += c.latePasses;
+    t.slices += c.slices;
+    t.lateSlices += c.lateSlices;
   }
   return t;
 }
@@ -280,7 +283,7 @@ int main(int argc, char** argv) {
   // Chosen: steps to 4,000 players, ENet's peer limit per host (4,095) less the probes and headroom.
   std::vector<size_t> steps = {500, 1000, 2000, 3000, 4000};
   double stepSeconds = 5.0;
-  size_t threads = 4;  // Chosen: about 1,000 players a worker keeps each pass near a millisecond
+  size_t threads = 4;  // Chosen: at 4,000 players a worker polls 1,000, well inside its frame
   for (int k = 1; k + 1 < argc; k += 2) {
     if (std::strcmp(argv[k], "--steps") == 0) steps = ParseSteps(argv[k + 1]);
     if (std::strcmp(argv[k], "--step-seconds") == 0) stepSeconds = std::max(1.0, std::atof(argv[k + 1]));
@@ -326,7 +329,7 @@ int main(int argc, char** argv) {
               "%.0f s a step\n\n",
               threads, stepSeconds);
   std::printf("%8s %13s %12s %6s %13s %12s %13s %14s %10s %9s %9s %12s %s\n", "players", "relay p99 us", "echo p99 us",
-              "ratio", "relay med us", "server CPU%", "CPU%/1000 pl", "generator CPU%", "late passes", "calls ok",
+              "ratio", "relay med us", "server CPU%", "CPU%/1000 pl", "generator CPU%", "late slices", "calls ok",
               "poses ok", "rcvbuf drops", "held");
   size_t largestHeld = 0;
   bool firstStreamed = false;
@@ -384,7 +387,7 @@ int main(int argc, char** argv) {
     std::printf("%8zu %13.1f %12.1f %6.2f %13.1f %12.1f %13.1f %14.1f %10.1f%% %8.1f%% %8.1f%% %12ld %s", players, relayP99,
                 echoP99, echoP99 > 0 ? relayP99 / echoP99 : 0.0, bench::Percentile(relay, 0.5), cpuPercent,
                 cpuPercent * 1000 / static_cast<double>(players), generatorPercent,
-                100 * Ratio(after.latePasses - before.latePasses, after.passes - before.passes), 100 * calls,
+                100 * Ratio(after.lateSlices - before.lateSlices, after.slices - before.slices), 100 * calls,
                 100 * poses, drops, held ? "yes" : "no");
     if (after.lost) std::printf(" (%lld players lost: %s)", static_cast<long long>(after.lost), after.LostReasons().c_str());
     if (probesLost) std::printf(" (%zu probes lost, the last a %s)", probesLost, lastLost);
