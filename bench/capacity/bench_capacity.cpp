@@ -52,10 +52,11 @@ constexpr double kCallSeconds = 1.0 / 5;
 // read as relay latency the server does not cause).
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr size_t kSlicesPerFrame = 8;
-// Chosen: each worker starts at most one room a slice (with four workers, about 4,000 players
-// a second), so a step's handshakes arrive as a stream: a burst overflows the server's socket
+// Chosen: each worker starts at most one room a frame (with four workers, 480 players a
+// second), so a step's handshakes arrive as a stream: a burst overflows the server's socket
 // buffer and the lost handshakes outlast the client's connect time-out.
-constexpr size_t kRoomsStartedPerSlice = 1;
+constexpr size_t kRoomsStartedPerFrame = 1;
+constexpr int kEndReasons = 5;  // the values of net::EndReason
 constexpr double kSettleSeconds = 30.0;        // a step's players must all stream within this
 constexpr double kProbeSampleSeconds = 0.005;  // Chosen: 200 probe samples a second
 constexpr double kHeldLatencyRatio = 2.0;
@@ -82,20 +83,20 @@ double CpuSeconds(pid_t pid) {
 struct Counters {
   std::atomic<uint64_t> callsSent{0}, callsReceived{0}, posesSent{0}, posesReceived{0};
   std::atomic<int64_t> streaming{0}, lost{0};
-  std::atomic<uint64_t> lostBy[5]{};  // by net::EndReason
+  std::atomic<uint64_t> lostBy[kEndReasons]{};  // by net::EndReason
   std::atomic<uint64_t> slices{0}, lateSlices{0};  // slices polled; those that overran their time
 };
 
 struct Totals {
   uint64_t callsSent = 0, callsReceived = 0, posesSent = 0, posesReceived = 0;
   int64_t streaming = 0, lost = 0;
-  uint64_t lostBy[5] = {};
+  uint64_t lostBy[kEndReasons] = {};
   uint64_t slices = 0, lateSlices = 0;
 
   // "N timed out, M refused" of the players lost, empty when none was.
   std::string LostReasons() const {
     std::string text;
-    for (uint8_t r = 0; r < 5; ++r)
+    for (uint8_t r = 0; r < kEndReasons; ++r)
       if (lostBy[r]) text += (text.empty() ? "" : ", ") + std::to_string(lostBy[r]) + " " + net::EndReasonName(net::EndReason{r});
     return text;
   }
@@ -112,11 +113,10 @@ struct Player {
 struct Room {
   std::string name;
   Player creator, joiner;
-  bool started = false;
 };
 
-// A thread polling its share of the rooms: the first target() of them are brought up and kept
-// streaming; nothing is shared with other workers but the counters.
+// A thread polling its share of the rooms: the first SetTarget() of them are brought up, in
+// order, and kept streaming; nothing is shared with other workers but the counters.
 class Worker {
  public:
   Worker(uint16_t port, size_t rooms, size_t first, size_t stride) : port_(port), rooms_(rooms) {
@@ -135,15 +135,9 @@ class Worker {
     std::mt19937 random(static_cast<unsigned>(port_ + rooms_.size()));
     double nextSlice = Seconds();
     for (size_t slice = 0; !stop_; slice = (slice + 1) % kSlicesPerFrame) {
-      size_t started = 0, target = target_;
-      for (size_t k = slice; k < target; k += kSlicesPerFrame) {
-        Room& room = rooms_[k];
-        if (!room.started) {
-          if (started++ >= kRoomsStartedPerSlice) break;
-          Start(room, Seconds());
-        }
-        Drive(room, Seconds(), random);
-      }
+      for (size_t k = slice; k < started_; k += kSlicesPerFrame) Drive(rooms_[k], Seconds(), random);
+      for (size_t n = 0; slice == 0 && n < kRoomsStartedPerFrame && started_ < target_; ++n)
+        Start(rooms_[started_++], Seconds());
       nextSlice += kFrameSeconds / kSlicesPerFrame;
       double wait = nextSlice - Seconds();
       ++counters_.slices;
@@ -157,7 +151,6 @@ class Worker {
   }
 
   void Start(Room& room, double now) {
-    room.started = true;
     for (Player* p : {&room.creator, &room.joiner}) {
       net::Settings settings;
       settings.port = port_;
@@ -229,6 +222,7 @@ class Worker {
 
   uint16_t port_;
   std::vector<Room> rooms_;
+  size_t started_ = 0;  // rooms_[0, started_) have been started
   std::atomic<size_t> target_{0};
   std::atomic<bool> stop_{false};
   Counters counters_;
@@ -245,7 +239,7 @@ Totals Sum(const std::vector<std::unique_ptr<Worker>>& workers) {
     t.posesReceived += c.posesReceived;
     t.streaming += c.streaming;
     t.lost += c.lost;
-    for (int r = 0; r < 5; ++r) t.lostBy[r] += c.lostBy[r];
+    for (int r = 0; r < kEndReasons; ++r) t.lostBy[r] += c.lostBy[r];
     t.slices += c.slices;
     t.lateSlices += c.lateSlices;
   }

@@ -31,6 +31,7 @@ constexpr double kClockAgreementSeconds = 0.005;
 struct WireCase {
   int delayMs;
   int jitterMs;
+  friend void PrintTo(const WireCase& c, std::ostream* out) { *out << c.delayMs << "+" << c.jitterMs << " ms"; }
 };
 
 // A switch with a tap interface kf0 in `netns`, its sockets in `dir`.
