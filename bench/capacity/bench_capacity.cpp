@@ -330,16 +330,18 @@ int main(int argc, char** argv) {
   for (size_t s = 0; s < steps.size(); ++s) {
     size_t players = steps[s];
     for (size_t w = 0; w < threads; ++w) workers[w]->SetTarget((players / 2 - w + threads - 1) / threads);
-    double settleBy = Seconds() + kSettleSeconds;
+    double settleStart = Seconds(), settleCpu = CpuSeconds(server.pid());
+    double settleBy = settleStart + kSettleSeconds;
     Totals before = Sum(workers);
     while (before.streaming < static_cast<int64_t>(players) && before.lost == 0 && Seconds() < settleBy) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       before = Sum(workers);
     }
     if (before.streaming < static_cast<int64_t>(players)) {
-      std::printf("%8zu not held: %lld of %zu streaming, %lld lost (%s)\n", players,
+      std::printf("%8zu not held: %lld of %zu streaming, %lld lost (%s); server CPU %.0f%% meanwhile\n", players,
                   static_cast<long long>(before.streaming), players, static_cast<long long>(before.lost),
-                  before.LostReasons().c_str());
+                  before.LostReasons().c_str(),
+                  100 * (CpuSeconds(server.pid()) - settleCpu) / std::max(1e-3, Seconds() - settleStart));
       break;
     }
     firstStreamed = true;
