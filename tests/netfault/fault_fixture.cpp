@@ -16,7 +16,7 @@ constexpr auto kPumpInterval = std::chrono::microseconds(500);
 // receiver can tell order, gaps and duplicates.
 constexpr char kNumberedCall[] = "SendStartTime";
 constexpr double kCallSpacingSeconds = 0.02;  // 50 a second: inside the server's rate limit
-// Chosen: ENet resends a lost handshake after half a second, then doubling; at 20 % loss each
+// Chosen: ENet resends a lost handshake after half a second, then doubling; at 15 % loss each
 // way a handshake plus greeting can take longer than the game's 5 s, so the players wait longer.
 constexpr double kConnectTimeoutSeconds = 15.0;
 
