@@ -57,12 +57,7 @@ TEST_P(DelayAndJitter, PlayersMeetCallsArriveInOrderAndTheirClocksAgree) {
   std::string delay = std::to_string(wire.delayMs) + "+" + std::to_string(wire.jitterMs);
   Process filter("", {"wirefilter", "-v", serverSwitch + ":" + clientSwitch, "-d", delay});
   ASSERT_TRUE(filter.WaitForLog("starting", kStartSeconds)) << "wirefilter: " << filter.Log();
-  for (auto [ns, address] : {std::pair{serverNs.get(), kServerAddress}, std::pair{clientNs.get(), kClientAddress}}) {
-    CommandResult added = ns->Exec({"ip", "addr", "add", std::string(address) + kPrefix, "dev", "kf0"});
-    ASSERT_TRUE(added.ok) << added.output;
-    CommandResult up = ns->Exec({"ip", "link", "set", "kf0", "up"});
-    ASSERT_TRUE(up.ok) << up.output;
-  }
+  ASSERT_TRUE(AddressBothEnds("kf0"));
 
   StartServer();
   Player& a = AddPlayer("Asha");

@@ -40,6 +40,16 @@ void FaultTest::SetUp() {
   ASSERT_TRUE(clientNs->ok()) << clientNs->error();
 }
 
+::testing::AssertionResult FaultTest::AddressBothEnds(const std::string& device) {
+  for (auto [ns, address] : {std::pair{serverNs.get(), kServerAddress}, std::pair{clientNs.get(), kClientAddress}}) {
+    CommandResult added = ns->Exec({"ip", "addr", "add", std::string(address) + kPrefix, "dev", device});
+    if (!added.ok) return ::testing::AssertionFailure() << "address of " << device << ": " << added.output;
+    CommandResult up = ns->Exec({"ip", "link", "set", device, "up"});
+    if (!up.ok) return ::testing::AssertionFailure() << device << " up: " << up.output;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 void FaultTest::StartServer(const std::vector<std::string>& extraArgs) {
   std::vector<std::string> args = {KITE_SERVER_BINARY, "--host", kServerAddress, "--port", "0"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());

@@ -43,6 +43,9 @@ class FaultTest : public ::testing::Test {
   // them is the test's to build.
   void SetUp() override;
 
+  // Gives `device` kServerAddress in the server namespace and kClientAddress in the client
+  // one, and brings both up.
+  ::testing::AssertionResult AddressBothEnds(const std::string& device);
   // Starts kite-server in the server namespace on kServerAddress and waits for its port.
   void StartServer(const std::vector<std::string>& extraArgs = {});
   // Adds a player connected from the client namespace and waits for the server's welcome.

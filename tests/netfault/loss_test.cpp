@@ -33,12 +33,7 @@ TEST_P(Loss, PlayersMeetByCodeAndEveryCallArrivesInOrder) {
     GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
   VethPair link(*serverNs, "kf0", *clientNs, "kf0");
   ASSERT_TRUE(link.ok()) << link.error();
-  for (auto [ns, address] : {std::pair{serverNs.get(), kServerAddress}, std::pair{clientNs.get(), kClientAddress}}) {
-    CommandResult added = ns->Exec({"ip", "addr", "add", std::string(address) + kPrefix, "dev", "kf0"});
-    ASSERT_TRUE(added.ok) << added.output;
-    CommandResult up = ns->Exec({"ip", "link", "set", "kf0", "up"});
-    ASSERT_TRUE(up.ok) << up.output;
-  }
+  ASSERT_TRUE(AddressBothEnds("kf0"));
   NftTable loss(*serverNs, "kfault", LossRules(GetParam()));
   ASSERT_TRUE(loss.ok()) << loss.error();
 
