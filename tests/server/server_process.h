@@ -20,6 +20,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }  // the server's process id (its CPU time is read from /proc)
   // Stops the server (SIGTERM, then SIGKILL after a bounded wait) and answers its wait status;
   // later calls answer the same. Exited with 0 is a clean stop.
   int Stop();

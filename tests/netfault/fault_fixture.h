@@ -1,0 +1,72 @@
+// The scene every fault test plays: a server namespace running kite-server and a client
+// namespace holding two players of the client library, joined by a link the test spoils;
+// then a room formed by code and reliable calls exchanged both ways.
+//
+// Chosen: the players live in this test process, their sockets opened inside the client
+// namespace (InNamespace around Connect), so the test drives them directly and needs no
+// second program; kite-server runs in its own namespace as a real process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "netfault/netns.h"
+#include "platform/net/client.h"
+
+namespace kite::netfault {
+
+constexpr char kServerAddress[] = "10.213.0.1";
+constexpr char kClientAddress[] = "10.213.0.2";
+constexpr char kPrefix[] = "/24";
+// Chosen: generous next to the link's faults, still bounded; ENet resends what is lost.
+constexpr double kFaultWaitSeconds = 20.0;
+
+// One player: a client and what it was delivered.
+struct Player {
+  std::string name;
+  std::unique_ptr<net::Client> client;
+  std::vector<net::CallReceived> calls;  // from the other members, in delivery order
+  std::vector<int32_t> joined;           // actors of MemberJoined
+  std::vector<net::OperationFailed> failures;
+  std::vector<std::string> log;
+
+  void Pump(double now);
+};
+
+class FaultTest : public ::testing::Test {
+ protected:
+  // Makes both namespaces (skipping the test where that cannot be done); the link between
+  // them is the test's to build.
+  void SetUp() override;
+
+  // Gives `device` kServerAddress in the server namespace and kClientAddress in the client
+  // one, and brings both up.
+  ::testing::AssertionResult AddressBothEnds(const std::string& device);
+  // Starts kite-server in the server namespace on kServerAddress and waits for its port.
+  void StartServer(const std::vector<std::string>& extraArgs = {});
+  // Adds a player connected from the client namespace and waits for the server's welcome.
+  Player& AddPlayer(const std::string& nickname);
+  // Polls every player until `done` holds or `seconds` of wall-clock time pass.
+  bool PumpUntil(const std::function<bool()>& done, double seconds = kFaultWaitSeconds);
+
+  // A private room's code, different for every test process.
+  static std::string RoomCode();
+  // a creates an invisible room named `code`, b joins it by that name.
+  ::testing::AssertionResult FormRoomByCode(Player& a, Player& b, const std::string& code);
+  // Each sends `count` numbered calls to the other; both must get all of them, in order.
+  ::testing::AssertionResult ExchangeCallsInOrder(Player& a, Player& b, int count);
+
+  // What the server and the players said, for a failure message.
+  std::string Logs() const;
+
+  std::unique_ptr<Namespace> serverNs, clientNs;
+  std::unique_ptr<Process> server;
+  uint16_t port = 0;
+  std::vector<std::unique_ptr<Player>> players;
+};
+
+}  // namespace kite::netfault

@@ -1,0 +1,55 @@
+// Random packet loss between the players and kite-server.
+//
+// The network: two namespaces joined by a veth pair (server 10.213.0.1, clients 10.213.0.2),
+// and in the server's namespace an nftables table that drops the given share of UDP packets
+// at random both ways (`numgen random mod 100 < N drop` on input and output). Everything the
+// test made goes with the test: the table, the veth pair, the namespaces, the server process.
+//
+// Chosen: 10 and 15 % of every packet (19 and 28 % of round trips). At 20 % (36 % of round
+// trips) ENet's doubling resend interval now and then outgrows the 5 s peer time-out both
+// ends set, and a session of a few seconds is lost in about one run of ten.
+#include <gtest/gtest.h>
+
+#include "netfault/fault_fixture.h"
+
+namespace kite::netfault {
+namespace {
+
+constexpr int kCallsEachWay = 100;
+
+std::string LossRules(int percent) {
+  std::string drop = "meta l4proto udp numgen random mod 100 < " + std::to_string(percent);
+  drop += " counter name dropped drop; }\n";
+  std::string rules = "counter dropped {}\n";
+  rules += "chain in { type filter hook input priority 0; policy accept; " + drop;
+  rules += "chain out { type filter hook output priority 0; policy accept; " + drop;
+  return rules;
+}
+
+class Loss : public FaultTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Loss, PlayersMeetByCodeAndEveryCallArrivesInOrder) {
+  if (std::optional<std::string> missing = MissingProgram({"nft"}))
+    GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
+  VethPair link(*serverNs, "kf0", *clientNs, "kf0");
+  ASSERT_TRUE(link.ok()) << link.error();
+  ASSERT_TRUE(AddressBothEnds("kf0"));
+  NftTable loss(*serverNs, "kfault", LossRules(GetParam()));
+  ASSERT_TRUE(loss.ok()) << loss.error();
+
+  StartServer();
+  Player& a = AddPlayer("Asha");
+  Player& b = AddPlayer("Bilal");
+  ASSERT_TRUE(FormRoomByCode(a, b, RoomCode()));
+  EXPECT_TRUE(ExchangeCallsInOrder(a, b, kCallsEachWay));
+
+  std::optional<long> dropped = loss.CounterPackets("dropped");
+  ASSERT_TRUE(dropped) << "the drop counter could not be read";
+  EXPECT_GT(*dropped, 0) << "no packet was dropped: the loss never applied";
+}
+
+INSTANTIATE_TEST_SUITE_P(Percent, Loss, ::testing::Values(10, 15),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "pct"; });
+
+}  // namespace
+}  // namespace kite::netfault
