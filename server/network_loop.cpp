@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -17,6 +18,12 @@ constexpr size_t kTransportPacketBytes = 64 * 1024;
 // message as it arrives, so a peer with more waiting than this is flooding.
 constexpr size_t kWaitingBytesPerPeer = 1024 * 1024;
 constexpr enet_uint32 kServiceWaitMs = 2;
+// Under a steady stream the queue may never run dry; a turn ends after this many events so
+// that what they made is sent and the rooms' clocks tick.
+constexpr int kEventsPerTurn = 512;
+// Chosen: 4 MiB each way (the kernel may grant less), so a burst of thousands of players'
+// datagrams between two turns of the loop is not dropped by the socket.
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 
 std::string AddressText(const ENetAddress& address) {
   char host[64] = "?";
@@ -39,14 +46,16 @@ std::unique_ptr<NetworkLoop> NetworkLoop::Open(const Settings& settings, Server&
   }
   address.port = settings.port;
   // The transport takes a few more peers than the limit so that the extra ones hear why
-  // they are refused.
-  size_t peers = settings.limits.maxClients + 16;
+  // they are refused, up to what ENet can number.
+  const size_t peers = std::min<size_t>(settings.limits.maxClients + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID);
   ENetHost* host = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
   if (!host) {
     error = "cannot listen on " + settings.host + ":" + std::to_string(settings.port);
     enet_deinitialize();
     return nullptr;
   }
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
   host->maximumPacketSize = kTransportPacketBytes;
   host->maximumWaitingData = kWaitingBytesPerPeer;
   return std::unique_ptr<NetworkLoop>(new NetworkLoop(server, host, settings));
@@ -90,8 +99,12 @@ double NetworkLoop::Now() const {
 void NetworkLoop::HandleEvents() {
   ENetEvent event;
   // Waits for the first event only; everything already queued is then taken without waiting.
-  // The clock is read per event so that time replies are not stale by the wait.
-  for (enet_uint32 wait = kServiceWaitMs; enet_host_service(host_, &event, wait) > 0; wait = 0) {
+  // The clock is read per event so that time replies are not stale by the wait. What the
+  // events make is sent once the queue is empty (Run flushes), so ENet puts a peer's
+  // messages of one turn into one datagram instead of a datagram per message.
+  int taken = 0;
+  for (enet_uint32 wait = kServiceWaitMs; taken < kEventsPerTurn && enet_host_service(host_, &event, wait) > 0;
+       wait = 0, ++taken) {
     double now = Now();
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -117,7 +130,6 @@ void NetworkLoop::HandleEvents() {
       }
       case ENET_EVENT_TYPE_NONE: break;
     }
-    Flush();
   }
 }
 
