@@ -18,9 +18,9 @@ constexpr size_t kTransportPacketBytes = 64 * 1024;
 // message as it arrives, so a peer with more waiting than this is flooding.
 constexpr size_t kWaitingBytesPerPeer = 1024 * 1024;
 constexpr enet_uint32 kServiceWaitMs = 2;
-// Under a steady stream the queue may never run dry; a turn ends after this many events so
-// that what they made is sent and the rooms' clocks tick.
-constexpr int kEventsPerTurn = 512;
+// Chosen: the server's timers (hello time-outs, fight decisions two seconds after a contact)
+// are checked every 10 ms rather than every turn, since a check walks every client and room.
+constexpr double kTickSeconds = 0.01;
 // Chosen: 4 MiB each way (the kernel may grant less), so a burst of thousands of players'
 // datagrams between two turns of the loop is not dropped by the socket.
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
@@ -78,11 +78,14 @@ NetworkLoop::~NetworkLoop() {
 
 void NetworkLoop::Run(const std::atomic<bool>& stop) {
   start_ = std::chrono::steady_clock::now();
-  double lastBusy = 0;
+  double lastBusy = 0, lastTick = 0;
   while (!stop.load()) {
     HandleEvents();
     const double now = Now();
-    server_.Tick(now);
+    if (now - lastTick >= kTickSeconds) {
+      server_.Tick(now);
+      lastTick = now;
+    }
     Flush();
     if (!peers_.empty()) lastBusy = now;
     if (idleExitSeconds_ > 0 && peers_.empty() && now - lastBusy > idleExitSeconds_) {
@@ -97,39 +100,40 @@ double NetworkLoop::Now() const {
 }
 
 void NetworkLoop::HandleEvents() {
+  // One transport service a turn (it walks every peer, so it is not called per event): it
+  // waits for the first event, reads what the socket holds, and the events it queued are then
+  // taken without more I/O. The clock is read per event so that time replies are not stale by
+  // the wait. What the events make is sent once the turn ends (Run flushes), so ENet puts a
+  // peer's messages of one turn into one datagram instead of a datagram per message.
   ENetEvent event;
-  // Waits for the first event only; everything already queued is then taken without waiting.
-  // The clock is read per event so that time replies are not stale by the wait. What the
-  // events make is sent once the queue is empty (Run flushes), so ENet puts a peer's
-  // messages of one turn into one datagram instead of a datagram per message.
-  int taken = 0;
-  for (enet_uint32 wait = kServiceWaitMs; taken < kEventsPerTurn && enet_host_service(host_, &event, wait) > 0;
-       wait = 0, ++taken) {
-    double now = Now();
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: {
-        PeerId id = nextPeer_++;
-        peers_[id] = event.peer;
-        event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-        enet_peer_timeout(event.peer, 0, timeoutMs_, timeoutMs_);
-        server_.Connect(id, AddressText(event.peer->address), now);
-        break;
-      }
-      case ENET_EVENT_TYPE_RECEIVE: {
-        PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
-        server_.Receive(id, event.channelID, {event.packet->data, event.packet->dataLength}, now);
-        enet_packet_destroy(event.packet);
-        break;
-      }
-      case ENET_EVENT_TYPE_DISCONNECT: {
-        PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
-        peers_.erase(id);
-        event.peer->data = nullptr;
-        server_.Disconnect(id, now);
-        break;
-      }
-      case ENET_EVENT_TYPE_NONE: break;
+  for (int got = enet_host_service(host_, &event, kServiceWaitMs); got > 0; got = enet_host_check_events(host_, &event))
+    Handle(event, Now());
+}
+
+void NetworkLoop::Handle(ENetEvent& event, double now) {
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      PeerId id = nextPeer_++;
+      peers_[id] = event.peer;
+      event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+      enet_peer_timeout(event.peer, 0, timeoutMs_, timeoutMs_);
+      server_.Connect(id, AddressText(event.peer->address), now);
+      break;
     }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
+      server_.Receive(id, event.channelID, {event.packet->data, event.packet->dataLength}, now);
+      enet_packet_destroy(event.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
+      peers_.erase(id);
+      event.peer->data = nullptr;
+      server_.Disconnect(id, now);
+      break;
+    }
+    case ENET_EVENT_TYPE_NONE: break;
   }
 }
 

@@ -13,6 +13,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace kite::server {
 
@@ -31,6 +32,7 @@ class NetworkLoop {
  private:
   NetworkLoop(Server& server, ENetHost* host, const Settings& settings);
   void HandleEvents();
+  void Handle(ENetEvent& event, double now);
   double Now() const;
   void Flush();
 
