@@ -305,30 +305,10 @@ void Client::Apply(PacketT& packet) {
             if (state_ != State::Leaving) return Drop("RoomLeft", "not leaving a room");
             LeaveRoomState();
             return SetState(State::ConnectedToServer);
-        case Body::OperationFailed: {
-            const OperationFailedT& m = *body.AsOperationFailed();
-            if (m.operation < Operation::MIN || m.operation > Operation::MAX ||
-                m.failure < Failure::MIN || m.failure > Failure::MAX)
-                return Drop("OperationFailed", "an unknown operation or failure");
-            Log(std::string(EnumNameOperation(m.operation)) + " failed: " + FailureName(m.failure) +
-                (m.message.empty() ? "" : " (" + m.message + ")"));
-            Emit(net::OperationFailed{m.operation, m.failure, m.message});
-            if (state_ == State::Joining && JoinOperation(m.operation)) {
-                writtenWhileJoining_.clear();  // all of them go with the next join
-                SetState(joinFrom_);
-            }
-            return;
-        }
-        case Body::MemberJoined: {
-            const MemberT* in = body.AsMemberJoined()->member.get();
-            if (!in || in->actor <= 0 || FindMember(in->actor))
-                return Drop("MemberJoined", "no new actor");
-            Member member{in->actor, in->nickname, {}};
-            if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
-                return Drop("MemberJoined", *rule);
-            room_.members.push_back(std::move(member));
-            return Emit(net::MemberJoined{in->actor});
-        }
+        case Body::OperationFailed:
+            return ApplyOperationFailed(*body.AsOperationFailed());
+        case Body::MemberJoined:
+            return ApplyMemberJoined(*body.AsMemberJoined());
         case Body::MemberLeft:
             return ApplyMemberLeft(*body.AsMemberLeft());
         case Body::PlayerPropertiesChanged:
@@ -354,17 +334,8 @@ void Client::Apply(PacketT& packet) {
                             "unknown scene " + std::to_string(body.AsSceneLoaded()->scene));
             return Emit(SceneLoadRequested{scene->name});
         }
-        case Body::Pose: {
-            const PoseT& m = *body.AsPose();
-            if (!Finite(m.position.get()) || !Finite(m.rotation.get()) || !Finite(m.anchor.get()) ||
-                !std::isfinite(m.server_time))
-                return Drop("Pose", "pose missing or not finite");
-            return Emit(PoseReceived{m.actor,
-                                     m.view,
-                                     m.sequence,
-                                     m.server_time,
-                                     {ToNet(*m.position), ToNet(*m.rotation), ToNet(*m.anchor)}});
-        }
+        case Body::Pose:
+            return ApplyPose(*body.AsPose());
         case Body::FightStarted: {
             const FightStartedT& m = *body.AsFightStarted();
             if (!std::isfinite(m.decide_at))
@@ -379,6 +350,37 @@ void Client::Apply(PacketT& packet) {
         default:
             return Drop(BodyName(type), "not a message the server sends");
     }
+}
+
+void Client::ApplyOperationFailed(const OperationFailedT& m) {
+    if (m.operation < Operation::MIN || m.operation > Operation::MAX || m.failure < Failure::MIN ||
+        m.failure > Failure::MAX)
+        return Drop("OperationFailed", "an unknown operation or failure");
+    Log(std::string(EnumNameOperation(m.operation)) + " failed: " + FailureName(m.failure) +
+        (m.message.empty() ? "" : " (" + m.message + ")"));
+    Emit(net::OperationFailed{m.operation, m.failure, m.message});
+    if (state_ == State::Joining && JoinOperation(m.operation)) {
+        writtenWhileJoining_.clear();  // all of them go with the next join
+        SetState(joinFrom_);
+    }
+}
+
+void Client::ApplyMemberJoined(const MemberJoinedT& m) {
+    const MemberT* in = m.member.get();
+    if (!in || in->actor <= 0 || FindMember(in->actor)) return Drop("MemberJoined", "no new actor");
+    Member member{in->actor, in->nickname, {}};
+    if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
+        return Drop("MemberJoined", *rule);
+    room_.members.push_back(std::move(member));
+    Emit(net::MemberJoined{in->actor});
+}
+
+void Client::ApplyPose(const PoseT& m) {
+    if (!Finite(m.position.get()) || !Finite(m.rotation.get()) || !Finite(m.anchor.get()) ||
+        !std::isfinite(m.server_time))
+        return Drop("Pose", "pose missing or not finite");
+    Emit(PoseReceived{m.actor, m.view, m.sequence, m.server_time,
+                      {ToNet(*m.position), ToNet(*m.rotation), ToNet(*m.anchor)}});
 }
 
 void Client::ApplyRoomList(const RoomListT& m) {

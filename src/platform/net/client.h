@@ -197,6 +197,9 @@ class Client {
     void ApplyPlayerProperties(wire::PlayerPropertiesChangedT& m);
     void ApplyRoomProperties(wire::RoomPropertiesChangedT& m);
     void ApplyRoomList(const wire::RoomListT& m);
+    void ApplyOperationFailed(const wire::OperationFailedT& m);
+    void ApplyMemberJoined(const wire::MemberJoinedT& m);
+    void ApplyPose(const wire::PoseT& m);
 
     void Emit(Event event);
     void SetState(State state, EndReason reason = EndReason::None, std::string message = {});
