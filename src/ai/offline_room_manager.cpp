@@ -65,6 +65,14 @@ void Shine(const Ref<Image>& image) {
         if (auto* shine = target->GetComponent<ShineEffect>()) shine->shining = true;
 }
 
+// The side's medal and flag shine, but only when its medal carries the glint.
+void ShineSide(const GameOverPanel& side) {
+    Image* medal = side.medal.Get();
+    if (!medal || !medal->GetComponent<ShineEffect>()) return;
+    Shine(side.medal);
+    Shine(side.flag);
+}
+
 void Tint(const Ref<Image>& image, Color colour) {
     if (Image* target = image.Get()) target->color = colour;
 }
@@ -215,10 +223,7 @@ void Offline_Room_Manager::CompareScore(int score1, int score2) {
     GameOverPanel* loser = &GameOverPanel2;
     if (score1 > score2) {
         ShowListPicture(GameOverPanel1.medal, kWinnerMedal);
-        if (Image* medal = GameOverPanel1.medal.Get(); medal && medal->GetComponent<ShineEffect>()) {
-            Shine(GameOverPanel1.medal);
-            Shine(GameOverPanel1.flag);
-        }
+        ShineSide(GameOverPanel1);
         SetShown(ScorePart1, true);
         ShowListPicture(GameOverPanel2.medal, kOtherMedal);
         Tint(GameOverPanel2.flag, kFlagDimmed);
@@ -226,10 +231,7 @@ void Offline_Room_Manager::CompareScore(int score1, int score2) {
         ShowListPicture(GameOverPanel1.medal, kOtherMedal);
         ShowListPicture(GameOverPanel2.medal, kWinnerMedal);
         Tint(GameOverPanel1.flag, kFlagDimmed);
-        if (Image* medal = GameOverPanel2.medal.Get(); medal && medal->GetComponent<ShineEffect>()) {
-            Shine(GameOverPanel2.medal);
-            Shine(GameOverPanel2.flag);
-        }
+        ShineSide(GameOverPanel2);
         SetShown(ScorePart2, true);
         winner = &GameOverPanel2;
         loser = &GameOverPanel1;
@@ -242,10 +244,7 @@ void Offline_Room_Manager::CompareScore(int score1, int score2) {
     if (score1 != score2) return;
     for (GameOverPanel* side : {&GameOverPanel1, &GameOverPanel2}) {
         ShowListPicture(side->medal, kWinnerMedal);
-        if (Image* medal = side->medal.Get(); medal && medal->GetComponent<ShineEffect>()) {
-            Shine(side->medal);
-            Shine(side->flag);
-        }
+        ShineSide(*side);
         Tint(side->flag, kFlagShown);
         SetText(side->status, kTieText);
         SetShown(side->Winner_Img, false);

@@ -161,10 +161,10 @@ GameOverPanel BuildSide(const std::string& name, Transform* board, float x, Spri
 
 // The rematch wait, over the board.
 GameObject* BuildWaitingPanel(Transform* board) {
-    GameObject* waiting = UiStyle::DialogPanel("WaitingForRequest", board, {640, 260}, "PLAY AGAIN");
+    GameObject* waiting = UiStyle::DialogPanel("WaitingForRequest", board, {760, 260}, "PLAY AGAIN");
     waiting->GetComponent<Image>()->color = kDialogColour;
-    Text* line = UiStyle::Label("WaitingForRequest_TXT", &waiting->transform(), kMiddle, {0, -10}, {580, 90},
-                                "Waiting for your opponent to accept...", 30);
+    Text* line = UiStyle::Label("WaitingForRequest_TXT", &waiting->transform(), kMiddle, {0, -14}, {680, 90},
+                                "Waiting for your opponent to accept...", 28);
     line->gameObject().AddComponent<Tween>()->playOnEnable = true;
     return waiting;
 }
