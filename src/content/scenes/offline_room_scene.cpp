@@ -37,12 +37,16 @@ constexpr Vector2 kOpponentLinePosition{20, -246};
 constexpr int kScoreLineFontSize = 22;
 constexpr Vector2 kEmojiShownSize{64, 64};
 constexpr Vector2 kEmojiShownPosition{360, -186};  // beside the player's line
-constexpr Vector2 kChatButtonSize{72, 72};
-constexpr Vector2 kChatButtonPosition{20, -300};
+constexpr Vector2 kChatButtonSize{64, 64};
+constexpr Vector2 kChatButtonPosition{360, -250};  // beside the opponent's line
 constexpr float kEmojiButtonSide = 60.f;
 constexpr float kEmojiStripPadding = 8.f;
-constexpr Vector2 kArrowSize{110, 110};
+constexpr Vector2 kArrowSize{96, 96};
 constexpr float kArrowInset = 24.f;
+// From the middle of the screen's height: at the left between the score lines and the
+// joystick, at the right between the reset button and the string buttons.
+constexpr float kLeftArrowHeight = -10.f;
+constexpr float kRightArrowHeight = 75.f;
 constexpr Color kArrowColour = UiStyle::kMarigold;
 
 constexpr Vector2 kBoardSize{1100, 620};
@@ -286,9 +290,10 @@ void BuildHintArrows(Offline_Room_Manager& room, const std::vector<Vector3>& pla
     for (size_t i = 0; i < room.AI_Hint_Arrow.size() && i < places.size(); ++i) {
         const bool left = places[i].x < 0;
         Image* arrow = UiStyle::Picture("AI_Hint_Arrow_" + std::to_string(i + 1), &playCanvas,
-                                        {left ? 0.f : 1.f, 0.5f}, {left ? kArrowInset : -kArrowInset, 40}, kArrowSize,
+                                        {left ? 0.f : 1.f, 0.5f}, {left ? kArrowInset : -kArrowInset, left ? kLeftArrowHeight : kRightArrowHeight},
+                                        kArrowSize,
                                         left ? ArtIcons::ArrowLeft() : ArtIcons::ArrowRight(), kArrowColour);
-        UiStyle::Label("Text", &arrow->transform(), kMiddle, {0, -kArrowSize.y / 2 - 14}, {160, 30}, "RIVAL", 24,
+        UiStyle::Label("Text", &arrow->transform(), kMiddle, {0, -kArrowSize.y / 2 - 10}, {160, 28}, "RIVAL", 22,
                        TextAnchor::MiddleCenter, UiStyle::kTitle);
         arrow->gameObject().AddComponent<Tween>()->playOnEnable = true;
         arrow->gameObject().SetActive(false);
