@@ -36,16 +36,18 @@ void SetText(const Ref<Text>& label, const std::string& text) {
     if (Text* t = label.Get()) t->text = text;
 }
 
-// A stored look outside its range is not used: the opponent wears the default look.
+// Chosen: a stored look outside its range is not used; the opponent wears the default look.
 int StoredLook(const std::string& key, int lowest, int highest, int fallback) {
     const int stored = S::ReadInt(key);
     if (stored >= lowest && stored <= highest) return stored;
-    Debug::LogWarning("Stored " + key + " " + std::to_string(stored) + " is outside " + std::to_string(lowest) +
-                      ".." + std::to_string(highest) + "; using " + std::to_string(fallback));
+    Debug::LogWarning("Stored " + key + " " + std::to_string(stored) + " is outside " +
+                      std::to_string(lowest) + ".." + std::to_string(highest) + "; using " +
+                      std::to_string(fallback));
     return fallback;
 }
 
-// Picture `index` of the avatar list on `image`; a number outside the list shows picture 0.
+// Picture `index` of the avatar list on `image`. Chosen: a number outside the list shows
+// picture 0.
 void ShowListPicture(const Ref<Image>& image, int index) {
     Image* target = image.Get();
     if (!target) return;
@@ -53,7 +55,8 @@ void ShowListPicture(const Ref<Image>& image, int index) {
     if (!list || list->All_Avtar_Image.empty()) return;
     const std::vector<SpriteRef>& pictures = list->All_Avtar_Image;
     if (index < 0 || index >= int(pictures.size())) {
-        Debug::LogWarning("No picture " + std::to_string(index) + " in a list of " + std::to_string(pictures.size()));
+        Debug::LogWarning("No picture " + std::to_string(index) + " in a list of " +
+                          std::to_string(pictures.size()));
         index = 0;
     }
     target->sprite = pictures[size_t(index)];
@@ -108,7 +111,8 @@ void Offline_Room_Manager::FixOpponentLooks() {
     if (S::ReadInt(Keys::M_OFFLINE_PLAY_AGAIN) == 1) {
         S::WriteInt(Keys::M_OFFLINE_PLAY_AGAIN, 0);
         AI_KITE_INDEX = StoredLook(Keys::M_AI_KITE_INDEX, 1, kAiKiteCount, 1);
-        AI_Character_Cloth_INDEX = StoredLook(Keys::M_AI_Character_Cloth_INDEX, kClothLowest, kClothHighest, 1);
+        AI_Character_Cloth_INDEX =
+            StoredLook(Keys::M_AI_Character_Cloth_INDEX, kClothLowest, kClothHighest, 1);
         AI_Dori_INDEX = StoredLook(Keys::M_AI_Dori_INDEX, 1, kDoriCount, 1);
     } else {
         AI_KITE_INDEX = Random::Range(1, kAiKiteCount + 1);
@@ -157,7 +161,8 @@ void Offline_Room_Manager::FillScoreLines(bool shortenName) {
         line->text = ScoreLine(name, CameraRigState::TotalKite_Cutting);
         line->color = kPlayerLineColour;
     }
-    SetText(score1, ScoreLine(S::ReadString(Keys::OFFLINE_AI_NAME), CameraRigState::Offline_AI_score));
+    SetText(score1,
+            ScoreLine(S::ReadString(Keys::OFFLINE_AI_NAME), CameraRigState::Offline_AI_score));
 }
 
 // ---- The opponent's replacement and emoji ----
@@ -168,8 +173,6 @@ void Offline_Room_Manager::Show_AI_Hint_Arrow() {
 }
 
 void Offline_Room_Manager::ShowHintArrows(bool first, bool second) {
-    SetShown(AI_Hint_Arrow[0], false);
-    SetShown(AI_Hint_Arrow[1], false);
     SetShown(AI_Hint_Arrow[0], first);
     SetShown(AI_Hint_Arrow[1], second);
 }
@@ -183,10 +186,12 @@ void Offline_Room_Manager::Chat_Show_Emoji(int emoji_val) {
     GameObject* shown = Emoji_Obj.Get();
     if (!shown) return;
     if (emoji_val < 0 || emoji_val >= int(All_Emoji.size())) {
-        Debug::LogWarning("No emoji " + std::to_string(emoji_val) + " among " + std::to_string(All_Emoji.size()));
+        Debug::LogWarning("No emoji " + std::to_string(emoji_val) + " among " +
+                          std::to_string(All_Emoji.size()));
         return;
     }
-    if (auto* picture = shown->GetComponent<Image>()) picture->sprite = All_Emoji[size_t(emoji_val)];
+    if (auto* picture = shown->GetComponent<Image>())
+        picture->sprite = All_Emoji[size_t(emoji_val)];
     shown->SetActive(true);
     StartSequence(delay_Emoji_Show_Hide());
 }
@@ -206,13 +211,15 @@ void Offline_Room_Manager::FillPanel(GameOverPanel& panel, const std::string& na
 
 void Offline_Room_Manager::ShowEndScoreBoard() {
     // 1. The player's side; the social picture over the chosen avatar when logged in:
-    FillPanel(GameOverPanel1, S::ReadString(Keys::MAIN_Player_NAME), CameraRigState::TotalKite_Cutting);
+    FillPanel(GameOverPanel1, S::ReadString(Keys::MAIN_Player_NAME),
+              CameraRigState::TotalKite_Cutting);
     if (S::ReadString(Keys::LoggedType) == kLoggedInType && avatarMy) {
         if (SpriteRef picture = avatarMy())
             if (Image* avatar = GameOverPanel1.Selected_Avtar_IMG.Get()) avatar->sprite = picture;
     }
     // 2. The opponent's side:
-    FillPanel(GameOverPanel2, S::ReadString(Keys::OFFLINE_AI_NAME), CameraRigState::Offline_AI_score);
+    FillPanel(GameOverPanel2, S::ReadString(Keys::OFFLINE_AI_NAME),
+              CameraRigState::Offline_AI_score);
     ShowListPicture(GameOverPanel2.Selected_Avtar_IMG, S::ReadInt(Keys::OFFLINE_AI_AVTAR_ID));
     // 3. The result, from the counts as shown:
     CompareScore(CutsShown(GameOverPanel1), CutsShown(GameOverPanel2));

@@ -20,20 +20,20 @@
 
 // One side of the two-player score board; its members are set in the scene.
 struct GameOverPanel {
-    Ref<Text> cutKite;               // kites cut
-    Ref<Text> coinEarned;            // coins
+    Ref<Text> cutKite;     // kites cut
+    Ref<Text> coinEarned;  // coins
     Ref<Text> playerName;
-    Ref<Image> Selected_Avtar_IMG;   // the avatar; carries the avatar list (Selected_Avtar_IMG)
-    Ref<Image> medal;                // carries an avatar list of two medals: 0 the winner's, 1 the other
-    Ref<Image> flag;                 // country flag
-    Ref<Text> status;                // "Winner", "Loser" or "Tie"
-    Ref<GameObject> Winner_Img;      // the winner's decoration
+    Ref<Image> Selected_Avtar_IMG;  // the avatar; carries the avatar list (Selected_Avtar_IMG)
+    Ref<Image> medal;  // carries an avatar list of two medals: 0 the winner's, 1 the other
+    Ref<Image> flag;   // country flag
+    Ref<Text> status;  // "Winner", "Loser" or "Tie"
+    Ref<GameObject> Winner_Img;  // the winner's decoration
 };
 
 class Offline_Room_Manager : public Behaviour {
-public:
-    static constexpr int kAiKiteCount = 15;          // kite designs 1..15
-    static constexpr int kClothLowest = 0;           // clothing 0..4
+  public:
+    static constexpr int kAiKiteCount = 15;  // kite designs 1..15
+    static constexpr int kClothLowest = 0;   // clothing 0..4
     static constexpr int kClothHighest = 4;
     static constexpr int kDoriCount = 11;            // string colours 1..11
     static constexpr int kNameShownCharacters = 10;  // the score line shortens longer names
@@ -49,24 +49,25 @@ public:
 
     std::vector<Ref<GameObject>> AI_POS;  // AI positions, inactive; each holds a kite spawner
     int AI_Spawn_ID = 0;                  // index of the AI position in use
-    static inline Ref<Offline_Room_Manager> instance;  // the live room controller, null outside the room
-    Ref<Text> score;                      // the player's score line
-    Ref<Text> score1;                     // the opponent's score line
-    int AI_KITE_INDEX = 1;                // the opponent's kite design, 1..15
-    int AI_Character_Cloth_INDEX = 1;     // the opponent flier's clothes, 0..4
-    int AI_Dori_INDEX = 1;                // the opponent's string colour, 1..11
-    Ref<GameObject> messagePopUp;         // not used by the room
-    Ref<GameObject> requestDenied;        // not used by the room
-    Ref<GameObject> WaitingForRequest;    // "wait for the opponent's answer" panel
+    // The live room controller, null outside the room.
+    static inline Ref<Offline_Room_Manager> instance;
+    Ref<Text> score;                                  // the player's score line
+    Ref<Text> score1;                                 // the opponent's score line
+    int AI_KITE_INDEX = 1;                            // the opponent's kite design, 1..15
+    int AI_Character_Cloth_INDEX = 1;                 // the opponent flier's clothes, 0..4
+    int AI_Dori_INDEX = 1;                            // the opponent's string colour, 1..11
+    Ref<GameObject> messagePopUp;                     // not used by the room
+    Ref<GameObject> requestDenied;                    // not used by the room
+    Ref<GameObject> WaitingForRequest;                // "wait for the opponent's answer" panel
     float waitForConfirmation = kRematchWaitSeconds;  // seconds left of the rematch wait
-    bool canWait = false;                 // the rematch wait is running
-    int waitForAiPlayer = 0;              // the opponent accepts when the wait is down to this
-    Ref<GameObject> Tie_Img;              // tie banner, optional
+    bool canWait = false;                             // the rematch wait is running
+    int waitForAiPlayer = 0;  // the opponent accepts when the wait is down to this
+    Ref<GameObject> Tie_Img;  // tie banner, optional
     std::array<Ref<GameObject>, 2> AI_Hint_Arrow;  // towards AI position 0, and towards the other
-    Ref<GameObject> Emoji_Obj;            // shows the player's emoji (an Image), optional
-    std::vector<SpriteRef> All_Emoji;     // emoji pictures by emoji number
-    GameOverPanel GameOverPanel1;         // the player's side of the score board
-    GameOverPanel GameOverPanel2;         // the opponent's side
+    Ref<GameObject> Emoji_Obj;                     // shows the player's emoji (an Image), optional
+    std::vector<SpriteRef> All_Emoji;              // emoji pictures by emoji number
+    GameOverPanel GameOverPanel1;                  // the player's side of the score board
+    GameOverPanel GameOverPanel2;                  // the opponent's side
 
     // Chosen: the level controller's two score-board decorations are handed over by the
     // scene, since the room sits below the level controller and cannot reach it.
@@ -104,7 +105,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void FixOpponentLooks();
     void FillScoreLines(bool shortenName);
     void ShowHintArrows(bool first, bool second);

@@ -43,14 +43,15 @@ std::string Line(const std::string& name, int count) {
 }  // namespace
 
 class OfflineRoomTest : public PlayAreaTest {
-protected:
+  protected:
     // Into the room as the simulated waiting room sends the player there: the opponent's
     // name and avatar stored, then the scene.
     static void EnterRoom(const std::string& playerName = "Ravi", int theme = 1) {
         S::WriteString(Keys::MAIN_Player_NAME, playerName);
         S::WriteString(Keys::OFFLINE_AI_NAME, kOpponentName);
         S::WriteInt(Keys::OFFLINE_AI_AVTAR_ID, kOpponentAvatar);
-        Enter(SceneNames::PlayArea_OfflineRoom, {.theme = theme, .modeSelect = 1, .offlineRoom = 1});
+        Enter(SceneNames::PlayArea_OfflineRoom,
+              {.theme = theme, .modeSelect = 1, .offlineRoom = 1});
         ASSERT_NE(Offline_Room_Manager::instance.Get(), nullptr);
     }
 
@@ -75,10 +76,13 @@ protected:
     static Worn WornByOpponent() {
         AI_FlyingKite* kite = TheAiKite();
         if (!kite) return {};
-        return {MaterialOf(kite->gameObject()), MaterialOf(*kite->AI_Character.Get()), kite->line->startColor};
+        return {MaterialOf(kite->gameObject()), MaterialOf(*kite->AI_Character.Get()),
+                kite->line->startColor};
     }
 
-    static bool Shown(const Ref<GameObject>& object) { return object && object->activeInHierarchy(); }
+    static bool Shown(const Ref<GameObject>& object) {
+        return object && object->activeInHierarchy();
+    }
     static int PositionOf(const AI_FlyingKite& kite) {
         const Vector3 rig = kite.transform().parent()->position();
         for (size_t i = 0; i < Room().AI_POS.size(); ++i)
@@ -101,7 +105,8 @@ TEST_F(OfflineRoomTest, TheOpponentWearsTheRoomsLooksAndARematchKeepsThem) {
     EXPECT_EQ(first.kite, "Kite_M2_" + TwoDigits(room.AI_KITE_INDEX));
     EXPECT_EQ(first.cloth, "Cloth_" + TwoDigits(std::max(1, room.AI_Character_Cloth_INDEX)));
     EXPECT_EQ(first.string, kDoriColours[room.AI_Dori_INDEX - 1]);
-    const int kite = room.AI_KITE_INDEX, cloth = room.AI_Character_Cloth_INDEX, dori = room.AI_Dori_INDEX;
+    const int kite = room.AI_KITE_INDEX, cloth = room.AI_Character_Cloth_INDEX,
+              dori = room.AI_Dori_INDEX;
 
     // The rematch, through the loading screen, with the generator moved on.
     Random::InitState(99);
@@ -152,9 +157,9 @@ TEST_F(OfflineRoomTest, ARematchWithStoredLooksOutsideTheirRangesWearsTheDefault
         int kiteWorn, clothWorn, doriWorn;
     };
     const Case cases[] = {
-        {7, 4, 11, 7, 4, 11},   // in range: kept
-        {0, -1, 0, 1, 1, 1},    // below
-        {16, 5, 12, 1, 1, 1},   // above
+        {7, 4, 11, 7, 4, 11},  // in range: kept
+        {0, -1, 0, 1, 1, 1},   // below
+        {16, 5, 12, 1, 1, 1},  // above
         {-900, 99, 1, 1, 1, 1},
     };
     Debug::SetQuiet(true);
@@ -317,8 +322,10 @@ TEST_F(OfflineRoomTest, TheScoreBoardNamesTheWinnerTheLoserOrATie) {
         EXPECT_EQ(them.Selected_Avtar_IMG->sprite, ArtIcons::AllAvatars()[kOpponentAvatar]);
         EXPECT_EQ(me.status->text, c.playerStatus);
         EXPECT_EQ(them.status->text, c.opponentStatus);
-        EXPECT_EQ(me.medal->sprite, c.playerMedalWon ? ArtIcons::MedalGold() : ArtIcons::MedalSilver());
-        EXPECT_EQ(them.medal->sprite, c.opponentMedalWon ? ArtIcons::MedalGold() : ArtIcons::MedalSilver());
+        EXPECT_EQ(me.medal->sprite,
+                  c.playerMedalWon ? ArtIcons::MedalGold() : ArtIcons::MedalSilver());
+        EXPECT_EQ(them.medal->sprite,
+                  c.opponentMedalWon ? ArtIcons::MedalGold() : ArtIcons::MedalSilver());
         EXPECT_FLOAT_EQ(me.flag->color.a, c.playerFlagAlpha);
         EXPECT_FLOAT_EQ(them.flag->color.a, c.opponentFlagAlpha);
         EXPECT_EQ(me.medal->GetComponent<ShineEffect>()->shining, c.playerMedalWon);
@@ -351,7 +358,8 @@ TEST_F(OfflineRoomTest, TheClocksEndShowsTheBoardWithTheStoredOpponentAvatarOrTh
         ASSERT_TRUE(Shown(Playarea::Instance->LVL_Failed_Can_QuickMode));
         Headless::AdvanceFrames(2);
         const Offline_Room_Manager& room = Room();
-        EXPECT_EQ(room.GameOverPanel2.Selected_Avtar_IMG->sprite, ArtIcons::AllAvatars()[size_t(c.shown)]);
+        EXPECT_EQ(room.GameOverPanel2.Selected_Avtar_IMG->sprite,
+                  ArtIcons::AllAvatars()[size_t(c.shown)]);
         EXPECT_EQ(room.GameOverPanel1.Selected_Avtar_IMG->sprite, ArtIcons::Avatar(2));
         EXPECT_EQ(room.GameOverPanel1.status->text, "Tie");
         EXPECT_TRUE(room.Tie_Img->activeInHierarchy());

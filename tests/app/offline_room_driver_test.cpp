@@ -58,7 +58,8 @@ TEST(OfflineRoomThroughTheDriver, ACutWinsTheMatchAndTheRematchMeetsTheSameOppon
     EXPECT_GE(cuts, 1);
     EXPECT_EQ(player.Text(kBoard + "/Player_Panel/PlayerName"), "Raghavendra Kumar");
     EXPECT_EQ(player.Text(kBoard + "/Player_Panel/CutKite"), std::to_string(cuts));
-    EXPECT_EQ(player.Text(kBoard + "/Player_Panel/CoinEarned"), std::to_string(cuts * kCoinsPerCut));
+    EXPECT_EQ(player.Text(kBoard + "/Player_Panel/CoinEarned"),
+              std::to_string(cuts * kCoinsPerCut));
     EXPECT_EQ(player.Text(kBoard + "/Opponent_Panel/PlayerName"), "Ayesha");
     EXPECT_EQ(player.Text(kBoard + "/Opponent_Panel/CutKite"), std::to_string(lost));
     const std::string mine = cuts > lost ? "Winner" : cuts == lost ? "Tie" : "Loser";

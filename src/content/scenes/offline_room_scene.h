@@ -5,7 +5,8 @@
 
 namespace OfflineRoomLayout {
 inline constexpr int kAiPositionCount = 3;  // positions 0 and 1 take the replacements
-inline constexpr int kWaitForAiPlayer = 5;  // the opponent accepts a rematch with 5 of its 10 s left
+inline constexpr int kWaitForAiPlayer =
+    5;  // the opponent accepts a rematch with 5 of its 10 s left
 }  // namespace OfflineRoomLayout
 
 // Registers "PlayArea_OfflineRoom" and the room's AI kite template.
