@@ -6,6 +6,7 @@
 #include "ads/google_mobile_ads_demo_script.h"
 #include "ads/startapp_ads_manager.h"
 #include "ai/ai_flying_kite.h"
+#include "ai/offline_room_manager.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "level/playarea.h"
@@ -23,6 +24,7 @@ inline void ResetGameWorld() {
     Playarea::ResetStatics();
     Sound_Manager::ResetStatics();
     AI_FlyingKite::ResetStatics();
+    Offline_Room_Manager::ResetStatics();
     FBAds::ResetStatics();
     GoogleMobileAdsDemoScript::ResetStatics();
     StartAPP_AdsManager::ResetStatics();

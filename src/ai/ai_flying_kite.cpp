@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ai/kite_spawner.h"
+#include "ai/offline_room_manager.h"
 #include "common/flight_state.h"
 #include "common/play_modes.h"
 #include "common/stored_keys.h"
@@ -63,15 +64,13 @@ bool InOfflineRoom() {
     return StoredSettings::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1;
 }
 
-// The simulated room's controller is not part of the game yet; until it is, the paths
-// that need it (its string index, the room's replacement) are skipped as they are for
-// an absent controller.
 bool OfflineRoomControllerPresent() {
-    return false;
+    return Offline_Room_Manager::instance.Get() != nullptr;
 }
 
 // The room controller's string index for its opponent; none without a controller.
 std::optional<int> OfflineRoomStringIndex() {
+    if (Offline_Room_Manager* room = Offline_Room_Manager::instance.Get()) return room->AI_Dori_INDEX;
     return std::nullopt;
 }
 
@@ -336,8 +335,9 @@ Sequence AI_FlyingKite::Delay_AI_Respan_Offline_Room() {
     co_await Wait(kRoomReplacementDelaySeconds);
     if (GameObject* flier = AI_Character.Get()) {
         Destroy(flier);
-        // The room's own replacement (Re_instantiate_Kite_Offline_Room of the spawner)
-        // comes with the room controller, which is also what makes this path reachable.
+        if (GameObject* spawnerObject = Re_Generate_POS.Get()) {
+            if (auto* spawner = spawnerObject->GetComponent<Kite_Spawner>()) spawner->Re_instantiate_Kite_Offline_Room();
+        }
     }
     DestroyRig();
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ai/offline_room_manager.h"
 #include "common/play_modes.h"
 #include "common/stored_keys.h"
 #include "flight/random_tail_display.h"
@@ -27,13 +28,13 @@ bool InOfflineRoom() {
 }
 
 // The offline room's controller fixes its opponent's kite and clothes before any kite
-// starts. That controller is not in the game yet, so there is never a room choice and
-// the random draw stands. Once it exists, these return its instance's AI_KITE_INDEX and
-// AI_Character_Cloth_INDEX while the instance is set, and nothing otherwise.
+// starts; without a controller the random draw stands.
 std::optional<int> RoomChosenAIKite() {
+    if (Offline_Room_Manager* room = Offline_Room_Manager::instance.Get()) return room->AI_KITE_INDEX;
     return std::nullopt;
 }
 std::optional<int> RoomChosenClothes() {
+    if (Offline_Room_Manager* room = Offline_Room_Manager::instance.Get()) return room->AI_Character_Cloth_INDEX;
     return std::nullopt;
 }
 

@@ -81,7 +81,7 @@ public:
     Ref<GameObject> PlayWithOther_Button;
     Ref<GameObject> ScorePart1;                // score panels switched by the room and the match
     Ref<GameObject> ScorePart2;
-    // The simulated room's end score board; set by the room controller, skipped when null.
+    // The simulated room's end score board; wired by the room's scene, skipped when null.
     std::function<void()> OfflineRoom_ShowScoreBoard;
     // Leaves the multiplayer room and removes the online player objects; set by the
     // online match, skipped when null.

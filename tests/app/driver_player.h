@@ -106,10 +106,10 @@ public:
         return WaitForPlayScene();
     }
 
-    // Frames until the play scene has started, after the loading screen.
-    bool WaitForPlayScene() {
+    // Frames until the play scene `scene` has started, after the loading screen.
+    bool WaitForPlayScene(const std::string& scene = SceneNames::PlayArea) {
         for (int frame = 0; frame < kMostLoadingFrames; ++frame) {
-            if (Scene() == SceneNames::PlayArea && Shown("Playarea_Can")) {
+            if (Scene() == scene && Shown("Playarea_Can")) {
                 // A moment to take in the screen: the level's numbers are up by then.
                 Do("seconds " + std::to_string(kLookSeconds));
                 return true;

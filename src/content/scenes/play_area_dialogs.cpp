@@ -471,7 +471,11 @@ Playarea* BuildLevelController(Transform& playCanvas, const LevelControllerParts
     BuildPauseDialog(area, dialogs);
     BuildCountdown(area, dialogs);
     BuildLevelCompleteDialog(area, dialogs);
-    BuildGameOverDialog(area, dialogs);
+    if (parts.resultDialog) {
+        parts.resultDialog(area, *dialogs);
+    } else {
+        BuildGameOverDialog(area, dialogs);
+    }
     BuildRateDialog(area, dialogs);
     BuildRewardDialog(area, dialogs);
     BuildTutorial(area, dialogs);

@@ -4,6 +4,7 @@
 // the countdown, the timer, kites-left and level-number displays, the tutorial, the
 // screenshot preview and the result camera.
 
+#include <functional>
 #include <vector>
 
 #include "platform/object.h"
@@ -18,6 +19,10 @@ struct LevelControllerParts {
     Ref<Canvas> joystickCanvas;             // switched off while a result shows
     Ref<GameObject> controlLayoutEditor;    // the control-layout panel, opened from the pause dialog
     Ref<Transform> playerKite;              // what the result camera orbits (else the "Player" tag)
+    // Builds the result dialog under the dialogs' canvas and sets the controller's result
+    // fields (LVL_Failed_Can_QuickMode, the buttons, ScorePart1 and 2); empty for the
+    // one-player result.
+    std::function<void(Playarea&, Transform& dialogs)> resultDialog;
 };
 
 // Builds the controller's dialogs (on a canvas of their own, drawn over `playCanvas`),

@@ -114,12 +114,6 @@ GameObject* House(const char* name, Transform* parent, int theme, Vector3 roofCe
     return house;
 }
 
-Vector3 SpawnerPlace(int theme, int setup, int spawner) {
-    Vector3 place = kSetups[size_t(setup)].spawners[size_t(spawner)];
-    if (theme == Theme::Pakistan) place.x = -place.x;
-    return place;
-}
-
 // ---- Kite looks ----
 
 const std::shared_ptr<Mesh>& KiteMesh() {
@@ -248,8 +242,8 @@ Player_Camera* BuildRig(int theme) {
 
 // The AI template, dressed from the play scenes' material lists: the kite wears a kite
 // of the other family with a tail, each flier one of the clothes.
-GameObject* BuildDressedAiKiteRig() {
-    GameObject* rig = Templates::Instantiate(kAiKiteTemplate);
+GameObject* BuildDressedAiKiteRig(const std::string& templateName) {
+    GameObject* rig = Templates::Instantiate(templateName);
     if (!rig) return nullptr;
     AI_FlyingKite* kite = rig->GetComponentInChildren<AI_FlyingKite>(true);
     if (!kite) return rig;
@@ -289,8 +283,7 @@ std::vector<Ref<GameObject>> BuildSetups(int theme, const std::shared_ptr<Materi
             GameObject* spawnerObject = GameObject::Create(name, &setup->transform());
             spawnerObject->transform().SetPosition(place);
             spawnerObject->AddComponent<Kite_Spawner>()->Kite_Prefeb = kPlayAreaAiKiteTemplate;
-            House("Rooftop", &spawnerObject->transform(), theme, place,
-                  {kSpawnerRooftopSizeUnits, kSpawnerRooftopSizeUnits}, s + i, walls);
+            BuildFlierHouse(&spawnerObject->transform(), theme, place, s + i, walls);
         }
         setup->SetActive(false);
         setups.push_back(setup);
@@ -335,12 +328,19 @@ void BuildStreetAndSky(int theme) {
     ArtWorld::BuildSkyDome(theme, nullptr);
 }
 
-void BuildPlayArea(int theme) {
+}  // namespace
+
+void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     const std::shared_ptr<Material> walls = ArtWorld::CityMaterial(theme);
 
     // The AI fliers' houses before the city, so that the nearer of them hide what is
     // behind them before it is drawn.
-    std::vector<Ref<GameObject>> setups = BuildSetups(theme, walls);
+    std::vector<Ref<GameObject>> setups;
+    if (variant.buildAi) {
+        variant.buildAi(walls);
+    } else {
+        setups = BuildSetups(theme, walls);
+    }
     // The launch point is the world origin, where the kite is reset to; the player
     // stands behind and below it on a rooftop, above a street far below the cone.
     House("Rooftop", nullptr, theme, kRooftopCentre + Vector3{0, kRooftopSize.y * 0.5f, 0},
@@ -374,7 +374,8 @@ void BuildPlayArea(int theme) {
     parts.playerKite = &kiteObject->transform();
     GameObject* layoutEditor = BuildControlLayoutEditor(playCanvas);
     parts.controlLayoutEditor = layoutEditor;
-    BuildLevelController(playCanvas, parts);
+    parts.resultDialog = variant.resultDialog;
+    Playarea* area = BuildLevelController(playCanvas, parts);
     // The result camera waits under the rig's view, which covers it whole: it is only
     // drawn once it can be seen, and then it sees the same sky.
     if (GameObject* result = GameObject::Find("Gameover_Camera")) {
@@ -384,19 +385,32 @@ void BuildPlayArea(int theme) {
         }
         result->AddComponent<SkipCoveredCamera>();
     }
+    if (variant.finish) variant.finish(*area, playCanvas, *rig);
     FillControlLayoutEditor(*layoutEditor, playCanvas);
     EnsurePersistentObjects();
 }
 
-}  // namespace
+GameObject* BuildFlierHouse(Transform* parent, int theme, Vector3 roofCentre, int style,
+                            const std::shared_ptr<Material>& walls) {
+    return House("Rooftop", parent, theme, roofCentre, {kSpawnerRooftopSizeUnits, kSpawnerRooftopSizeUnits}, style,
+                 walls);
+}
 
 std::string PlayAreaLayout::SetupName(int index) {
     return "QuickMode_LVL_" + std::to_string(index + 1);
 }
 
+Vector3 PlayAreaLayout::SpawnerPlace(int theme, int setup, int spawner) {
+    Vector3 place = kSetups[size_t(setup)].spawners[size_t(spawner)];
+    if (theme == Theme::Pakistan) place.x = -place.x;
+    return place;
+}
+
 void RegisterPlayAreaScenes() {
     RegisterAiKiteTemplate();
-    Templates::Register(kPlayAreaAiKiteTemplate, BuildDressedAiKiteRig);
-    SceneManager::Register(kPlayAreaScene, [] { BuildPlayArea(Theme::India); });
-    SceneManager::Register(kPlayAreaPakScene, [] { BuildPlayArea(Theme::Pakistan); });
+    Templates::Register(kPlayAreaAiKiteTemplate, [] { return BuildDressedAiKiteRig(kAiKiteTemplate); });
+    Templates::Register(kPlayAreaRoomAiKiteTemplate,
+                        [] { return BuildDressedAiKiteRig(kAiKiteOfflineRoomTemplate); });
+    SceneManager::Register(kPlayAreaScene, [] { BuildPlayAreaScene(Theme::India); });
+    SceneManager::Register(kPlayAreaPakScene, [] { BuildPlayAreaScene(Theme::Pakistan); });
 }

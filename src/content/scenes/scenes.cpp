@@ -3,11 +3,13 @@
 #include "content/scenes/flight_test_scene.h"
 #include "content/scenes/home_scene.h"
 #include "content/scenes/loading_scene.h"
+#include "content/scenes/offline_room_scene.h"
 #include "content/scenes/play_area_scene.h"
 
 void RegisterAllScenes() {
     RegisterFlightTestScene();
     RegisterPlayAreaScenes();
+    RegisterOfflineRoomScene();
     RegisterLoadingScene();
     RegisterHomeScene();
 }

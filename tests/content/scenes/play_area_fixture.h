@@ -35,6 +35,7 @@ struct PlayEntry {
     int level = 1;       // "LVL_NO"
     int kite = 1;        // "Selected_Kite_MODE_" + theme
     int reel = 1;        // "Selected_Reel_MODE_" + theme
+    int offlineRoom = 0; // "OFFLINE_ROOM_JOIN": 1 the simulated room
 };
 
 class PlayAreaTest : public ::testing::Test {
@@ -53,7 +54,7 @@ public:  // the helpers serve free functions of the tests too
         StoredSettings::WriteInt(Keys::IND_PAK_MODE_SELECT, entry.theme);
         StoredSettings::WriteInt(Keys::MODE_SELECT, entry.modeSelect);
         StoredSettings::WriteInt(Keys::ONLINE_MODE, 0);
-        StoredSettings::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
+        StoredSettings::WriteInt(Keys::OFFLINE_ROOM_JOIN, entry.offlineRoom);
         StoredSettings::WriteInt(Keys::LVL_NO, entry.level);
         StoredSettings::WriteInt(Keys::SelectedKiteKey(entry.theme), entry.kite);
         StoredSettings::WriteInt(Keys::SelectedReelKey(entry.theme), entry.reel);

@@ -1,0 +1,292 @@
+#include "ai/offline_room_manager.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "common/flight_state.h"
+#include "common/play_modes.h"
+#include "common/scene_names.h"
+#include "common/stored_keys.h"
+#include "menus/selected_avtar_img.h"
+#include "platform/animation.h"
+#include "platform/debug.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/stored_settings.h"
+#include "platform/time.h"
+#include "platform/utf8.h"
+
+namespace {
+
+using S = StoredSettings;
+
+constexpr const char* kLoggedInType = "Facebook";
+constexpr int kWinnerMedal = 0;
+constexpr int kOtherMedal = 1;
+constexpr float kDimmedFlagAlpha = 0.5f;
+const Color kPlayerLineColour{0, 1, 0, 1};
+const Color kFlagShown{1, 1, 1, 1};
+const Color kFlagDimmed{1, 1, 1, kDimmedFlagAlpha};
+
+void SetShown(const Ref<GameObject>& object, bool shown) {
+    if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void SetText(const Ref<Text>& label, const std::string& text) {
+    if (Text* t = label.Get()) t->text = text;
+}
+
+// Chosen: a stored look outside its range is not used; the opponent wears the default look.
+int StoredLook(const std::string& key, int lowest, int highest, int fallback) {
+    const int stored = S::ReadInt(key);
+    if (stored >= lowest && stored <= highest) return stored;
+    Debug::LogWarning("Stored " + key + " " + std::to_string(stored) + " is outside " +
+                      std::to_string(lowest) + ".." + std::to_string(highest) + "; using " +
+                      std::to_string(fallback));
+    return fallback;
+}
+
+// Picture `index` of the avatar list on `image`. Chosen: a number outside the list shows
+// picture 0.
+void ShowListPicture(const Ref<Image>& image, int index) {
+    Image* target = image.Get();
+    if (!target) return;
+    auto* list = target->GetComponent<Selected_Avtar_IMG>();
+    if (!list || list->All_Avtar_Image.empty()) return;
+    const std::vector<SpriteRef>& pictures = list->All_Avtar_Image;
+    if (index < 0 || index >= int(pictures.size())) {
+        Debug::LogWarning("No picture " + std::to_string(index) + " in a list of " +
+                          std::to_string(pictures.size()));
+        index = 0;
+    }
+    target->sprite = pictures[size_t(index)];
+}
+
+// The glint on `image`, where it has one.
+void Shine(const Ref<Image>& image) {
+    if (Image* target = image.Get())
+        if (auto* shine = target->GetComponent<ShineEffect>()) shine->shining = true;
+}
+
+// The side's medal and flag shine, but only when its medal carries the glint.
+void ShineSide(const GameOverPanel& side) {
+    Image* medal = side.medal.Get();
+    if (!medal || !medal->GetComponent<ShineEffect>()) return;
+    Shine(side.medal);
+    Shine(side.flag);
+}
+
+void Tint(const Ref<Image>& image, Color colour) {
+    if (Image* target = image.Get()) target->color = colour;
+}
+
+// " " + name + " - " + count, the way both score lines read.
+std::string ScoreLine(const std::string& name, int count) {
+    std::string line = " ";
+    line.append(name).append(" - ").append(std::to_string(count));
+    return line;
+}
+
+int CutsShown(const GameOverPanel& panel) {
+    const Text* label = panel.cutKite.Get();
+    return label ? std::atoi(label->text.c_str()) : 0;
+}
+
+}  // namespace
+
+void Offline_Room_Manager::ResetStatics() {
+    instance = nullptr;
+}
+
+// ---- Scene start ----
+
+// Chosen: the looks are fixed when the controller wakes, so no kite of the scene can
+// start before them whatever the order of their starts.
+void Offline_Room_Manager::Awake() {
+    instance = this;
+    FixOpponentLooks();
+}
+
+void Offline_Room_Manager::FixOpponentLooks() {
+    if (S::ReadInt(Keys::M_OFFLINE_PLAY_AGAIN) == 1) {
+        S::WriteInt(Keys::M_OFFLINE_PLAY_AGAIN, 0);
+        AI_KITE_INDEX = StoredLook(Keys::M_AI_KITE_INDEX, 1, kAiKiteCount, 1);
+        AI_Character_Cloth_INDEX =
+            StoredLook(Keys::M_AI_Character_Cloth_INDEX, kClothLowest, kClothHighest, 1);
+        AI_Dori_INDEX = StoredLook(Keys::M_AI_Dori_INDEX, 1, kDoriCount, 1);
+    } else {
+        AI_KITE_INDEX = Random::Range(1, kAiKiteCount + 1);
+        AI_Character_Cloth_INDEX = Random::Range(kClothLowest, kClothHighest + 1);
+        AI_Dori_INDEX = Random::Range(1, kDoriCount + 1);
+        S::WriteInt(Keys::M_AI_KITE_INDEX, AI_KITE_INDEX);
+        S::WriteInt(Keys::M_AI_Character_Cloth_INDEX, AI_Character_Cloth_INDEX);
+        S::WriteInt(Keys::M_AI_Dori_INDEX, AI_Dori_INDEX);
+    }
+    SetShown(Tie_Img, false);
+}
+
+void Offline_Room_Manager::Start() {
+    // 1. Both score lines, the player's name in full:
+    FillScoreLines(false);
+    // 2. Refreshed every second for the life of the scene:
+    Ref<Offline_Room_Manager> self = this;
+    InvokeRepeating(
+        [self] {
+            if (Offline_Room_Manager* room = self.Get()) room->GetPlayerScore();
+        },
+        kScoreRefreshSeconds, kScoreRefreshSeconds);
+    // 3. The first opponent at any AI position, without an arrow:
+    if (AI_POS.empty()) return;
+    AI_Spawn_ID = Random::Range(0, int(AI_POS.size()));
+    SetShown(AI_POS[size_t(AI_Spawn_ID)], true);
+}
+
+void Offline_Room_Manager::OnDestroy() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+// ---- Score lines ----
+
+void Offline_Room_Manager::GetPlayerScore() {
+    FillScoreLines(true);
+}
+
+void Offline_Room_Manager::FillScoreLines(bool shortenName) {
+    std::string name = S::ReadString(Keys::MAIN_Player_NAME);
+    // Chosen: counted in letters (code points), so a Devanagari or Urdu name is never
+    // cut inside a letter.
+    if (shortenName && Utf8::CodePointCount(name) > size_t(kNameShownCharacters))
+        name = Utf8::Truncate(name, size_t(kNameShownCharacters)) + ".";
+    if (Text* line = score.Get()) {
+        line->text = ScoreLine(name, CameraRigState::TotalKite_Cutting);
+        line->color = kPlayerLineColour;
+    }
+    SetText(score1,
+            ScoreLine(S::ReadString(Keys::OFFLINE_AI_NAME), CameraRigState::Offline_AI_score));
+}
+
+// ---- The opponent's replacement and emoji ----
+
+void Offline_Room_Manager::Show_AI_Hint_Arrow() {
+    ShowHintArrows(AI_Spawn_ID == 0, AI_Spawn_ID != 0);
+    StartSequence(wait_aroow_false());
+}
+
+void Offline_Room_Manager::ShowHintArrows(bool first, bool second) {
+    SetShown(AI_Hint_Arrow[0], first);
+    SetShown(AI_Hint_Arrow[1], second);
+}
+
+Sequence Offline_Room_Manager::wait_aroow_false() {
+    co_await Wait(kHintArrowSeconds);
+    ShowHintArrows(false, false);
+}
+
+void Offline_Room_Manager::Chat_Show_Emoji(int emoji_val) {
+    GameObject* shown = Emoji_Obj.Get();
+    if (!shown) return;
+    if (emoji_val < 0 || emoji_val >= int(All_Emoji.size())) {
+        Debug::LogWarning("No emoji " + std::to_string(emoji_val) + " among " +
+                          std::to_string(All_Emoji.size()));
+        return;
+    }
+    if (auto* picture = shown->GetComponent<Image>())
+        picture->sprite = All_Emoji[size_t(emoji_val)];
+    shown->SetActive(true);
+    StartSequence(delay_Emoji_Show_Hide());
+}
+
+Sequence Offline_Room_Manager::delay_Emoji_Show_Hide() {
+    co_await Wait(kEmojiSeconds);
+    SetShown(Emoji_Obj, false);
+}
+
+// ---- The score board ----
+
+void Offline_Room_Manager::FillPanel(GameOverPanel& panel, const std::string& name, int cuts) {
+    SetText(panel.cutKite, std::to_string(cuts));
+    SetText(panel.coinEarned, std::to_string(cuts * kCoinsPerCut));
+    SetText(panel.playerName, name);
+}
+
+void Offline_Room_Manager::ShowEndScoreBoard() {
+    // 1. The player's side; the social picture over the chosen avatar when logged in:
+    FillPanel(GameOverPanel1, S::ReadString(Keys::MAIN_Player_NAME),
+              CameraRigState::TotalKite_Cutting);
+    if (S::ReadString(Keys::LoggedType) == kLoggedInType && avatarMy) {
+        if (SpriteRef picture = avatarMy())
+            if (Image* avatar = GameOverPanel1.Selected_Avtar_IMG.Get()) avatar->sprite = picture;
+    }
+    // 2. The opponent's side:
+    FillPanel(GameOverPanel2, S::ReadString(Keys::OFFLINE_AI_NAME),
+              CameraRigState::Offline_AI_score);
+    ShowListPicture(GameOverPanel2.Selected_Avtar_IMG, S::ReadInt(Keys::OFFLINE_AI_AVTAR_ID));
+    // 3. The result, from the counts as shown:
+    CompareScore(CutsShown(GameOverPanel1), CutsShown(GameOverPanel2));
+}
+
+void Offline_Room_Manager::CompareScore(int score1, int score2) {
+    GameOverPanel* winner = &GameOverPanel1;
+    GameOverPanel* loser = &GameOverPanel2;
+    if (score1 > score2) {
+        ShowListPicture(GameOverPanel1.medal, kWinnerMedal);
+        ShineSide(GameOverPanel1);
+        SetShown(ScorePart1, true);
+        ShowListPicture(GameOverPanel2.medal, kOtherMedal);
+        Tint(GameOverPanel2.flag, kFlagDimmed);
+    } else {
+        ShowListPicture(GameOverPanel1.medal, kOtherMedal);
+        ShowListPicture(GameOverPanel2.medal, kWinnerMedal);
+        Tint(GameOverPanel1.flag, kFlagDimmed);
+        ShineSide(GameOverPanel2);
+        SetShown(ScorePart2, true);
+        winner = &GameOverPanel2;
+        loser = &GameOverPanel1;
+    }
+    SetText(winner->status, kWinnerText);
+    SetText(loser->status, kLoserText);
+    SetShown(winner->Winner_Img, true);
+    SetShown(loser->Winner_Img, false);
+
+    if (score1 != score2) return;
+    for (GameOverPanel* side : {&GameOverPanel1, &GameOverPanel2}) {
+        ShowListPicture(side->medal, kWinnerMedal);
+        ShineSide(*side);
+        Tint(side->flag, kFlagShown);
+        SetText(side->status, kTieText);
+        SetShown(side->Winner_Img, false);
+    }
+    SetShown(ScorePart1, true);
+    SetShown(ScorePart2, true);
+    SetShown(Tie_Img, true);
+}
+
+// ---- Rematch ----
+
+void Offline_Room_Manager::WaitForConfirmation() {
+    canWait = true;
+}
+
+void Offline_Room_Manager::Update() {
+    if (!canWait) return;
+    waitForConfirmation -= Time::deltaTime;
+    if (waitForConfirmation > float(waitForAiPlayer)) return;
+    canWait = false;
+    waitForConfirmation = kRematchWaitSeconds;
+    SetShown(WaitingForRequest, false);
+    PlayAgain();
+}
+
+void Offline_Room_Manager::PlayAgain() {
+    S::WriteInt(Keys::M_OFFLINE_PLAY_AGAIN, 1);
+    S::WriteInt(Keys::ONLINE_MODE, 1);
+    S::WriteInt(Keys::MODE_SELECT, WayOfPlay::Classic);
+    S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 1);
+    SceneManager::LoadScene(SceneNames::Loading);
+}
+
+void Offline_Room_Manager::PlayWithOthers() {
+    S::WriteInt(Keys::PlayWithOthers, 1);
+}
+
+void Offline_Room_Manager::StartGame() {}
