@@ -33,19 +33,15 @@ WorldBox ToWorld(const BoxCollider& box) {
 bool Degenerate(const BoxCollider& box) { return box.size == Vector3(0, 0, 0); }
 
 // Separating-axis test; on overlap gives the axis and depth that push `a` out of `b`.
+// The axes are tried in a fixed order (a's, b's, then their cross products), each made
+// only when the ones before it did not separate the boxes.
 bool Separated(const WorldBox& a, const WorldBox& b, float skin, Vector3* pushAxis, float* depth) {
-    std::array<Vector3, 15> axes;
-    int n = 0;
-    for (auto& ax : a.axes) axes[size_t(n++)] = ax;
-    for (auto& ax : b.axes) axes[size_t(n++)] = ax;
-    for (auto& ax : a.axes)
-        for (auto& bx : b.axes) axes[size_t(n++)] = glm::cross(ax, bx);
     Vector3 between = b.center - a.center;
     float bestDepth = INFINITY;
     Vector3 bestAxis{0, 1, 0};
-    for (Vector3 axis : axes) {
+    auto separates = [&](Vector3 axis) {
         float length = glm::length(axis);
-        if (length < kParallelAxisEpsilon) continue;
+        if (length < kParallelAxisEpsilon) return false;
         axis /= length;
         float ra = 0, rb = 0;
         for (int i = 0; i < 3; ++i) {
@@ -60,7 +56,15 @@ bool Separated(const WorldBox& a, const WorldBox& b, float skin, Vector3* pushAx
             // Point from b toward a: the direction a must move to get out.
             bestAxis = glm::dot(between, axis) > 0 ? -axis : axis;
         }
-    }
+        return false;
+    };
+    for (const Vector3& ax : a.axes)
+        if (separates(ax)) return true;
+    for (const Vector3& bx : b.axes)
+        if (separates(bx)) return true;
+    for (const Vector3& ax : a.axes)
+        for (const Vector3& bx : b.axes)
+            if (separates(glm::cross(ax, bx))) return true;
     if (pushAxis) *pushAxis = bestAxis;
     if (depth) *depth = std::max(0.f, bestDepth);
     return false;
@@ -128,12 +132,15 @@ void SweepPairs(const std::vector<Entry>& entries, std::vector<uint32_t>& order,
     pairs.clear();
     const size_t n = entries.size();
     if (n < 2) return;
-    Vector3 mean{0}, spread{0};
-    for (const Entry& e : entries) mean += e.world.center;
-    mean /= float(n);
-    for (const Entry& e : entries) spread += glm::abs(e.world.center - mean);
-    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
-
+    // The axis where a box's bounds cover the least of the span of all the centres.
+    Vector3 first = entries.front().world.center, last = first, covered{0};
+    for (const Entry& e : entries) {
+        first = glm::min(first, e.world.center);
+        last = glm::max(last, e.world.center);
+        covered += e.high - e.low;
+    }
+    const Vector3 crowding = covered / glm::max(last - first, Vector3{kBoundsMarginUnits});
+    const int axis = crowding.x <= crowding.y && crowding.x <= crowding.z ? 0 : crowding.y <= crowding.z ? 1 : 2;
     order.resize(n);
     for (uint32_t i = 0; i < n; ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
