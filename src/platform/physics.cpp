@@ -123,16 +123,16 @@ bool BoundsOverlap(const Entry& a, const Entry& b) {
 
 using Pair = std::pair<uint32_t, uint32_t>;  // entry indices, smaller first
 
-// Sweep and prune: the pairs whose bounds overlap, in entry order. Chosen: one sweep
-// along the axis where the boxes' centres spread most, worked out afresh each step;
-// the AI fliers stand across the sky and their strings rise away from them, so the
-// strings' long bounds rarely share that axis with many others.
+// Sweep and prune: the pairs whose bounds overlap, in entry order. Chosen: one sweep,
+// along the axis where the bounds cover the least of the span of the centres, worked
+// out afresh each step, rather than a grid: the strings' volumes are long and lean
+// every way, so no one cell size suits them, while across the line of fliers their
+// bounds are narrow.
 void SweepPairs(const std::vector<Entry>& entries, std::vector<uint32_t>& order, std::vector<uint32_t>& active,
                 std::vector<Pair>& pairs) {
     pairs.clear();
     const size_t n = entries.size();
     if (n < 2) return;
-    // The axis where a box's bounds cover the least of the span of all the centres.
     Vector3 first = entries.front().world.center, last = first, covered{0};
     for (const Entry& e : entries) {
         first = glm::min(first, e.world.center);
@@ -160,7 +160,7 @@ struct PhysicsState {
     std::vector<Rigidbody*> bodies;
     std::vector<BoxCollider*> boxes;
     std::vector<std::pair<uint64_t, uint64_t>> contacts;  // instance ids, smaller first; sorted
-    // Kept between steps so a step allocates nothing once the sky is full.
+    // Kept between steps so a step reuses their memory.
     std::vector<Entry> entries;
     std::vector<uint32_t> order, active, partners, moved, fill, candidates;
     std::vector<Pair> pairs;
