@@ -8,10 +8,10 @@
 // velocity; each box's world form is worked out once, and a sweep over their
 // world bounds finds the pairs near enough to touch; each dynamic body's solid
 // colliders are pushed out of the solid colliders of other objects (velocity
-// into the contact removed); then the near pairs are tested: a trigger and any other collider overlapping report
-// OnTriggerEnter once per entry to both objects' behaviours, and a dynamic
-// body's solid collider newly touching another solid collider reports
-// OnCollisionEnter to both. A pair that stops overlapping may enter again.
+// into the contact removed); then the near pairs are tested: a trigger and any
+// other collider overlapping report OnTriggerEnter once per entry to both
+// objects' behaviours, and a dynamic body's solid collider newly touching
+// another solid collider reports OnCollisionEnter to both. A pair that stops overlapping may enter again.
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
