@@ -2,6 +2,8 @@
 // against the empty frame measured in the same run. Each of the scene's AI set-ups
 // is measured, so the cost per AI kite can be read off; the kites have flown for a
 // while first, so their strings are out and every behaviour is in its steady work.
+// Then set-up 0 is filled with extra spawners to 3 ... 100 AI kites, so the growth of
+// the fixed step with a crowded sky can be read against the same empty frame.
 
 #include <cstdio>
 #include <map>
@@ -34,9 +36,17 @@ constexpr double kFrameSeconds = 0.02;
 constexpr int kWarmUpFrames = 1500;  // 30 s of play before measuring
 constexpr int kSeed = 7;
 constexpr double kTargetNanosPerFrame = 200'000;
+constexpr int kCrowdSetup = 0;
+constexpr int kCrowdKites[] = {3, 5, 10, 20, 50, 100};
+// Extra fliers stand in rows in front of the player, clear of each other's kites.
+constexpr int kCrowdColumns = 10;
+constexpr float kCrowdLeftUnits = -60.f, kCrowdColumnUnits = 13.f;
+constexpr float kCrowdNearUnits = 30.f, kCrowdRowUnits = 12.f;
+constexpr float kCrowdLowUnits = 4.f, kCrowdStepUpUnits = 5.f;
 
-// AI kites flying now, by set-up, for the summary.
+// AI kites flying now, by set-up and by crowd size asked for, for the summary.
 std::map<int, int> gKitesBySetup;
+std::map<int, int> gKitesByCrowd;
 
 int LiveAiKites() {
     int kites = 0;
@@ -47,9 +57,22 @@ int LiveAiKites() {
 
 void ResetWorld() { ResetGameWorld(); }
 
-// The classic play scene with only set-up `setup` switched on: the scene chooses one
-// itself, and the choice is changed before any spawner has started.
-int PrepareScene(int setup) {
+// Adds spawners under the set-up until it holds `kites` of them; they start with it.
+void FillSetup(GameObject& setup, int kites) {
+    Transform& holder = setup.transform();
+    for (int k = 0; holder.childCount() < kites; ++k) {
+        GameObject* spawner = GameObject::Create("Kite_Spawner_Extra_" + std::to_string(k + 1), &holder);
+        spawner->transform().SetPosition({kCrowdLeftUnits + kCrowdColumnUnits * float(k % kCrowdColumns),
+                                          kCrowdLowUnits + kCrowdStepUpUnits * float(k % 3),
+                                          kCrowdNearUnits + kCrowdRowUnits * float(k / kCrowdColumns)});
+        spawner->AddComponent<Kite_Spawner>()->Kite_Prefeb = kPlayAreaAiKiteTemplate;
+    }
+}
+
+// The classic play scene with only set-up `setup` switched on, filled to `kites`
+// spawners when that is more than it has: the scene chooses a set-up itself, and the
+// choice is changed before any spawner has started.
+int PrepareScene(int setup, int kites = 0) {
     ResetWorld();
     Debug::SetQuiet(true);
     Random::InitState(kSeed);
@@ -65,8 +88,11 @@ int PrepareScene(int setup) {
     // The level controller switches on one set-up at its start, which is still to come:
     // leave it only the one measured.
     GameObject* holder = GameObject::Find(PlayAreaLayout::kSetupHolderName);
-    if (Playarea* controller = Playarea::Instance.Get(); controller && holder)
-        controller->QuickMode_LVL_Obj = {&holder->transform().GetChild(setup)->gameObject()};
+    if (Playarea* controller = Playarea::Instance.Get(); controller && holder) {
+        GameObject& chosen = holder->transform().GetChild(setup)->gameObject();
+        FillSetup(chosen, kites);
+        controller->QuickMode_LVL_Obj = {&chosen};
+    }
     for (int i = 0; i < kWarmUpFrames; ++i) Engine::Frame(kFrameSeconds);
     return LiveAiKites();
 }
@@ -85,8 +111,19 @@ void BM_PlayAreaFrame(benchmark::State& state) {
     state.counters["ai_kites"] = kites;
 }
 
+void BM_CrowdedSkyFrame(benchmark::State& state) {
+    int asked = int(state.range(0));
+    int kites = PrepareScene(kCrowdSetup, asked);
+    for (auto _ : state) Engine::Frame(kFrameSeconds);
+    gKitesByCrowd[asked] = kites;
+    state.counters["ai_kites"] = kites;
+}
+
 BENCHMARK(BM_EmptyFrame);
 BENCHMARK(BM_PlayAreaFrame)->DenseRange(0, PlayAreaLayout::kSetupCount - 1);
+BENCHMARK(BM_CrowdedSkyFrame)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int kites : kCrowdKites) b->Arg(kites);
+});
 
 }  // namespace
 
@@ -105,5 +142,19 @@ int main(int argc, char** argv) {
                         PlayAreaLayout::SetupName(s).c_str(), kites, frame / 1e3, frame / empty, empty / 1e3,
                         perKite / 1e3, kTargetNanosPerFrame / 1e3, frame < kTargetNanosPerFrame ? "met" : "NOT met");
         }
+        std::printf("\nclassic play, set-up %d filled with spawners (one fixed step a frame):\n", kCrowdSetup);
+        double atTen = -1, atHundred = -1;
+        for (int asked : kCrowdKites) {
+            double frame = r.Nanos("BM_CrowdedSkyFrame/" + std::to_string(asked));
+            int kites = gKitesByCrowd[asked];
+            if (frame <= 0 || kites <= 0) continue;
+            if (asked == 10) atTen = frame;
+            if (asked == 100) atHundred = frame;
+            std::printf("  %3d AI kites (%3d flying): frame %8.1f us = %6.1f x an empty frame; %.1f us per AI kite\n",
+                        asked, kites, frame / 1e3, frame / empty, (frame - empty) / kites / 1e3);
+        }
+        if (atTen > 0 && atHundred > 0)
+            std::printf("  growth from 10 to 100 AI kites: %.1f x (target within 12 x: %s)\n", atHundred / atTen,
+                        atHundred / atTen <= 12 ? "met" : "NOT met");
     });
 }

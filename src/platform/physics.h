@@ -2,15 +2,16 @@
 // The small physics the game needs: bodies with gravity and a kinematic switch,
 // oriented box colliders, trigger boxes reporting what enters them, collision
 // enter against solid colliders, and a push-out so a falling body rests on the
-// ground. No solver and no broad phase.
+// ground. No solver.
 //
 // Each fixed step: dynamic bodies (not kinematic) integrate gravity and
-// velocity; each dynamic body's solid colliders are pushed out of the solid
-// colliders of other objects (velocity into the contact removed); then pairs
-// are tested: a trigger and any other collider overlapping report
-// OnTriggerEnter once per entry to both objects' behaviours, and a dynamic
-// body's solid collider newly touching another solid collider reports
-// OnCollisionEnter to both. A pair that stops overlapping may enter again.
+// velocity; each box's world form is worked out once, and a sweep over their
+// world bounds finds the pairs near enough to touch; each dynamic body's solid
+// colliders are pushed out of the solid colliders of other objects (velocity
+// into the contact removed); then the near pairs are tested: a trigger and any
+// other collider overlapping report OnTriggerEnter once per entry to both
+// objects' behaviours, and a dynamic body's solid collider newly touching
+// another solid collider reports OnCollisionEnter to both. A pair that stops overlapping may enter again.
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
@@ -41,10 +42,6 @@ public:
 
     // The body on this object or the nearest ancestor, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
-
-protected:
-    void OnAttached() override;
-    void OnDetaching() override;
 };
 
 // A box in its object's axes: `center` and `size` are in local units (scaled by the object).
@@ -52,6 +49,10 @@ class BoxCollider : public Collider {
 public:
     Vector3 center{0, 0, 0};
     Vector3 size{1, 1, 1};
+
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
 };
 
 struct Collision {

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr float kTwoPi = 6.28318530718f;
+
 uint8_t ToByte(float channel) { return uint8_t(std::lround(Clamp(channel, 0.f, 1.f) * 255.f)); }
 
 std::vector<Renderer*>& Renderers() {
@@ -212,6 +214,18 @@ bool Renderer::isVisible() const {
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Renderers(); }
+
+float VertexWave::PhaseAt(double seconds) const {
+    double turns = double(cyclesPerSecond) * seconds;
+    return phase - kTwoPi * float(turns - std::floor(turns));
+}
+
+Vector3 VertexWave::Displace(Vector3 rest, double seconds) const {
+    if (!active()) return rest;
+    float s = Clamp(glm::dot(rest, alongAxis) / lengthUnits, 0.f, 1.f);
+    float wave = std::sin(kTwoPi * wavesAlong * s + PhaseAt(seconds));
+    return rest + swayAxis * (amplitudeUnits * std::pow(s, kGrowthPower) * wave);
+}
 
 void Renderer::OnAttached() { Renderers().push_back(this); }
 void Renderer::OnDetaching() { std::erase(Renderers(), this); }

@@ -167,10 +167,35 @@ protected:
     void OnDetaching() override;
 };
 
+// A travelling wave that bends a mesh as it is drawn (cloth, paper, ribbons): every vertex
+// moves along `swayAxis` by amplitude * s^kGrowthPower * sin(2 pi (wavesAlong s - cycles t) + phase),
+// where s is its rest position's distance along `alongAxis` over `lengthUnits`, clamped to
+// 0..1, and t the game time. The back end evaluates it per vertex as it draws, so the
+// mesh's positions stay at rest and the mesh may be shared.
+struct VertexWave {
+    static constexpr float kGrowthPower = 1.4f;  // the free end swings most, the fixed edge not at all
+
+    Vector3 alongAxis{0, -1, 0};   // mesh space, from the fixed edge (s = 0) toward the free end
+    Vector3 swayAxis{1, 0, 0};     // mesh space, the direction the vertices move
+    float lengthUnits = 0.f;       // fixed edge to free end; 0 or less: no wave
+    float amplitudeUnits = 0.f;    // sway at the free end
+    float wavesAlong = 1.f;        // waves standing along the length
+    float cyclesPerSecond = 1.f;   // of game time
+    float phase = 0.f;             // radians, so neighbours do not move in step
+
+    bool active() const { return lengthUnits > 0 && amplitudeUnits != 0; }
+    // The phase term at game time `seconds`, phase - 2 pi cycles t folded into one turn so
+    // it keeps its precision over hours of play.
+    float PhaseAt(double seconds) const;
+    // Where the wave puts `rest` at game time `seconds`; `rest` itself when inactive.
+    Vector3 Displace(Vector3 rest, double seconds) const;
+};
+
 // Draws a mesh with its materials.
 class MeshRenderer : public Renderer {
 public:
     std::shared_ptr<Mesh> mesh;  // null draws nothing
+    VertexWave wave;             // inactive by default
 };
 
 // A polyline with widths and colours blended from its start to its end (the strings).

@@ -1,37 +1,15 @@
 #include "content/art/art_motion.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "content/art/art_painter.h"
 #include "platform/animation.h"
 #include "platform/object.h"
 #include "platform/rendering.h"
-#include "platform/time.h"
 
 namespace {
 constexpr float kTwoPi = 6.28318531f;
-constexpr float kGrowthPower = 1.4f;  // the free end swings most, the fixed edge not at all
 }  // namespace
-
-void ArtFlutter::Start() {
-    auto* renderer = GetComponent<MeshRenderer>();
-    if (renderer && renderer->mesh) rest_ = renderer->mesh->positions;
-}
-
-void ArtFlutter::Update() {
-    auto* renderer = GetComponent<MeshRenderer>();
-    if (!renderer || !renderer->mesh || !renderer->isVisible() || lengthUnits <= 0) return;
-    Mesh& mesh = *renderer->mesh;
-    if (mesh.positions.size() != rest_.size()) return;  // replaced since Start
-    const float time = Time::time * cyclesPerSecond;
-    for (size_t i = 0; i < rest_.size(); ++i) {
-        float s = std::clamp(glm::dot(rest_[i], alongAxis) / lengthUnits, 0.f, 1.f);
-        float wave = std::sin(kTwoPi * (wavesAlong * s - time) + phase);
-        mesh.positions[i] = rest_[i] + swayAxis * (amplitudeUnits * std::pow(s, kGrowthPower) * wave);
-    }
-    mesh.MarkChanged();
-}
 
 void ArtSkyDome::LateUpdate() {
     if (Camera* camera = Camera::main()) transform().SetPosition(camera->transform().position());

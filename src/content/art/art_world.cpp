@@ -413,22 +413,23 @@ void BuildFlags(int theme, const std::vector<Vector3>& spots, Transform* parent)
     if (spots.empty()) return;
     auto material = Material::Create(ShaderKind::Unlit, theme == Theme::Pakistan ? "Flag_PAK" : "Flag_IND");
     material->mainTexture = FlagTexture(theme);
+    // The cloth bends as it is drawn, so every flag shares the one mesh.
+    static const std::shared_ptr<Mesh> mesh = ArtMeshes::Flag(kFlagWidthUnits, kFlagHeightUnits, 8);
     for (size_t i = 0; i < spots.size(); ++i) {
         GameObject* flag = GameObject::Create("Flag", parent);
         flag->transform().SetPosition(spots[i]);
         // All fly the same way in the one wind, turned a little each.
         flag->transform().SetEulerAngles({0, -20.f + 8.f * float(i % 4), 0});
         auto* renderer = flag->AddComponent<MeshRenderer>();
-        renderer->mesh = ArtMeshes::Flag(kFlagWidthUnits, kFlagHeightUnits, 8);
+        renderer->mesh = mesh;
         renderer->SetMaterial(material);
-        auto* flutter = flag->AddComponent<ArtFlutter>();
-        flutter->alongAxis = {1, 0, 0};
-        flutter->swayAxis = {0, 0, 1};
-        flutter->lengthUnits = kFlagWidthUnits;
-        flutter->amplitudeUnits = 0.22f;
-        flutter->wavesAlong = 1.2f;
-        flutter->cyclesPerSecond = 1.6f;
-        flutter->phase = float(i) * 1.7f;
+        renderer->wave = {.alongAxis = {1, 0, 0},
+                          .swayAxis = {0, 0, 1},
+                          .lengthUnits = kFlagWidthUnits,
+                          .amplitudeUnits = 0.22f,
+                          .wavesAlong = 1.2f,
+                          .cyclesPerSecond = 1.6f,
+                          .phase = float(i) * 1.7f};
     }
 }
 
@@ -467,13 +468,12 @@ GameObject* BuildFarKites(Vector3 eye, Transform* parent) {
     auto material = Material::Create(ShaderKind::Unlit, "Far_Kites");
     material->mainTexture = ArtKites::KiteAtlas();
     renderer->SetMaterial(material);
-    auto* sway = kites->AddComponent<ArtFlutter>();
-    sway->alongAxis = {1, 0, 0};
-    sway->swayAxis = {0, 1, 0};
-    sway->lengthUnits = -2.f * kLeftEdgeUnits;
-    sway->amplitudeUnits = 3.f;
-    sway->wavesAlong = 5.f;
-    sway->cyclesPerSecond = 0.1f;
+    renderer->wave = {.alongAxis = {1, 0, 0},
+                      .swayAxis = {0, 1, 0},
+                      .lengthUnits = -2.f * kLeftEdgeUnits,
+                      .amplitudeUnits = 3.f,
+                      .wavesAlong = 5.f,
+                      .cyclesPerSecond = 0.1f};
     return kites;
 }
 

@@ -121,9 +121,11 @@ const std::shared_ptr<Mesh>& KiteMesh() {
     return mesh;
 }
 
-// Tail variants under a tail selector; the selector shows one of them. Each ribbon bends
-// its own mesh, so the meshes are not shared.
+// Tail variants under a tail selector; the selector shows one of them. The ribbons bend
+// as they are drawn, so they all share one mesh.
 RandomTail_Display* AddTail(Transform& model, bool aiTail) {
+    static const std::shared_ptr<Mesh> ribbon = ArtMeshes::TailRibbon(kTailMeshSize.x, kTailEndWidth, kTailMeshSize.y,
+                                                                      kTailSegments, kTailPatternRepeats);
     static const std::array<std::shared_ptr<Material>, kTailVariantCount> looks = [] {
         std::array<std::shared_ptr<Material>, kTailVariantCount> made;
         for (int i = 0; i < kTailVariantCount; ++i) {
@@ -139,14 +141,12 @@ RandomTail_Display* AddTail(Transform& model, bool aiTail) {
         GameObject* variant = GameObject::Create("Tail_" + std::to_string(i + 1), &tail->transform());
         // The ribbon hangs from the attachment point.
         auto* renderer = variant->AddComponent<MeshRenderer>();
-        renderer->mesh = ArtMeshes::TailRibbon(kTailMeshSize.x, kTailEndWidth, kTailMeshSize.y, kTailSegments,
-                                               kTailPatternRepeats);
+        renderer->mesh = ribbon;
         renderer->SetMaterial(looks[size_t(i)]);
-        auto* flutter = variant->AddComponent<ArtFlutter>();
-        flutter->lengthUnits = kTailMeshSize.y;
-        flutter->amplitudeUnits = kTailSwayUnits;
-        flutter->wavesAlong = 1.3f;
-        flutter->cyclesPerSecond = 1.1f + 0.15f * float(i);
+        renderer->wave = {.lengthUnits = kTailMeshSize.y,
+                          .amplitudeUnits = kTailSwayUnits,
+                          .wavesAlong = 1.3f,
+                          .cyclesPerSecond = 1.1f + 0.15f * float(i)};
         selector->All_Tail_Obj.push_back(variant);
     }
     return selector;

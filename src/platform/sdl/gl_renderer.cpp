@@ -59,11 +59,18 @@ in vec4 aColor;
 uniform mat4 uMvp;
 uniform mat4 uNormalMatrix;
 uniform vec4 uUvTransform;
+// The renderer's VertexWave: the along axis over the length, the sway axis times the
+// amplitude (zero: no wave), and 2 pi waves along, the phase now, the growth power.
+uniform vec3 uWaveAlong;
+uniform vec3 uWaveSway;
+uniform vec3 uWave;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vNormal;
 void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
+    float s = clamp(dot(aPosition, uWaveAlong), 0.0, 1.0);
+    vec3 p = aPosition + uWaveSway * (pow(s, uWave.z) * sin(uWave.x * s + uWave.y));
+    gl_Position = uMvp * vec4(p, 1.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
     vNormal = mat3(uNormalMatrix) * aNormal;
@@ -285,6 +292,7 @@ struct GlRenderer::Impl {
     GLuint meshProgram = 0, skyProgram = 0;
     struct {
         GLint mvp, normalMatrix, uvTransform, texture, color, lit, sun, ambient;
+        GLint waveAlong, waveSway, wave;
     } mesh{};
     struct {
         GLint viewProjection, color, rotation, textured, texture, uvTransform;
@@ -316,6 +324,9 @@ struct GlRenderer::Impl {
         mesh.lit = glGetUniformLocation(meshProgram, "uLit");
         mesh.sun = glGetUniformLocation(meshProgram, "uSunDirection");
         mesh.ambient = glGetUniformLocation(meshProgram, "uAmbient");
+        mesh.waveAlong = glGetUniformLocation(meshProgram, "uWaveAlong");
+        mesh.waveSway = glGetUniformLocation(meshProgram, "uWaveSway");
+        mesh.wave = glGetUniformLocation(meshProgram, "uWave");
         sky.viewProjection = glGetUniformLocation(skyProgram, "uViewProjection");
         sky.color = glGetUniformLocation(skyProgram, "uColor");
         sky.rotation = glGetUniformLocation(skyProgram, "uRotationRadians");
@@ -464,9 +475,26 @@ struct GlRenderer::Impl {
         glUniform3f(mesh.sun, sun.x, sun.y, sun.z);
         Color ambient = RenderSettings::ambientLight;
         glUniform3f(mesh.ambient, ambient.r, ambient.g, ambient.b);
+        UseWave(VertexWave{});
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glUniform1i(mesh.texture, 0);
+    }
+
+    // Bends the mesh program's next draws by `wave` at the game time (an inactive wave: none).
+    void UseWave(const VertexWave& wave) {
+        if (!wave.active()) {
+            glUniform3f(mesh.waveAlong, 0, 0, 0);
+            glUniform3f(mesh.waveSway, 0, 0, 0);
+            glUniform3f(mesh.wave, 0, 0, VertexWave::kGrowthPower);
+            return;
+        }
+        Vector3 along = wave.alongAxis / wave.lengthUnits;
+        Vector3 sway = wave.swayAxis * wave.amplitudeUnits;
+        glUniform3f(mesh.waveAlong, along.x, along.y, along.z);
+        glUniform3f(mesh.waveSway, sway.x, sway.y, sway.z);
+        glUniform3f(mesh.wave, glm::two_pi<float>() * wave.wavesAlong, wave.PhaseAt(Time::timeAsDouble),
+                    VertexWave::kGrowthPower);
     }
 
     void StreamBatch(const Batch& b) {
@@ -612,6 +640,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, float aspect) {
         glm::mat4 normalMatrix = glm::mat4(glm::inverseTranspose(glm::mat3(model)));
         UseMeshProgram(viewProjection * model, normalMatrix, m.color, TextureFor(m.mainTexture),
                        m.shader == ShaderKind::Lit, m.mainTextureScale, m.mainTextureOffset);
+        UseWave(item.renderer->wave);
         // A sprite is seen from either side; solid models hide their back faces.
         if (m.shader == ShaderKind::UnlitSprite)
             glDisable(GL_CULL_FACE);

@@ -18,6 +18,7 @@
 #include "content/scenes/shop_catalogue.h"
 #include "platform/animation.h"
 #include "platform/screen.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -331,7 +332,8 @@ TEST_F(ArtSceneTest, TheAnimatedKiteShimmers) {
     EXPECT_GT(std::fabs(renderer->material()->mainTextureOffset.x - before.x), 0.05f);
 }
 
-// The shown tail flutters: its free end swings, its top stays tied to the kite.
+// The shown tail flutters: its free end swings, its top stays tied to the kite. The wave
+// bends the ribbon as it is drawn, so the points are those the renderer's wave draws.
 TEST_F(ArtSceneTest, TheShownTailFluttersFromAFixedTop) {
     Enter(kPlayAreaScene, {});
     GameObject* tail = GameObject::Find("Tail");
@@ -346,9 +348,10 @@ TEST_F(ArtSceneTest, TheShownTailFluttersFromAFixedTop) {
     ASSERT_NE(shown->material()->mainTexture, nullptr);
     auto topAndEnd = [&] {
         float top = 0, end = 0;
-        for (Vector3 p : shown->mesh->positions) {
-            if (p.y > -0.01f) top += std::fabs(p.x);
-            if (p.y < -29.99f) end += p.x;
+        for (Vector3 rest : shown->mesh->positions) {
+            Vector3 p = shown->wave.Displace(rest, Time::timeAsDouble);
+            if (rest.y > -0.01f) top += std::fabs(p.x);
+            if (rest.y < -29.99f) end += p.x;
         }
         return std::pair{top, end};
     };

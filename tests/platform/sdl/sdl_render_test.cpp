@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <glm/gtc/constants.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/text_layout.h"
+#include "platform/time.h"
 #include "platform/ui_graphic.h"
 #include "sdl_window.h"
 
@@ -238,3 +241,69 @@ TEST_F(SdlRenderTest, FallbackChainFindsAFontForEveryScript) {
 }
 
 }  // namespace
+
+// A strip bent by its renderer's wave is drawn where the wave puts it, at the game time
+// of the frame: its fixed end at rest, its free end swung up at one time and down at
+// another, the mesh's own points untouched.
+TEST_F(SdlRenderTest, WavingStripIsDrawnWhereItsWaveIsAtTheFrameTime) {
+    constexpr float kLengthUnits = 10.f, kHalfHeightUnits = 0.3f;
+    constexpr int kSegments = 20;
+    GameObject* eye = GameObject::Create("Eye");
+    auto* camera = eye->AddComponent<Camera>();
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    auto strip = std::make_shared<Mesh>();
+    for (int i = 0; i <= kSegments; ++i) {
+        float x = kLengthUnits * float(i) / kSegments;
+        strip->positions.insert(strip->positions.end(), {{x, -kHalfHeightUnits, 0}, {x, kHalfHeightUnits, 0}});
+        if (i == kSegments) break;
+        uint32_t a = uint32_t(2 * i);  // clockwise seen from -Z, as Mesh::Quad
+        strip->indices.insert(strip->indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+    }
+    const std::vector<Vector3> rest = strip->positions;
+    GameObject* flag = GameObject::Create("Strip");
+    flag->transform().SetPosition({-kLengthUnits * 0.5f, 0, 20});
+    auto* renderer = flag->AddComponent<MeshRenderer>();
+    renderer->mesh = strip;
+    renderer->SetMaterial(Material::Create(ShaderKind::Unlit, "Strip"));
+    // Half a wave along, half a turn a second: the free end is up near t = 0, down near t = 1.
+    renderer->wave = {.alongAxis = {1, 0, 0},
+                      .swayAxis = {0, 1, 0},
+                      .lengthUnits = kLengthUnits,
+                      .amplitudeUnits = 2.f,
+                      .wavesAlong = 0.5f,
+                      .cyclesPerSecond = 0.5f,
+                      .phase = -0.5f * glm::pi<float>()};
+
+    // The middle row of lit pixels in the column of world point `local` (the strip's space) at rest.
+    auto litMiddle = [&](const Picture& picture, Vector3 local) {
+        Vector2 size{float(picture.frame.width), float(picture.frame.height)};
+        int x = int(camera->WorldToScreenPoint(flag->transform().TransformPoint(local), size).x);
+        int low = -1, high = -1;
+        for (int y = 0; y < picture.frame.height; ++y)
+            if (picture.At(x, y).r > 128) {
+                if (low < 0) low = y;
+                high = y;
+            }
+        return low < 0 ? -1.f : 0.5f * float(low + high);
+    };
+    auto expectedRow = [&](const Picture& picture, Vector3 local) {
+        Vector2 size{float(picture.frame.width), float(picture.frame.height)};
+        Vector3 moved = renderer->wave.Displace(local, Time::timeAsDouble);
+        return camera->WorldToScreenPoint(flag->transform().TransformPoint(moved), size).y;
+    };
+    const Vector3 fixedEnd{0.2f, 0, 0}, freeEnd{kLengthUnits - 0.2f, 0, 0};
+    std::vector<float> freeRows;
+    for (int frames : {2, 60}) {
+        RunFrames(frames);
+        Picture picture = Capture("sdl_wave_" + std::to_string(frames) + ".png");
+        float restRow = expectedRow(picture, {0.f, 0, 0});
+        EXPECT_NEAR(litMiddle(picture, fixedEnd), restRow, 2.f) << "the fixed end moved";
+        float freeRow = litMiddle(picture, freeEnd);
+        EXPECT_NEAR(freeRow, expectedRow(picture, freeEnd), 2.f) << "after " << frames << " frames";
+        freeRows.push_back(freeRow - restRow);
+    }
+    EXPECT_GT(freeRows[0], 20.f) << "the free end swings up first";
+    EXPECT_LT(freeRows[1], -20.f) << "and down half a turn later";
+    EXPECT_EQ(strip->positions, rest) << "the wave is drawn, not written into the mesh";
+}
