@@ -3,6 +3,7 @@
 #include "content/scenes/flight_test_scene.h"
 #include "content/scenes/home_scene.h"
 #include "content/scenes/loading_scene.h"
+#include "content/scenes/online_match_placeholder.h"
 #include "content/scenes/play_area_scene.h"
 
 void RegisterAllScenes() {
@@ -10,4 +11,5 @@ void RegisterAllScenes() {
     RegisterPlayAreaScenes();
     RegisterLoadingScene();
     RegisterHomeScene();
+    RegisterOnlineMatchPlaceholder();
 }
