@@ -488,8 +488,9 @@ GameObject* PhotonManager::AddRow(const std::string& name, int players, int maxP
                                   bool simulated) {
     Transform* content = RoomListContent.Get();
     if (!content || !Templates::IsRegistered(kRoomListEntryTemplate)) return nullptr;
-    GameObject* row = Templates::Instantiate(kRoomListEntryTemplate, {0, 0, 0}, {1, 0, 0, 0}, content);
+    GameObject* row = Templates::InstantiateIn(kRoomListEntryTemplate, *content);
     if (!row) return nullptr;
+    row->name = kRowNamePrefix + name;
     row->transform().SetLocalScale({1, 1, 1});
     RoomListEntryPrefab* entry = row->GetComponent<RoomListEntryPrefab>();
     if (entry) {

@@ -29,6 +29,11 @@ public:
     // Templates the scene registers: one room-list row, one waiting-room entry.
     static inline const std::string kRoomListEntryTemplate = "RoomListEntryPrefab";
     static inline const std::string kPlayerListEntryTemplate = "PlayerListEntryPrefab";
+    // Rows are named after their room, entries after their actor number (simulated ones
+    // after their place, 1 the player, 2 the opponent).
+    static inline const std::string kRowNamePrefix = "Row_";
+    static inline const std::string kEntryNamePrefix = "Entry_";
+    static inline const std::string kSimulatedEntryNamePrefix = "Simulated_";
 
     static constexpr float kWatchdogSeconds = 1.f;
     // Chosen: a failed connection is retried after 1 s, then twice as long each time up to

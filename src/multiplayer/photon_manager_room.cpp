@@ -106,8 +106,9 @@ void PhotonManager::AddEntry(const NetMember& member) {
     if (!panel || !Templates::IsRegistered(kPlayerListEntryTemplate)) return;
     if (auto old = playerListEntries->find(member.player.actorNumber); old != playerListEntries->end())
         if (PlayerListCustom* e = old->second.Get()) ::Destroy(&e->gameObject());
-    GameObject* object = Templates::Instantiate(kPlayerListEntryTemplate, {0, 0, 0}, {1, 0, 0, 0}, panel);
+    GameObject* object = Templates::InstantiateIn(kPlayerListEntryTemplate, *panel);
     if (!object) return;
+    object->name = kEntryNamePrefix + std::to_string(member.player.actorNumber);
     object->transform().SetLocalScale({1, 1, 1});
     PlayerListCustom* entry = object->GetComponent<PlayerListCustom>();
     if (!entry) return;
@@ -307,9 +308,11 @@ void PhotonManager::customRooms(const std::string& nickName, int avtar, int coun
     // The player's own room's entries give way to the simulated pair.
     DestroyEntries();
     ClearSimulatedEntries();
+    int entries = 0;
     auto place = [&](Vector2 at) -> PlayerListCustom* {
-        GameObject* object = Templates::Instantiate(kPlayerListEntryTemplate, {0, 0, 0}, {1, 0, 0, 0}, panel);
+        GameObject* object = Templates::InstantiateIn(kPlayerListEntryTemplate, *panel);
         if (!object) return nullptr;
+        object->name = kSimulatedEntryNamePrefix + std::to_string(++entries);
         simulatedEntries_.push_back(object);
         object->transform().SetLocalScale({1, 1, 1});
         if (auto* rect = dynamic_cast<RectTransform*>(&object->transform())) rect->SetAnchoredPosition(at);

@@ -704,8 +704,9 @@ void Templates::Register(const std::string& name, Builder builder) {
 
 bool Templates::IsRegistered(const std::string& name) { return TheWorld().templates.count(name); }
 
-GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation,
-                                   Transform* parent) {
+namespace {
+// Builds template `name` under `parent` (if any), then lets `place` put its root.
+GameObject* Build(const std::string& name, Transform* parent, const std::function<void(GameObject&)>& place) {
     World& w = TheWorld();
     auto it = w.templates.find(name);
     if (it == w.templates.end()) {
@@ -716,12 +717,24 @@ GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Qu
     GameObject* root = it->second();
     if (root) {
         if (parent) root->transform().SetParent(parent, false);
-        root->transform().SetPosition(position);
-        root->transform().SetRotation(rotation);
+        place(*root);
     }
     --w.buildDepth;
     FlushDeferredActivation();
     return root;
+}
+}  // namespace
+
+GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation,
+                                   Transform* parent) {
+    return Build(name, parent, [&](GameObject& root) {
+        root.transform().SetPosition(position);
+        root.transform().SetRotation(rotation);
+    });
+}
+
+GameObject* Templates::InstantiateIn(const std::string& name, Transform& parent) {
+    return Build(name, &parent, [](GameObject&) {});
 }
 
 // ---- The frame ----
