@@ -159,15 +159,16 @@ TEST_F(OnlineLobby, TheRoomListShowsANamedRoomOfTheOtherGameAndAnOpponentWhoLeav
     Expect(asha, "press ModeSelect_Can/BT_M_Mode_Online");
     Expect(asha, "wait 10 state InRoom");
     Expect(asha, "press " + kRoom + "backBtStart");
-    Expect(asha, "wait 10 state InLobby");
     EXPECT_FALSE(Expect(asha, "interactable CreateJoin_Can/Create_Room_Can/OnCreateRoomButtonClicked")["interactable"]);
+    EXPECT_EQ(Text(asha, kRoom + "joinTimeShow"), "Wait For : 10Sec");
+    Expect(asha, "wait 10 state InLobby");
     Expect(asha, "realtime-frames 150");
-    Expect(asha, "type CreateJoin_Can/Create_Room_Can/RoomNameInputField Kite Club");
+    Expect(asha, "type CreateJoin_Can/Create_Room_Can/RoomNameInputField KiteClub");
     Expect(asha, "press CreateJoin_Can/Create_Room_Can/OnCreateRoomButtonClicked");
     Expect(asha, "wait 10 state InRoom");
-    EXPECT_EQ(Room(asha)["name"], "Kite Club");
+    EXPECT_EQ(Room(asha)["name"], "KiteClub");
 
-    const std::string row = "CreateJoin_Can/Join_Room_Can/RoomList_View/RoomListContent/Row_Kite Club";
+    const std::string row = "CreateJoin_Can/Join_Room_Can/RoomList_View/RoomListContent/Row_KiteClub";
     ASSERT_TRUE(SeesShown(bilal, row, {&asha})) << LogOf(bilal);
     EXPECT_EQ(Text(bilal, row + "/PlayersNumber"), "1 / 2");
     EXPECT_EQ(Text(bilal, row + "/TimeText"), "2 <size=25>min</size>");
@@ -184,7 +185,6 @@ TEST_F(OnlineLobby, TheRoomListShowsANamedRoomOfTheOtherGameAndAnOpponentWhoLeav
     EXPECT_EQ(Text(asha, kRoom + "gameStartTxt"), "");
     EXPECT_EQ(Expect(asha, "net")["room"]["members"][0]["properties"]["IsPlayerReady"], false);
     EXPECT_EQ(Expect(asha, "scene")["scene"], "HomeScreen");
-    EXPECT_EQ(Text(bilal, kRoom + "joinTimeShow"), "Wait For : 10Sec");
 }
 
 TEST_F(OnlineLobby, ALostServerShowsTheNoInternetPanelToAPlayerOnline) {
