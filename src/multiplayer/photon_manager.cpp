@@ -87,7 +87,6 @@ void PhotonManager::ShowRoomPanel() {
 void PhotonManager::Awake() {
     Network::automaticallySyncScene = true;
     if (!Instance) Instance = this;
-    DrawSimulatedRooms();
 }
 
 void PhotonManager::BindDropdowns() {
@@ -114,7 +113,6 @@ void PhotonManager::Start() {
     BindDropdowns();
     BT_Create_Room();
     FB_Request_Accept_Join = false;
-    PrepareSimulatedFigures();
     const std::string name = S::ReadString(Keys::MAIN_Player_NAME);
     if (!name.empty()) {
         Network::SetNickName(name);
@@ -123,6 +121,16 @@ void PhotonManager::Start() {
     // The name fields and the avatar default are the name entry's; it has set them by now.
     Avtar_ID = StoredAvatar();
     InvokeRepeating([this] { CheckConnection(); }, kWatchdogSeconds, kWatchdogSeconds);
+}
+
+void PhotonManager::PrepareSimulatedRooms() {
+    // Chosen: the simulated rooms are drawn when the player first turns to online play,
+    // not when the home scene wakes, so the random draws of offline play (seeded in tests
+    // and replays) are the same with the lobby as without it.
+    if (simulatedDrawn_) return;
+    simulatedDrawn_ = true;
+    DrawSimulatedRooms();
+    PrepareSimulatedFigures();
     RebuildRoomList();
 }
 
@@ -200,6 +208,7 @@ void PhotonManager::SkipUserName() {
     // One search at a time: a second press while searching would join a second room.
     if (searching_) return;
     searching_ = true;
+    PrepareSimulatedRooms();
     Network::SetNickName(name);
     StartSequence(WaitForServer());
     SetShown(Private_Room_BG, false);
@@ -336,6 +345,7 @@ void PhotonManager::Create_Or_Join_PrivateRoom() {
     const std::string name = S::ReadString(Keys::MAIN_Player_NAME);
     if (name.empty() || !Network::isConnected()) return;
     Network::SetNickName(name);
+    PrepareSimulatedRooms();
     SetShown(Create_Join_WithCode_Can, true);
     private_Room = true;
 }
@@ -457,6 +467,7 @@ void PhotonManager::OnLeftLobby() {
 }
 
 void PhotonManager::OnRoomListUpdate(const std::vector<RoomListing>& rooms) {
+    PrepareSimulatedRooms();
     roonInfo = rooms;
     // Chosen: the service hands over the whole list each time, so a room that is not in
     // it has gone, as one marked removed would have.

@@ -132,6 +132,8 @@ public:
     void customRooms(const std::string& nickName, int avtar, int country);
     // Rows of the room list: the real rooms of the cache, then the simulated ones.
     void RebuildRoomList();
+    // Draws the simulated rooms and builds their rows, once per home scene.
+    void PrepareSimulatedRooms();
     void ClearRoomListView();
 
     // ---- Waiting room ----
@@ -206,6 +208,7 @@ private:
     int draws_ = 0;
     std::string pendingCode_;
     bool searching_ = false;
+    bool simulatedDrawn_ = false;
     int randomTries_ = 0;
     bool lobbyCheckRunning_ = false;
     float reconnectWait_ = 0.f;

@@ -243,6 +243,7 @@ void PhotonManager::OnStartGameButtonClicked() {
 }
 
 void PhotonManager::RunJoinTimer() {
+    PrepareSimulatedRooms();
     SetText(joinTimeShow, "Wait For : " + std::to_string(int(joinTimeValue)) + "<size=40>sec</size>");
     joinTimeValue -= Time::deltaTime;
     if (joinTimeValue > 0.f) return;
@@ -302,6 +303,7 @@ void PhotonManager::ClearSimulatedEntries() {
 
 void PhotonManager::customRooms(const std::string& nickName, int avtar, int country) {
     if (customRoomRunning_) return;
+    PrepareSimulatedRooms();
     Transform* panel = InsideRoomPanel.Get();
     if (!panel || !Templates::IsRegistered(kPlayerListEntryTemplate)) return;
     customRoomRunning_ = true;
