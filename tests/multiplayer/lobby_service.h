@@ -25,6 +25,8 @@ public:
     std::vector<RoomListing> lobbyRooms;
     std::vector<std::pair<NetPlayer, NetProperties>> playerWrites;
     std::vector<std::pair<bool, bool>> flagWrites;
+    bool lobbyUp = true;     // false: JoinLobby goes unanswered
+    int refuseCreates = 0;   // this many creates are refused as names that exist
     bool holdJoins = false;  // answers to joins wait in `heldJoins` until released
     std::vector<NetEvent> heldJoins;
     NetRoom theRoom;
@@ -42,7 +44,6 @@ public:
     void Leave(int actor) {
         for (const NetMember& m : theRoom.members)
             if (m.player.actorNumber == actor) queue_.push_back(NetEvents::MemberLeft{m});
-        leaving_.push_back(actor);
     }
     void PublishRoomList() { queue_.push_back(NetEvents::RoomListUpdated{true}); }
     // The connection drops (the server went away).
@@ -82,7 +83,7 @@ public:
     void SetNickName(const std::string& nickName) override { nick_ = nickName; }
     std::string nickName() const override { return nick_; }
     void JoinLobby() override {
-        if (current_ == NetState::ConnectedToServer) queue_.push_back(NetEvents::StateChanged{NetState::InLobby, ""});
+        if (lobbyUp && current_ == NetState::ConnectedToServer) queue_.push_back(NetEvents::StateChanged{NetState::InLobby, ""});
     }
     void LeaveLobby() override {
         if (current_ == NetState::InLobby) queue_.push_back(NetEvents::StateChanged{NetState::ConnectedToServer, ""});
@@ -91,7 +92,7 @@ public:
 
     void CreateRoom(const std::string& name, const RoomOptions& options) override {
         created.push_back({name, options});
-        if (existingNames.count(name)) {
+        if (existingNames.count(name) || refuseCreates-- > 0) {
             queue_.push_back(NetEvents::OperationFailed{RoomOperation::Create, JoinFailure::Exists, " exists"});
             return;
         }
@@ -175,5 +176,5 @@ private:
     std::string nick_;
     NetProperties own_;
     std::vector<NetMember> pendingMembers_;
-    std::vector<int> leaving_;
+    std::vector<NetEvent> queue_;
 };
