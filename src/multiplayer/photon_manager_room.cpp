@@ -82,6 +82,8 @@ void PhotonManager::OnJoinedRoom() {
         SetShown(RoomCode_Obj, false);
         SetShown(FB_Friend_BT_Obj, false);
     }
+    // A private room has no wait timer; what an earlier room showed goes.
+    if (private_Room) SetText(joinTimeShow, "");
     // Whatever way the room was reached, its waiting room is what the player sees.
     ShowRoomPanel();
     ClearSimulatedEntries();

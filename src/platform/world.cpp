@@ -18,6 +18,7 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
+#include "platform/ui_rect.h"
 #include "platform/screen.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
@@ -706,7 +707,10 @@ bool Templates::IsRegistered(const std::string& name) { return TheWorld().templa
 
 namespace {
 // Builds template `name` under `parent` (if any), then lets `place` put its root.
-GameObject* Build(const std::string& name, Transform* parent, const std::function<void(GameObject&)>& place) {
+// `beforeParenting`, when given, looks at the fresh root first and hands back a step to
+// run after it was parented.
+GameObject* Build(const std::string& name, Transform* parent, const std::function<void(GameObject&)>& place,
+                  const std::function<std::function<void()>(GameObject&)>& beforeParenting = nullptr) {
     World& w = TheWorld();
     auto it = w.templates.find(name);
     if (it == w.templates.end()) {
@@ -716,7 +720,9 @@ GameObject* Build(const std::string& name, Transform* parent, const std::functio
     ++w.buildDepth;
     GameObject* root = it->second();
     if (root) {
+        std::function<void()> afterParenting = beforeParenting ? beforeParenting(*root) : nullptr;
         if (parent) root->transform().SetParent(parent, false);
+        if (afterParenting) afterParenting();
         place(*root);
     }
     --w.buildDepth;
@@ -734,7 +740,14 @@ GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Qu
 }
 
 GameObject* Templates::InstantiateIn(const std::string& name, Transform& parent) {
-    return Build(name, &parent, [](GameObject&) {});
+    // An interface root keeps its anchored position: its local position was laid out with
+    // no parent, and means nothing under this one.
+    return Build(name, &parent, [](GameObject&) {}, [](GameObject& root) {
+        auto* rect = dynamic_cast<RectTransform*>(&root.transform());
+        if (!rect) return std::function<void()>{};
+        const Vector2 place = rect->anchoredPosition();
+        return std::function<void()>{[rect, place] { rect->SetAnchoredPosition(place); }};
+    });
 }
 
 // ---- The frame ----

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/art/home_art.h"
@@ -27,11 +28,13 @@ namespace {
 
 using namespace UiStyle;
 
-constexpr Color kShade{0.06f, 0.08f, 0.22f, 0.94f};
+constexpr Color kShade = kBackdrop;
 constexpr Color kInputFace{1.f, 0.97f, 0.90f, 1};
 constexpr Color kInputText{0.16f, 0.10f, 0.30f, 1};
 constexpr Color kReady{0.40f, 1.f, 0.50f, 1};
 constexpr Vector2 kRowSize{940, 84};
+// The left edges of a row's columns, shared with the list's heads.
+constexpr float kNameX = 30, kPlayersX = 410, kTimeX = 550, kPingX = 690, kColumnWidth = 130;
 constexpr Vector2 kEntrySize{300, 330};
 // The template's entry sits on the right, where the master's entry stays; the other is
 // mirrored to the left.
@@ -113,12 +116,11 @@ Dropdown* Choice(const std::string& name, Transform* parent, Vector2 position, c
     return dropdown;
 }
 
-AnimationClip Arrival(float fromX) {
+// An entry arrives by growing into its place.
+AnimationClip Arrival() {
     AnimationClip clip;
     clip.lengthSeconds = kArrivalSeconds;
     clip.scale = {{0.f, Vector3{0.6f, 0.6f, 1}}, {kArrivalSeconds, Vector3{1, 1, 1}}};
-    clip.alpha = {{0.f, 0.f}, {kArrivalSeconds, 1.f}};
-    (void)fromX;
     return clip;
 }
 
@@ -129,11 +131,12 @@ GameObject* BuildRoomRow() {
     face->color = kPanel;
     Transform* r = &row->transform();
     auto* entry = row->AddComponent<RoomListEntryPrefab>();
-    entry->roomNameText = Label("roomNameText", r, {0, 0.5f}, {190, 0}, {340, 60}, "", 30, TextAnchor::MiddleLeft);
-    entry->PlayersNumber = Label("PlayersNumber", r, {0, 0.5f}, {440, 0}, {140, 60}, "", 28);
-    entry->TimeText = Label("TimeText", r, {0, 0.5f}, {580, 0}, {140, 60}, "", 28);
-    entry->maxPing = Label("maxPing", r, {0, 0.5f}, {710, 0}, {120, 60}, "", 26, TextAnchor::MiddleCenter, kTitle);
-    entry->joinRoomButton = CaptionButton("joinRoomButton", r, {1, 0.5f}, {-70, 0}, {120, 60}, "JOIN", nullptr,
+    entry->roomNameText = Label("roomNameText", r, {0, 0.5f}, {kNameX, 0}, {360, 60}, "", 30, TextAnchor::MiddleLeft);
+    entry->PlayersNumber = Label("PlayersNumber", r, {0, 0.5f}, {kPlayersX, 0}, {kColumnWidth, 60}, "", 28);
+    entry->TimeText = Label("TimeText", r, {0, 0.5f}, {kTimeX, 0}, {kColumnWidth, 60}, "", 28);
+    entry->maxPing = Label("maxPing", r, {0, 0.5f}, {kPingX, 0}, {kColumnWidth, 60}, "", 26, TextAnchor::MiddleCenter,
+                           kTitle);
+    entry->joinRoomButton = CaptionButton("joinRoomButton", r, {1, 0.5f}, {-16, 0}, {120, 60}, "JOIN", nullptr,
                                           kButtonGood, 26);
     return row;
 }
@@ -146,8 +149,8 @@ GameObject* BuildPlayerEntry() {
     DressPanel(*card);
     Transform* c = &card->transform();
     auto* animation = card->AddComponent<Animation>();
-    animation->AddClip("player_come_left", Arrival(kEntryPlace.x));
-    animation->AddClip("player_come_right", Arrival(-kEntryPlace.x));
+    animation->AddClip("player_come_left", Arrival());
+    animation->AddClip("player_come_right", Arrival());
     auto* entry = card->AddComponent<PlayerListCustom>();
     entry->All_Avtar_Image = HomeArt::Avatars();
     entry->Ind_PAK_SPR = {HomeArt::FlagIndia(), HomeArt::FlagPakistan()};
@@ -203,8 +206,10 @@ void BuildRoomPanel(Parts& parts, PhotonManager* lobby) {
     join->SetActive(false);
     lobby->Join_Room_Can = join;
     Transform* jr = &join->transform();
-    Label("Heads", jr, {0.5f, 1}, {0, -18}, {940, 36}, "ROOM                              PLAYERS      TIME        PING",
-          22, TextAnchor::MiddleLeft, kTitle);
+    GameObject* heads = Element("Heads", jr, {0.5f, 1}, {0, -18}, {kRowSize.x, 36});
+    for (const auto& [caption, x] : {std::pair{"ROOM", kNameX}, {"PLAYERS", kPlayersX}, {"TIME", kTimeX}, {"PING", kPingX}})
+        Label(caption, &heads->transform(), {0, 0.5f}, {x, 0}, {kColumnWidth, 36}, caption, 22,
+              std::string(caption) == "ROOM" ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter, kTitle);
     GameObject* view = Element("RoomList_View", jr, {0.5f, 0.5f}, {0, -24}, {960, 400});
     auto* strip = view->AddComponent<ScrollStrip>();
     strip->horizontal = false;
@@ -246,7 +251,7 @@ void BuildWaitingRoom(Parts& parts, PhotonManager* lobby) {
     auto* avatars = shuffle->AddComponent<Selected_Avtar_IMG>();
     avatars->All_Avtar_Image = HomeArt::Avatars();
     avatars->Random_Change = true;
-    Label("Searching", &searching->transform(), {0.5f, 0}, {0, 80}, {280, 50}, "SEARCHING...", 30);
+    Label("Searching", &searching->transform(), {0.5f, 0}, {0, 70}, {280, 50}, "SEARCHING...", 30);
     searching->SetActive(false);
     lobby->Wait_Join_Demo_Player = searching;
 
@@ -255,22 +260,22 @@ void BuildWaitingRoom(Parts& parts, PhotonManager* lobby) {
                                 kTitle);
 
     // The code box: the code the server made, and the share sheet for it.
-    GameObject* codeBox = Element("RoomCode_Obj", p, {1, 1}, {-190, -150}, {320, 150});
+    GameObject* codeBox = Element("RoomCode_Obj", p, {1, 1}, {-30, -140}, {320, 190});
     Image* codeFace = codeBox->AddComponent<Image>();
     codeFace->sprite = PanelFace();
     codeFace->color = kMaroon;
     Transform* cb = &codeBox->transform();
     Label("Caption", cb, {0.5f, 1}, {0, -24}, {300, 34}, "ROOM CODE", 24, TextAnchor::MiddleCenter, kTitle);
-    Text* code = Label("RoomCode_TXT", cb, {0.5f, 0.5f}, {0, 4}, {300, 60}, "", 48);
+    Text* code = Label("RoomCode_TXT", cb, {0.5f, 0.5f}, {0, 14}, {300, 60}, "", 48);
     lobby->RoomCode_TXT = code;
     auto* share = codeBox->AddComponent<Share_Room_Code>();
     share->Room_Code_TXT = code;
-    CaptionButton("BT_Share_Room_Code", cb, {0.5f, 0}, {0, 30}, {160, 48}, "SHARE",
+    CaptionButton("BT_Share_Room_Code", cb, {0.5f, 0}, {0, 16}, {160, 48}, "SHARE",
                   Call(share, [](Share_Room_Code& s) { s.shareApp_With_RoomCode(); }), kButtonGood, 24);
     codeBox->SetActive(false);
     lobby->RoomCode_Obj = codeBox;
 
-    Button* friends = CaptionButton("FB_Friend_BT_Obj", p, {1, 1}, {-190, -260}, {300, 64}, "INVITE FRIENDS", nullptr,
+    Button* friends = CaptionButton("FB_Friend_BT_Obj", p, {1, 1}, {-40, -350}, {300, 64}, "INVITE FRIENDS", nullptr,
                                     kButtonCalm, 26);
     friends->gameObject().SetActive(false);
     lobby->FB_Friend_BT_Obj = &friends->gameObject();
