@@ -133,6 +133,7 @@ void PhotonManager::AddEntry(const NetMember& member) {
         Debug::Log("Master Player 2 : " + std::to_string(member.player.actorNumber));
         SetShown(Wait_Join_Demo_Player, false);
         joinTimerStart = false;
+        SetText(joinTimeShow, "");
         if (rect) {
             const Vector2 at = rect->anchoredPosition();
             rect->SetAnchoredPosition({-at.x, at.y});
@@ -184,9 +185,15 @@ void PhotonManager::OnMasterClientSwitched(NetPlayer) {
 void PhotonManager::OnPlayerPropertiesUpdate(NetPlayer player, const NetProperties& changed) {
     if (!playerListEntries) playerListEntries.emplace();
     bool ready = false;
-    if (ReadyOf(changed, ready))
-        if (auto it = playerListEntries->find(player.actorNumber); it != playerListEntries->end())
-            if (PlayerListCustom* e = it->second.Get()) e->SetPlayerReady(ready);
+    if (auto it = playerListEntries->find(player.actorNumber); it != playerListEntries->end())
+        if (PlayerListCustom* e = it->second.Get()) {
+            if (ReadyOf(changed, ready)) e->SetPlayerReady(ready);
+            // A member's looks may change after its entry was made (a theme or avatar changed).
+            if (changed.count(PlayerProps::Avtar) || changed.count(PlayerProps::Country))
+                if (const NetMember* m = Network::Member(player))
+                    e->ShowLooks(ScoreExtensions::IntOf(m->customProperties, PlayerProps::Avtar),
+                                 ScoreExtensions::IntOf(m->customProperties, PlayerProps::Country));
+        }
     SetShown(StartGameButton, false);
     if (CheckPlayersReady() && !checkbothReady) {
         checkbothReady = true;
@@ -250,6 +257,7 @@ void PhotonManager::RunJoinTimer() {
     joinTimeValue -= Time::deltaTime;
     if (joinTimeValue > 0.f) return;
     joinTimerStart = false;
+    SetText(joinTimeShow, "");
     if (HomeNameEntry* n = names.Get()) SetText(n->Valid_info_TXT, "");
     // Chosen: while the player is in its own room only a simulated or full row is taken, as
     // the service refuses to join a second room from inside one.

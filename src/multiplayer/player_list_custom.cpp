@@ -38,12 +38,7 @@ void PlayerListCustom::Initialize(int playerId, const std::string& playerName, i
     ownerId = playerId;
     player = p;
     if (Text* t = PlayerNameText.Get()) t->text = playerName;
-    SetSprite(Selected_Avtar_Player, PictureFor(All_Avtar_Image, avtar));
-    const std::vector<SpriteRef> flags(Ind_PAK_SPR.begin(), Ind_PAK_SPR.end());
-    SetSprite(PlayerColorImage, PictureFor(flags, country));
-    if (Button* b = PlayerReadyButton.Get())
-        if (Image* face = b->gameObject().GetComponent<Image>())
-            face->sprite = PictureFor({ReadyImage.begin(), ReadyImage.end()}, country);
+    ShowLooks(avtar, country);
     if (!IsLocal()) {
         // Chosen: the opponent's social picture is asked for by "fb_id" once accounts exist;
         // until then the avatar stands in for it, whatever the id.
@@ -52,12 +47,18 @@ void PlayerListCustom::Initialize(int playerId, const std::string& playerName, i
     }
 }
 
+void PlayerListCustom::ShowLooks(int avtar, int country) {
+    SetSprite(Selected_Avtar_Player, PictureFor(All_Avtar_Image, avtar));
+    SetSprite(PlayerColorImage, PictureFor({Ind_PAK_SPR.begin(), Ind_PAK_SPR.end()}, country));
+    if (Button* b = PlayerReadyButton.Get())
+        if (Image* face = b->gameObject().GetComponent<Image>())
+            face->sprite = PictureFor({ReadyImage.begin(), ReadyImage.end()}, country);
+}
+
 void PlayerListCustom::Initialize_2(const std::string& playerName, int avtar, int country, int entry) {
     ownerId = -entry;  // simulated entries have no actor
     if (Text* t = PlayerNameText.Get()) t->text = playerName;
-    SetSprite(Selected_Avtar_Player, PictureFor(All_Avtar_Image, avtar + 1));
-    const std::vector<SpriteRef> flags(Ind_PAK_SPR.begin(), Ind_PAK_SPR.end());
-    SetSprite(PlayerColorImage, PictureFor(flags, country + 1));
+    ShowLooks(avtar + 1, country + 1);
 }
 
 void PlayerListCustom::SetPlayerReady(bool playerReady) { SetShown(readyTxt, playerReady); }

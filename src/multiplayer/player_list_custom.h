@@ -37,6 +37,8 @@ public:
                     const std::string& fb_id);
     // A simulated entry: avatar and country from 0.
     void Initialize_2(const std::string& playerName, int avtar, int country, int entry);
+    // Shows avatar `avtar` and the flag of `country` (both from 1; unknown ones fall back).
+    void ShowLooks(int avtar, int country);
     void SetPlayerReady(bool playerReady);
     // The ready action: sets the player ready (never toggles it) and publishes it.
     void playerIsReady();

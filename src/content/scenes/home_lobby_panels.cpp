@@ -155,13 +155,13 @@ GameObject* BuildPlayerEntry() {
     entry->All_Avtar_Image = HomeArt::Avatars();
     entry->Ind_PAK_SPR = {HomeArt::FlagIndia(), HomeArt::FlagPakistan()};
     entry->ReadyImage = {ButtonFace(), ButtonFace()};
-    Picture("Avatar_Ring", c, {0.5f, 1}, {0, -100}, {164, 164}, RoundFace(), kMarigold);
-    entry->Selected_Avtar_Player = Picture("Selected_Avtar_Player", c, {0.5f, 1}, {0, -100}, {150, 150}, nullptr);
+    Picture("Avatar_Ring", c, {0.5f, 1}, {0, -33}, {164, 164}, RoundFace(), kMarigold);
+    entry->Selected_Avtar_Player = Picture("Selected_Avtar_Player", c, {0.5f, 1}, {0, -40}, {150, 150}, nullptr);
     entry->PlayerColorImage = Picture("PlayerColorImage", c, {1, 1}, {-50, -40}, {66, 44}, HomeArt::FlagIndia());
-    entry->PlayerNameText = Label("PlayerNameText", c, {0.5f, 0}, {0, 110}, {280, 50}, "", 32);
-    Text* ready = Label("readyTxt", c, {0.5f, 0}, {0, 50}, {260, 50}, "READY!", 32, TextAnchor::MiddleCenter, kReady);
+    entry->PlayerNameText = Label("PlayerNameText", c, {0.5f, 0}, {0, 88}, {280, 50}, "", 32);
+    Text* ready = Label("readyTxt", c, {0.5f, 0}, {0, 28}, {260, 50}, "READY!", 32, TextAnchor::MiddleCenter, kReady);
     entry->readyTxt = &ready->gameObject();
-    entry->PlayerReadyButton = CaptionButton("PlayerReadyButton", c, {0.5f, 0}, {0, 50}, {200, 56}, "READY", nullptr,
+    entry->PlayerReadyButton = CaptionButton("PlayerReadyButton", c, {0.5f, 0}, {0, 26}, {200, 56}, "READY", nullptr,
                                              kButtonGood, 28);
     return card;
 }
@@ -210,7 +210,7 @@ void BuildRoomPanel(Parts& parts, PhotonManager* lobby) {
     for (const auto& [caption, x] : {std::pair{"ROOM", kNameX}, {"PLAYERS", kPlayersX}, {"TIME", kTimeX}, {"PING", kPingX}})
         Label(caption, &heads->transform(), {0, 0.5f}, {x, 0}, {kColumnWidth, 36}, caption, 22,
               std::string(caption) == "ROOM" ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter, kTitle);
-    GameObject* view = Element("RoomList_View", jr, {0.5f, 0.5f}, {0, -24}, {960, 400});
+    GameObject* view = Element("RoomList_View", jr, {0.5f, 1}, {0, -44}, {960, 300});
     auto* strip = view->AddComponent<ScrollStrip>();
     strip->horizontal = false;
     strip->spacing = 10.f;
@@ -246,12 +246,12 @@ void BuildWaitingRoom(Parts& parts, PhotonManager* lobby) {
     Image* searchingFace = searching->AddComponent<Image>();
     searchingFace->sprite = PanelFace();
     searchingFace->color = kPanel;
-    GameObject* shuffle = Element("Shuffle", &searching->transform(), {0.5f, 1}, {0, -100}, {150, 150});
+    GameObject* shuffle = Element("Shuffle", &searching->transform(), {0.5f, 1}, {0, -40}, {150, 150});
     shuffle->AddComponent<RawImage>();
     auto* avatars = shuffle->AddComponent<Selected_Avtar_IMG>();
     avatars->All_Avtar_Image = HomeArt::Avatars();
     avatars->Random_Change = true;
-    Label("Searching", &searching->transform(), {0.5f, 0}, {0, 70}, {280, 50}, "SEARCHING...", 30);
+    Label("Searching", &searching->transform(), {0.5f, 0}, {0, 60}, {280, 50}, "SEARCHING...", 30);
     searching->SetActive(false);
     lobby->Wait_Join_Demo_Player = searching;
 
@@ -260,17 +260,17 @@ void BuildWaitingRoom(Parts& parts, PhotonManager* lobby) {
                                 kTitle);
 
     // The code box: the code the server made, and the share sheet for it.
-    GameObject* codeBox = Element("RoomCode_Obj", p, {1, 1}, {-30, -140}, {320, 190});
+    GameObject* codeBox = Element("RoomCode_Obj", p, {1, 1}, {-10, -10}, {240, 150});
     Image* codeFace = codeBox->AddComponent<Image>();
     codeFace->sprite = PanelFace();
     codeFace->color = kMaroon;
     Transform* cb = &codeBox->transform();
-    Label("Caption", cb, {0.5f, 1}, {0, -24}, {300, 34}, "ROOM CODE", 24, TextAnchor::MiddleCenter, kTitle);
-    Text* code = Label("RoomCode_TXT", cb, {0.5f, 0.5f}, {0, 14}, {300, 60}, "", 48);
+    Label("Caption", cb, {0.5f, 1}, {0, -14}, {220, 30}, "ROOM CODE", 22, TextAnchor::MiddleCenter, kTitle);
+    Text* code = Label("RoomCode_TXT", cb, {0.5f, 0.5f}, {0, 12}, {220, 56}, "", 44);
     lobby->RoomCode_TXT = code;
     auto* share = codeBox->AddComponent<Share_Room_Code>();
     share->Room_Code_TXT = code;
-    CaptionButton("BT_Share_Room_Code", cb, {0.5f, 0}, {0, 16}, {160, 48}, "SHARE",
+    CaptionButton("BT_Share_Room_Code", cb, {0.5f, 0}, {0, 10}, {150, 44}, "SHARE",
                   Call(share, [](Share_Room_Code& s) { s.shareApp_With_RoomCode(); }), kButtonGood, 24);
     codeBox->SetActive(false);
     lobby->RoomCode_Obj = codeBox;
