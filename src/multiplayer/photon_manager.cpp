@@ -1,3 +1,4 @@
+#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
 
 #include <algorithm>
@@ -18,12 +19,11 @@
 #include "platform/utf8.h"
 
 using S = StoredSettings;
+using LobbyUi::SetShown;
+using LobbyUi::SetText;
 
 namespace {
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
 
 int StoredKite(int mode) {
     const int kite = S::ReadInt(Keys::SelectedKiteKey(mode));
@@ -288,25 +288,18 @@ void PhotonManager::OnCreateRoomFailed(JoinFailure failure, const std::string& m
 
 // ---- The create panel ----
 
-void PhotonManager::BT_Create_Room() {
-    S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
-    SetShown(Create_Room_Can, true);
-    SetShown(Join_Room_Can, false);
-    for (int i = 0; i < 2; ++i) {
-        SetShown(Create_Join_selected[size_t(i)], i == 0);
-        if (GameObject* mark = Create_Join_selected[size_t(i)].Get())
-            if (Transform* tab = mark->transform().parent()) tab->SetLocalScale(Vector3{1, 1, 1} * (i == 0 ? 1.f : 0.8f));
-    }
-}
+void PhotonManager::BT_Create_Room() { SelectTab(0); }
+void PhotonManager::BT_Join_Room() { SelectTab(1); }
 
-void PhotonManager::BT_Join_Room() {
+void PhotonManager::SelectTab(int tab) {
     S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
-    SetShown(Create_Room_Can, false);
-    SetShown(Join_Room_Can, true);
+    SetShown(Create_Room_Can, tab == 0);
+    SetShown(Join_Room_Can, tab == 1);
     for (int i = 0; i < 2; ++i) {
-        SetShown(Create_Join_selected[size_t(i)], i == 1);
+        SetShown(Create_Join_selected[size_t(i)], i == tab);
         if (GameObject* mark = Create_Join_selected[size_t(i)].Get())
-            if (Transform* tab = mark->transform().parent()) tab->SetLocalScale(Vector3{1, 1, 1} * (i == 1 ? 1.f : 0.8f));
+            if (Transform* button = mark->transform().parent())
+                button->SetLocalScale(Vector3{1, 1, 1} * (i == tab ? 1.f : kUnselectedTabScale));
     }
 }
 
@@ -357,7 +350,15 @@ void PhotonManager::Room_Create_Code_2() {
     }
     const std::string name = S::ReadString(Keys::MAIN_Player_NAME);
     if (!name.empty()) Network::SetNickName(name);
-    creating_ = Creating::Code;
+    StartCodeRoom(Creating::Code);
+    SetShown(RoomCode_Obj, true);
+    // The code is shown once the server has made its room.
+    SetText(RoomCode_TXT, "");
+    SetShown(FB_Friend_BT_Obj, false);
+}
+
+void PhotonManager::StartCodeRoom(Creating kind) {
+    creating_ = kind;
     draws_ = 0;
     CreateCodeRoom();
     private_Room = true;
@@ -365,10 +366,6 @@ void PhotonManager::Room_Create_Code_2() {
     ShowRoomPanel();
     SetShown(Create_Join_WithCode_Can, false);
     SetShown(Private_Room_BG, true);
-    SetShown(RoomCode_Obj, true);
-    // The code is shown once the server has made its room.
-    if (Text* t = RoomCode_TXT.Get()) t->text = "";
-    SetShown(FB_Friend_BT_Obj, false);
 }
 
 void PhotonManager::CreateCodeRoom() {
@@ -419,15 +416,8 @@ void PhotonManager::Room_Create_Code_FB_Login() {
         return;
     }
     Network::SetNickName(S::ReadString(Keys::MAIN_Player_NAME));
-    creating_ = Creating::Challenge;
-    draws_ = 0;
-    CreateCodeRoom();
-    private_Room = true;
-    Join_Private = false;
-    ShowRoomPanel();
-    SetShown(Create_Join_WithCode_Can, false);
+    StartCodeRoom(Creating::Challenge);
     SetShown(RoomCode_Obj, false);
-    SetShown(Private_Room_BG, true);
 }
 
 void PhotonManager::OnJoinRoomFailed(JoinFailure, const std::string& message) {

@@ -61,6 +61,7 @@ public:
     static constexpr int kMinRoomNameCharacters = 3;
     static constexpr int kSimulatedRooms = 5;
     static constexpr float kCodeCheckSeconds = 3.f;
+    static constexpr float kUnselectedTabScale = 0.8f;
     static constexpr float kSortDelaySeconds = 0.001f;
     static constexpr float kJoinWaitSeconds = 20.f;
     static constexpr float kLeftJoinWaitSeconds = 10.f;
@@ -184,6 +185,8 @@ public:
 
 private:
     void BindDropdowns();
+    // The create (0) or join (1) tab.
+    void SelectTab(int tab);
     Sequence WaitForServer();
     Sequence CheckCodeJoin();
     Sequence StartCountdownSteps();
@@ -193,6 +196,10 @@ private:
     void ShowMessage(const std::string& text);
     void ShowRoomPanel();
     void CreateQuickRoom();
+    // The room being made, so a name the server already has is drawn again.
+    enum class Creating { None, Quick, Code, Challenge, Named };
+    // Makes a private room with a fresh code and shows its waiting room.
+    void StartCodeRoom(Creating kind);
     void CreateCodeRoom();
     void DrawSimulatedRooms();
     void PrepareSimulatedFigures();
@@ -203,7 +210,6 @@ private:
     void DestroyEntries();
     void ClearSimulatedEntries();
 
-    enum class Creating { None, Quick, Code, Challenge, Named };
     Creating creating_ = Creating::None;
     int draws_ = 0;
     std::string pendingCode_;

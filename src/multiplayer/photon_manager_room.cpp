@@ -9,6 +9,7 @@
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "menus/home_name_entry.h"
+#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
 #include "multiplayer/player_list_custom.h"
 #include "multiplayer/room_list_entry_prefab.h"
@@ -22,18 +23,11 @@
 #include "platform/ui_rect.h"
 
 using S = StoredSettings;
+using LobbyUi::SetShown;
+using LobbyUi::SetText;
 
 namespace {
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-void SetShown(const Ref<Button>& button, bool shown) {
-    if (Button* b = button.Get()) b->gameObject().SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.Get()) t->text = value;
-}
 void PlayClip(GameObject& object, const char* clip) {
     if (Animation* a = object.GetComponent<Animation>()) a->Play(clip);
 }
@@ -56,11 +50,7 @@ void PhotonManager::OnJoinedRoom() {
     Is_Room_Found = true;
     searching_ = false;
     const NetRoom* room = Network::room();
-    if (creating_ == Creating::Code && room) {
-        SetText(RoomCode_TXT, room->name);
-        S::WriteString(Keys::CURRENT_ROOM_CODE, room->name);
-    }
-    if (creating_ == Creating::Challenge && room) {
+    if ((creating_ == Creating::Code || creating_ == Creating::Challenge) && room) {
         SetText(RoomCode_TXT, room->name);
         S::WriteString(Keys::CURRENT_ROOM_CODE, room->name);
     }

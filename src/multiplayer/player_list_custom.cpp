@@ -2,20 +2,17 @@
 
 #include "common/network_names.h"
 #include "common/stored_keys.h"
+#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
 #include "multiplayer/score_extensions.h"
 #include "platform/network.h"
 #include "platform/stored_settings.h"
 
 using S = StoredSettings;
+using LobbyUi::SetShown;
+using LobbyUi::SetText;
 
 namespace {
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-void SetShown(const Ref<Button>& button, bool shown) {
-    if (Button* b = button.Get()) b->gameObject().SetActive(shown);
-}
 void SetSprite(const Ref<Image>& image, SpriteRef sprite) {
     if (Image* i = image.Get()) i->sprite = std::move(sprite);
 }

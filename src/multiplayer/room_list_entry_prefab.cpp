@@ -2,6 +2,7 @@
 
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
+#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
 #include "platform/debug.h"
 #include "platform/network.h"
@@ -9,14 +10,10 @@
 #include "platform/stored_settings.h"
 
 using S = StoredSettings;
+using LobbyUi::SetShown;
+using LobbyUi::SetText;
 
 namespace {
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.Get()) t->text = value;
-}
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
 }  // namespace
 
 void RoomListEntryPrefab::Awake() {

@@ -191,8 +191,8 @@ void BuildRoomPanel(Parts& parts, PhotonManager* lobby) {
     GameObject* create = Element("Create_Room_Can", p, {0.5f, 0.5f}, {0, -60}, {1000, 460});
     lobby->Create_Room_Can = create;
     Transform* cr = &create->transform();
-    Label("RoomName_Caption", cr, {0.5f, 1}, {0, -24}, {600, 40}, "ROOM NAME", 26, TextAnchor::MiddleCenter, kTitle);
-    InputField* name = Field("RoomNameInputField", cr, {0, 150}, {520, 70}, "Type a room name", 16);
+    Label("RoomName_Caption", cr, {0.5f, 1}, {0, -8}, {600, 40}, "ROOM NAME", 26, TextAnchor::MiddleCenter, kTitle);
+    InputField* name = Field("RoomNameInputField", cr, {0, 136}, {520, 70}, "Type a room name", 16);
     HideHintWhenTyped(name);
     lobby->RoomNameInputField = name;
     lobby->playerSelect = Choice("playerSelect", cr, {-280, 10}, "PLAYERS", lobby->selectPlayerList, "");
