@@ -239,8 +239,8 @@ json Press(const std::string& path) {
     return Ok();
 }
 
-// Types `typed` into the text field on PATH as a player would: focus, the characters, done.
-// Types `typed` into the field at `path`, after backspacing over all its text when `erase`.
+// Types `typed` into the text field on PATH as a player would: focus, the characters, done;
+// with `erase`, backspaces over all its text first.
 json Type(const std::string& path, const std::string& typed, bool erase = false) {
     GameObject* o = Element(path);
     if (!o) return Error("no element \"" + path + "\"");

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -18,10 +20,10 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
-#include "platform/ui_rect.h"
 #include "platform/screen.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
+#include "platform/ui_rect.h"
 
 // Friend of the core classes: the world reaches their private state through it.
 struct WorldAccess {
@@ -706,11 +708,11 @@ void Templates::Register(const std::string& name, Builder builder) {
 bool Templates::IsRegistered(const std::string& name) { return TheWorld().templates.count(name); }
 
 namespace {
-// Builds template `name` under `parent` (if any), then lets `place` put its root.
-// `beforeParenting`, when given, looks at the fresh root first and hands back a step to
-// run after it was parented.
-GameObject* Build(const std::string& name, Transform* parent, const std::function<void(GameObject&)>& place,
-                  const std::function<std::function<void()>(GameObject&)>& beforeParenting = nullptr) {
+// Builds template `name` under `parent` (if any) and puts its root at `pose` (world), or,
+// without a pose, keeps an interface root's anchored position: it was laid out with no
+// parent, so its local position means nothing under this one.
+GameObject* BuildTemplate(const std::string& name, Transform* parent,
+                          const std::optional<std::pair<Vector3, Quaternion>>& pose) {
     World& w = TheWorld();
     auto it = w.templates.find(name);
     if (it == w.templates.end()) {
@@ -720,10 +722,14 @@ GameObject* Build(const std::string& name, Transform* parent, const std::functio
     ++w.buildDepth;
     GameObject* root = it->second();
     if (root) {
-        std::function<void()> afterParenting = beforeParenting ? beforeParenting(*root) : nullptr;
+        auto* rect = pose ? nullptr : dynamic_cast<RectTransform*>(&root->transform());
+        const Vector2 place = rect ? rect->anchoredPosition() : Vector2{0, 0};
         if (parent) root->transform().SetParent(parent, false);
-        if (afterParenting) afterParenting();
-        place(*root);
+        if (rect) rect->SetAnchoredPosition(place);
+        if (pose) {
+            root->transform().SetPosition(pose->first);
+            root->transform().SetRotation(pose->second);
+        }
     }
     --w.buildDepth;
     FlushDeferredActivation();
@@ -733,21 +739,11 @@ GameObject* Build(const std::string& name, Transform* parent, const std::functio
 
 GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation,
                                    Transform* parent) {
-    return Build(name, parent, [&](GameObject& root) {
-        root.transform().SetPosition(position);
-        root.transform().SetRotation(rotation);
-    });
+    return BuildTemplate(name, parent, std::pair{position, rotation});
 }
 
 GameObject* Templates::InstantiateIn(const std::string& name, Transform& parent) {
-    // An interface root keeps its anchored position: its local position was laid out with
-    // no parent, and means nothing under this one.
-    return Build(name, &parent, [](GameObject&) {}, [](GameObject& root) {
-        auto* rect = dynamic_cast<RectTransform*>(&root.transform());
-        if (!rect) return std::function<void()>{};
-        const Vector2 place = rect->anchoredPosition();
-        return std::function<void()>{[rect, place] { rect->SetAnchoredPosition(place); }};
-    });
+    return BuildTemplate(name, &parent, std::nullopt);
 }
 
 // ---- The frame ----
