@@ -89,15 +89,14 @@ public:
     void BT_Avtar_Index_SET(int val);
     void SkipUserName();
     void OnRoomListButtonClicked();
-    // Seconds the watchdog waits before its next connection attempt.
-    float reconnectWaitSeconds() const { return reconnectWait_; }
-    bool searching() const { return searching_; }
 
     // ---- Rooms ----
     std::map<std::string, RoomListing> cachedRoomList;
     std::map<std::string, Ref<GameObject>> roomListEntries;
     std::vector<RoomListing> roonInfo;
     Ref<Transform> RoomListContent;
+    // Chosen: 2 to 4 players, matches of 2, 3 or 5 minutes, and ping labels of 100, 300 or
+    // 500 ms, the quick match's own figures among them.
     std::vector<int> selectPlayerList{2, 3, 4}, selectTimeList{2, 3, 5}, selectPingList{100, 300, 500};
     int selectMaxPlayer = 2, selectedTime = 2, selectedPing = 100;
     Ref<Dropdown> playerSelect, TimeDrop, pingDrop;
