@@ -196,7 +196,9 @@ void PhotonManager::OnPlayerPropertiesUpdate(NetPlayer player, const NetProperti
 bool PhotonManager::CheckPlayersReady() const {
     if (!Network::isMasterClient()) return false;
     const NetRoom* room = Network::room();
-    if (!room) return false;
+    // A master left alone still reads as ready until its own reset comes back; alone, there
+    // is no one to start with.
+    if (!room || room->members.size() < 2) return false;
     for (const NetMember& m : room->members) {
         bool ready = false;
         if (!ReadyOf(m.customProperties, ready) || !ready) return false;
