@@ -12,7 +12,10 @@
 #include "level/playarea.h"
 #include "menus/sound_manager.h"
 #include "multiplayer/countdown_timer.h"
+#include "multiplayer/delegate_handler.h"
+#include "multiplayer/photon_manager.h"
 #include "multiplayer/room_event_hook.h"
+#include "multiplayer/share_room_code.h"
 #include "platform/engine.h"
 #include "platform/stored_settings.h"
 
@@ -30,4 +33,7 @@ inline void ResetGameWorld() {
     StartAPP_AdsManager::ResetStatics();
     RoomEventHook::ResetStatics();
     CountdownTimer::ResetStatics();
+    PhotonManager::ResetStatics();
+    DelegateHandler::ResetStatics();
+    Share_Room_Code::ResetStatics();
 }

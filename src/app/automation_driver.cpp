@@ -239,8 +239,9 @@ json Press(const std::string& path) {
     return Ok();
 }
 
-// Types `typed` into the text field on PATH as a player would: focus, the characters, done.
-json Type(const std::string& path, const std::string& typed) {
+// Types `typed` into the text field on PATH as a player would: focus, the characters, done;
+// with `erase`, backspaces over all its text first.
+json Type(const std::string& path, const std::string& typed, bool erase = false) {
     GameObject* o = Element(path);
     if (!o) return Error("no element \"" + path + "\"");
     if (!o->activeInHierarchy()) return Error("element \"" + path + "\" is hidden");
@@ -249,6 +250,7 @@ json Type(const std::string& path, const std::string& typed) {
     if (!field->isActiveAndEnabled() || !field->interactable)
         return Error("text field \"" + path + "\" is not interactable");
     field->Focus();
+    while (erase && !field->text().empty()) field->Backspace();
     field->InsertText(typed);
     field->EndEdit();
     AdvanceFrames(1);
@@ -418,6 +420,8 @@ const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
         {"type", {"PATH TEXT", 2, kAnyWords, "needs an element path and the text"},
          [](AutomationDriver&, const Call& c) { return Type(c[1], RestAfterWords(c.line, 2)); },
          "type TEXT (the rest of the line, spaces and all) into the text field PATH; answers its text"},
+        {"erase", {"PATH", 1, 1, kOnePath}, [](AutomationDriver&, const Call& c) { return Type(c[1], "", true); },
+         "backspace over all the text of the text field PATH"},
         {"tap", {"X Y", 0, kAnyWords, "needs X Y"},
          [](AutomationDriver&, const Call& c) {
              std::vector<float> n;

@@ -6,6 +6,7 @@
 #include "ads/google_mobile_ads_demo_script.h"
 #include "ads/startapp_ads_manager.h"
 #include "common/flight_state.h"
+#include "common/network_names.h"
 #include "common/play_modes.h"
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
@@ -24,6 +25,7 @@
 #include "platform/debug.h"
 #include "platform/device.h"
 #include "platform/device_clock.h"
+#include "platform/network.h"
 #include "platform/progress_dialog.h"
 #include "platform/saturating_add.h"
 #include "platform/scene.h"
@@ -254,7 +256,7 @@ void HomeScreen::BT_Tournament_Mode() {
     Unlock_Animation();
 }
 
-void HomeScreen::OnlineModeButton(const char* lobbyStep) {
+void HomeScreen::OnlineModeButton(const std::function<void()>& lobbyStep) {
     BT_ButtonSound();
     if (!Reachable()) {
         SetShown(No_Internet_Can, true);
@@ -265,14 +267,12 @@ void HomeScreen::OnlineModeButton(const char* lobbyStep) {
     S::WriteInt(Keys::MODE_SELECT, WayOfPlay::Classic);
     S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
     Sound_Manager::currentStatus = Sound_Manager::Status::online;
-    // The lobby controller is absent from this scene until online play exists, and an
-    // absent controller's step is skipped.
-    Debug::Log(std::string("No lobby for ") + lobbyStep);
+    if (lobbyStep) lobbyStep();
 }
 
-void HomeScreen::BT_M_Mode_Online() { OnlineModeButton("SkipUserName"); }
-void HomeScreen::BT_M_Mode_PrivateRoom() { OnlineModeButton("Create_Or_Join_PrivateRoom"); }
-void HomeScreen::BT_M_Mode_FB_Login() { OnlineModeButton("Room_Create_Code_FB_Login"); }
+void HomeScreen::BT_M_Mode_Online() { OnlineModeButton(lobby.SkipUserName); }
+void HomeScreen::BT_M_Mode_PrivateRoom() { OnlineModeButton(lobby.Create_Or_Join_PrivateRoom); }
+void HomeScreen::BT_M_Mode_FB_Login() { OnlineModeButton(lobby.Room_Create_Code_FB_Login); }
 
 void HomeScreen::BT_M_Mode_Offline() {
     BT_ButtonSound();
@@ -457,8 +457,8 @@ void HomeScreen::BT_Mode2_PAK() { ApplyTheme(Theme::Pakistan); }
 void HomeScreen::ApplyTheme(int mode) {
     BT_ButtonSound();
     S::WriteInt(Keys::IND_PAK_MODE_SELECT, mode);
-    // The country player property is published by the lobby once online play exists;
-    // without a multiplayer service there is no connection to publish it on.
+    if (S::ReadInt(Keys::ONLINE_MODE) == 1 && Network::isConnected())
+        Network::SetPlayerProperties(Network::localPlayer(), {{PlayerProps::Country, mode}});
     SetThemeTicks(mode);
     RefreshThemeElements();
     MarkSelectedSettingsPage();

@@ -105,8 +105,16 @@ public:
 
     std::string Current_Day, Accept_Day;  // today's weekday and the stored one, at the start
 
-    // The offline name entry and avatar choice; the lobby's part until online play exists.
+    // The offline name entry and avatar choice.
     Ref<HomeNameEntry> nameEntry;
+    // The lobby's steps the online-play buttons lead to (the scene binds them); empty ones
+    // are skipped.
+    struct LobbySteps {
+        std::function<void()> SkipUserName;
+        std::function<void()> Create_Or_Join_PrivateRoom;
+        std::function<void()> Room_Create_Code_FB_Login;
+    };
+    LobbySteps lobby;
 
     // Main panel.
     void BT_HomeScreen_Play();
@@ -190,7 +198,7 @@ private:
     void SetThemeTicks(int mode);
     void RefreshThemeElements();
     void MarkSelectedSettingsPage();
-    void OnlineModeButton(const char* lobbyStep);
+    void OnlineModeButton(const std::function<void()>& lobbyStep);
     void ShowRewardedVideo();
     // Click, then a coin video offered from `screen` (which free-coin timer it starts).
     void OfferCoinVideo(int screen);

@@ -5,7 +5,7 @@
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "menus/sound_manager.h"
-#include "platform/debug.h"
+#include "platform/network.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 
@@ -41,10 +41,9 @@ void Loading_Script::Start() {
     } else if (S::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1) {
         async = LoadHeld(SceneNames::PlayArea_OfflineRoom);
     } else {
-        // The multiplayer service's synchronised load of the match scene belongs here, so
-        // that the room's other players follow; until that service exists the online
-        // match cannot start, and the loading screen stays up.
-        Debug::Log("Loading: " + SceneNames::PlayArea_IND_Online + " is for the multiplayer service to load");
+        // The service's synchronised load: the room's other players follow the master.
+        // Chosen: only the master asks; the others are already on their way by scene sync.
+        if (Network::isMasterClient()) Network::LoadLevel(SceneNames::PlayArea_IND_Online);
         async = nullptr;
     }
     // 5. The way home is taken:

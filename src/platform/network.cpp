@@ -432,7 +432,8 @@ const NetMember* Network::Member(NetPlayer player) {
 }
 
 void Network::SetPlayerProperties(NetPlayer player, const NetProperties& properties) {
-    if (room()) Service()->SetPlayerProperties(player, properties);
+    // Outside a room the local player's own are kept by the service for its next join.
+    if (room() || (isConnected() && !player)) Service()->SetPlayerProperties(player, properties);
 }
 
 void Network::SetRoomProperties(const NetProperties& properties) {

@@ -175,6 +175,8 @@ public:
     static bool isMasterClient();
     // A member of the current room, null when it is not one.
     static const NetMember* Member(NetPlayer player);
+    // Writes `player`'s properties; outside a room only the local player's own (player 0),
+    // which go with the next create or join.
     static void SetPlayerProperties(NetPlayer player, const NetProperties& properties);
     static void SetRoomProperties(const NetProperties& properties);
 

@@ -52,4 +52,8 @@ public:
     // Awake/OnEnable; null (and logged) for an unknown name.
     static GameObject* Instantiate(const std::string& name, Vector3 position = {0, 0, 0},
                                    Quaternion rotation = {1, 0, 0, 0}, Transform* parent = nullptr);
+    // Builds a fresh tree under `parent` where the template places it there (an interface
+    // row keeps its anchored position) and runs its Awake/OnEnable; null (and logged) for
+    // an unknown name.
+    static GameObject* InstantiateIn(const std::string& name, Transform& parent);
 };

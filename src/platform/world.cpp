@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -21,6 +23,7 @@
 #include "platform/screen.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
+#include "platform/ui_rect.h"
 
 // Friend of the core classes: the world reaches their private state through it.
 struct WorldAccess {
@@ -704,8 +707,12 @@ void Templates::Register(const std::string& name, Builder builder) {
 
 bool Templates::IsRegistered(const std::string& name) { return TheWorld().templates.count(name); }
 
-GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation,
-                                   Transform* parent) {
+namespace {
+// Builds template `name` under `parent` (if any) and puts its root at `pose` (world), or,
+// without a pose, keeps an interface root's anchored position: it was laid out with no
+// parent, so its local position means nothing under this one.
+GameObject* BuildTemplate(const std::string& name, Transform* parent,
+                          const std::optional<std::pair<Vector3, Quaternion>>& pose) {
     World& w = TheWorld();
     auto it = w.templates.find(name);
     if (it == w.templates.end()) {
@@ -715,13 +722,28 @@ GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Qu
     ++w.buildDepth;
     GameObject* root = it->second();
     if (root) {
+        auto* rect = pose ? nullptr : dynamic_cast<RectTransform*>(&root->transform());
+        const Vector2 place = rect ? rect->anchoredPosition() : Vector2{0, 0};
         if (parent) root->transform().SetParent(parent, false);
-        root->transform().SetPosition(position);
-        root->transform().SetRotation(rotation);
+        if (rect) rect->SetAnchoredPosition(place);
+        if (pose) {
+            root->transform().SetPosition(pose->first);
+            root->transform().SetRotation(pose->second);
+        }
     }
     --w.buildDepth;
     FlushDeferredActivation();
     return root;
+}
+}  // namespace
+
+GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation,
+                                   Transform* parent) {
+    return BuildTemplate(name, parent, std::pair{position, rotation});
+}
+
+GameObject* Templates::InstantiateIn(const std::string& name, Transform& parent) {
+    return BuildTemplate(name, &parent, std::nullopt);
 }
 
 // ---- The frame ----

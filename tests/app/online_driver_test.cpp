@@ -3,29 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "driver_session.h"
+#include "online_helpers.h"
 #include "server/server_process.h"
 
 namespace {
 
-using json = nlohmann::json;
 using kite::server::testing::ServerProcess;
-
-std::string LogOf(const DriverSession& game) {
-    std::ifstream in(game.logFile());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Answers the command, failing the test (with the game's log) when it is refused.
-json Expect(DriverSession& game, const std::string& command) {
-    json answer = game.Send(command);
-    EXPECT_TRUE(answer.value("ok", false)) << command << ": " << answer.dump() << "\n" << LogOf(game);
-    return answer;
-}
+using namespace online_test;
 
 TEST(OnlineDriver, TwoGamesMeetInAPrivateRoomByItsCodeAndExchangeACallAndAProperty) {
     ServerProcess server;

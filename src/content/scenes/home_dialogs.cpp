@@ -14,6 +14,7 @@
 #include "menus/ind_pak_ui.h"
 #include "menus/selected_avtar_img.h"
 #include "menus/selected_country_flag.h"
+#include "multiplayer/photon_manager.h"
 #include "platform/animation.h"
 #include "platform/particles.h"
 #include "platform/ui_controls.h"
@@ -68,13 +69,13 @@ InputField* NameField(const std::string& name, Transform* parent, Vector2 positi
 }
 
 // A row of avatar buttons with their glow marks, avatar k at index k-1.
-std::vector<Ref<GameObject>> AvatarRow(const std::string& prefix, Transform* parent, float y, HomeNameEntry* names) {
+std::vector<Ref<GameObject>> AvatarRow(const std::string& prefix, Transform* parent, float y, PhotonManager* lobby) {
     std::vector<Ref<GameObject>> glows;
     const std::vector<SpriteRef> avatars = HomeArt::Avatars();
     for (int k = 1; k <= int(avatars.size()); ++k) {
         float x = (float(k) - (float(avatars.size()) + 1.f) / 2.f) * kAvatarStep;
         Button* b = IconButton(prefix + std::to_string(k), parent, {0.5f, 0.5f}, {x, y}, kAvatarButton,
-                               nullptr, Call(names, [k](HomeNameEntry& n) { n.BT_Avtar_Index_SET(k); }));
+                               nullptr, Call(lobby, [k](PhotonManager& l) { l.BT_Avtar_Index_SET(k); }));
         auto* tween = b->gameObject().AddComponent<Tween>();
         tween->kind = TweenKind::PunchScale;
         tween->toScale = {1.32f, 1.32f, 1.32f};
@@ -212,7 +213,7 @@ void BuildSoundPage(HomeScreen* home, Transform* s) {
 }
 
 // The player's name with its save button, and the avatar row.
-void BuildNameAndAvatar(HomeNameEntry* names, Transform* pr) {
+void BuildNameAndAvatar(HomeNameEntry* names, PhotonManager* lobby, Transform* pr) {
     Label("Name_Caption", pr, {0.5f, 1}, {-330, -62}, {200, 60}, "NAME", 28, TextAnchor::MiddleRight);
     InputField* field = NameField("PlayerNameInput_SettingDialog", pr, {0, 0});
     RectOf(field->gameObject()).SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -220,9 +221,9 @@ void BuildNameAndAvatar(HomeNameEntry* names, Transform* pr) {
     RectOf(field->gameObject()).SetAnchoredPosition({0, -57});
     names->PlayerNameInput_SettingDialog = field;
     CaptionButton("BT_Setting_Back_OnSavePlayerName", pr, {0.5f, 1}, {340, -60}, {160, 64}, "SAVE",
-                  Call(names, [](HomeNameEntry& n) { n.BT_Setting_Back_OnSavePlayerName(); }), kButtonGood, 28);
+                  Call(lobby, [](PhotonManager& l) { l.BT_Setting_Back_OnSavePlayerName(); }), kButtonGood, 28);
     GameObject* avatars = Element("Avatars", pr, {0.5f, 1}, {0, -150}, {700, 130});
-    names->Selected_PlyerGlow_SettingDialog = AvatarRow("BT_Avatar_Setting_", &avatars->transform(), 0, names);
+    names->Selected_PlyerGlow_SettingDialog = AvatarRow("BT_Avatar_Setting_", &avatars->transform(), 0, lobby);
 }
 
 // The two country buttons with their ticks, the warning under them and the chosen flag.
@@ -260,7 +261,7 @@ void BuildCountryChoice(HomeScreen* home, Transform* pr) {
 void BuildSettingsCorners(Parts& parts, GameObject* dialog, Transform* box) {
     HomeScreen* home = parts.home;
     Button* close = CaptionButton("BT_Setting_Close", box, {1, 1}, {-80, -40}, {130, 56}, "CLOSE",
-                                  Call(parts.names, [](HomeNameEntry& n) { n.BT_Setting_Back_OnSavePlayerName(); }),
+                                  Call(parts.lobby, [](PhotonManager& l) { l.BT_Setting_Back_OnSavePlayerName(); }),
                                   kButtonDanger, 24);
     close->onClick.Subscribe(ShowPanel(dialog, false));
     Button* rate = CaptionButton("Setting_RATEUS_BT_Freecoin", box, {0, 1}, {110, -40}, {170, 56}, "RATE US",
@@ -305,7 +306,7 @@ void BuildSettingsDialog(Parts& parts) {
 
     BuildSoundPage(parts.home, &soundPage->transform());
     // Each element of the profile page is placed by its top edge.
-    BuildNameAndAvatar(parts.names, &profilePage->transform());
+    BuildNameAndAvatar(parts.names, parts.lobby, &profilePage->transform());
     BuildCountryChoice(parts.home, &profilePage->transform());
 
     BuildSettingsCorners(parts, dialog, box);
@@ -365,9 +366,9 @@ void BuildNamePanels(Parts& parts) {
     names->PlayerNameInput = NameField("PlayerNameInput", box, {0, 140});
     Label("Avatar_Caption", box, {0.5f, 0.5f}, {0, 50}, {600, 40}, "PICK YOUR FACE", 26, TextAnchor::MiddleCenter, kTitle);
     GameObject* avatars = Element("Avatars", box, {0.5f, 0.5f}, {0, -40}, {700, 120});
-    names->Selected_PlyerGlow = AvatarRow("BT_Avatar_", &avatars->transform(), 0, names);
+    names->Selected_PlyerGlow = AvatarRow("BT_Avatar_", &avatars->transform(), 0, parts.lobby);
     CaptionButton("OnLoginButtonClicked", box, {0.5f, 0}, {0, 64}, {260, 80}, "LET'S FLY!",
-                  Call(names, [](HomeNameEntry& n) { n.OnLoginButtonClicked(); }), kButton, 34);
+                  Call(parts.lobby, [](PhotonManager& l) { l.OnLoginButtonClicked(); }), kButton, 34);
     names->EnterNameObj = entry;
     home->Login_EnterName_Can = entry;
 

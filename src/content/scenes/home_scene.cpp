@@ -16,6 +16,8 @@
 #include "menus/home_name_entry.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
+#include "multiplayer/internet_event.h"
+#include "multiplayer/photon_manager.h"
 #include "platform/particles.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
@@ -105,6 +107,8 @@ void BuildHomeScene() {
     // The avatar default is written when this is created, before the home screen hands it on.
     parts.names = GameObject::Create("HomeNameEntry")->AddComponent<HomeNameEntry>();
     parts.home->nameEntry = parts.names;
+    parts.lobby = GameObject::Create("PhotonManager")->AddComponent<PhotonManager>();
+    parts.lobby->names = parts.names;
     parts.links = GameObject::Create("RateUS_Share")->AddComponent<RateUS_Share>();
     parts.boards = GameObject::Create("LeaderBoad_Achievement_Manage")->AddComponent<LeaderBoad_Achievement_Manage>();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
@@ -120,8 +124,10 @@ void BuildHomeScene() {
     BuildShopPanel(parts);
     BuildFirstTimePanel(parts);
     BuildWheel(parts);
+    BuildLobbyPanels(parts);
     BuildSettingsDialog(parts);
     BuildSmallDialogs(parts);
+    GameObject::Create("InternetEvent")->AddComponent<InternetEvent>()->NO_Internet_Can_Obj = parts.home->No_Internet_Can;
     BuildNamePanels(parts);
     BuildRewardEffects(parts);
 

@@ -15,6 +15,7 @@ class HomeScreen;
 class Kite_Buy_Select;
 class LeaderBoad_Achievement_Manage;
 class ParticleSystem;
+class PhotonManager;
 class RateUS_Share;
 class Transform;
 
@@ -26,6 +27,7 @@ struct Parts {
     Kite_Buy_Select* shop = nullptr;
     FreeCoin_Enable_Disable* freeCoins = nullptr;
     HomeNameEntry* names = nullptr;
+    PhotonManager* lobby = nullptr;
     RateUS_Share* links = nullptr;
     LeaderBoad_Achievement_Manage* boards = nullptr;
     FortuneWheelManager* wheel = nullptr;  // set by BuildWheel
@@ -74,6 +76,9 @@ void BuildSettingsDialog(Parts& parts);
 void BuildSmallDialogs(Parts& parts);
 // The name entry and the login choice over it, and the message dialog.
 void BuildNamePanels(Parts& parts);
+// The lobby: the room panel (create tab, room list), the private-code panel and the
+// waiting room, with the templates of their rows and entries.
+void BuildLobbyPanels(Parts& parts);
 // The "+100" reward text and its coin burst, over everything.
 void BuildRewardEffects(Parts& parts);
 

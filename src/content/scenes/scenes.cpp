@@ -4,6 +4,7 @@
 #include "content/scenes/home_scene.h"
 #include "content/scenes/loading_scene.h"
 #include "content/scenes/offline_room_scene.h"
+#include "content/scenes/online_match_placeholder.h"
 #include "content/scenes/play_area_scene.h"
 
 void RegisterAllScenes() {
@@ -12,4 +13,5 @@ void RegisterAllScenes() {
     RegisterOfflineRoomScene();
     RegisterLoadingScene();
     RegisterHomeScene();
+    RegisterOnlineMatchPlaceholder();
 }

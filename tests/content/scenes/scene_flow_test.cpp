@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "content/scenes/home_scene.h"
 #include "content/scenes/loading_scene.h"
 #include "game_reset.h"
+#include "scripted_network_service.h"
 #include "menus/loading_script.h"
 #include "menus/sound_manager.h"
 #include "platform/audio.h"
 #include "platform/debug.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/network.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
@@ -140,17 +144,26 @@ TEST_F(SceneFlowTest, TheHomeSceneIsNotHeldBack) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), SceneNames::HomeScreen);
 }
 
-TEST_F(SceneFlowTest, TheOnlineMatchIsLeftToTheMultiplayerService) {
-    S::WriteInt(Keys::ONLINE_MODE, 1);
-    S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
-    Loading_Script& script = EnterLoading();
-    EXPECT_EQ(S::ReadInt(Keys::CHK_HOME), 0) << "the start has run";
-    EXPECT_FALSE(script.async);
-    EXPECT_EQ(FramesUntilLoadingEnds(200), 200);
-    EXPECT_EQ(SceneManager::ActiveSceneName(), SceneNames::Loading);
-    EXPECT_FLOAT_EQ(script.counter, 99.f) << "the sequence stops at 99";
-    EXPECT_EQ(S::ReadInt(Keys::ONLINE_MODE), 1);
-    EXPECT_TRUE(Debug::Logged(SceneNames::PlayArea_IND_Online, LogLevel::Log));
+// The master asks the service for the match scene, which the room's other member follows;
+// the other member's own loading screen asks for nothing.
+TEST_F(SceneFlowTest, TheOnlineMatchIsLoadedThroughTheMultiplayerServiceByTheMaster) {
+    SceneManager::Register(SceneNames::PlayArea_IND_Online, [] { GameObject::Create("MatchStandIn"); });
+    for (bool master : {true, false}) {
+        SCOPED_TRACE(master ? "master" : "other member");
+        auto owned = std::make_unique<ScriptedService>();
+        ScriptedService* service = owned.get();
+        if (!master) service->theRoom.masterClient = {2};
+        Network::Install(std::move(owned), {});
+        Network::automaticallySyncScene = true;
+        S::WriteInt(Keys::ONLINE_MODE, 1);
+        S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 0);
+        SceneManager::LoadScene(SceneNames::Loading);
+        Headless::AdvanceFrames(4);
+        EXPECT_EQ(service->scenesLoaded, master ? std::vector<std::string>{SceneNames::PlayArea_IND_Online}
+                                                : std::vector<std::string>{});
+        EXPECT_EQ(SceneManager::ActiveSceneName(), master ? SceneNames::PlayArea_IND_Online : SceneNames::Loading);
+        EXPECT_EQ(S::ReadInt(Keys::ONLINE_MODE), 1);
+    }
 }
 
 // Home, a level, and back through the level-panel button (bound with the mode-panel
