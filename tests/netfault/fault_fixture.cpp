@@ -19,6 +19,10 @@ constexpr double kCallSpacingSeconds = 0.02;  // 50 a second: inside the server'
 // Chosen: ENet resends a lost handshake after half a second, then doubling; at 15 % loss each
 // way a handshake plus greeting can take longer than the game's 5 s, so the players wait longer.
 constexpr double kConnectTimeoutSeconds = 15.0;
+// Chosen: under heavy loss ENet's doubling resend interval can leave one reliable message
+// unanswered past the game's 5 s, so the fault tests give the link this long at both ends;
+// what they test is that the room forms and the calls arrive, in order, through the loss.
+constexpr double kPeerTimeoutSeconds = 20.0;
 
 }  // namespace
 
@@ -51,7 +55,8 @@ void FaultTest::SetUp() {
 }
 
 void FaultTest::StartServer(const std::vector<std::string>& extraArgs) {
-  std::vector<std::string> args = {KITE_SERVER_BINARY, "--host", kServerAddress, "--port", "0"};
+  std::vector<std::string> args = {KITE_SERVER_BINARY, "--host", kServerAddress, "--port", "0", "--peer-timeout",
+                                   std::to_string(int(kPeerTimeoutSeconds))};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   server = std::make_unique<Process>(serverNs->name(), args);
   ASSERT_TRUE(server->WaitForLog("listening on", kStartSeconds)) << "kite-server did not start: " << server->Log();
@@ -71,6 +76,7 @@ Player& FaultTest::AddPlayer(const std::string& nickname) {
   settings.gameVersion = "1.0";
   settings.nickname = nickname;
   settings.connectTimeoutSeconds = kConnectTimeoutSeconds;
+  settings.peerTimeoutSeconds = kPeerTimeoutSeconds;
   settings.log = [&p](const std::string& line) { p.log.push_back(line); };
   p.client = std::make_unique<net::Client>(settings);
   {

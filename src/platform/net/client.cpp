@@ -103,7 +103,7 @@ const char* EndReasonName(EndReason reason) {
 
 Client::Client(Settings settings, std::unique_ptr<Transport> transport)
     : settings_(std::move(settings)),
-      transport_(transport ? std::move(transport) : MakeEnetTransport()),
+      transport_(transport ? std::move(transport) : MakeEnetTransport(settings_.peerTimeoutSeconds)),
       nickname_(settings_.nickname) {}
 
 Client::~Client() {

@@ -47,7 +47,7 @@ namespace kite::net {
 
 struct Settings {
     std::string host = "127.0.0.1";
-    uint16_t port = 7777;  // kite-server's own default
+    uint16_t port = wire::kDefaultPort;
     std::string application = wire::kApplicationId;
     // The protocol version we speak; a server of another refuses us.
     uint32_t protocolVersion = wire::kProtocolVersion;
@@ -56,6 +56,9 @@ struct Settings {
     double connectTimeoutSeconds = 5.0;  // Chosen: as long as the server gives a silent peer
     // Chosen: three missed pings and the server counts as unreachable.
     double reachableSeconds = 3.0;
+    // Chosen: the server's own default peer time-out (wire::Limits::peerTimeoutSeconds), so both
+    // ends give up on a link whose reliable messages go unanswered at the same moment.
+    double peerTimeoutSeconds = 5.0;
     // One line per event worth logging; may be empty.
     std::function<void(const std::string& line)> log;
 };

@@ -6,13 +6,13 @@ namespace kite::net {
 
 namespace {
 
-// Chosen: the server's own peer time-out (wire::Limits::peerTimeoutSeconds), so both ends
-// give up on a silent link at the same moment.
-constexpr enet_uint32 kPeerTimeoutMs = 5000;
-
 class EnetTransport final : public Transport {
   public:
-    EnetTransport() { enet_initialize(); }  // only starts the sockets layer where one needs it
+    // Only starts the sockets layer where one needs it.
+    explicit EnetTransport(double peerTimeoutSeconds)
+        : peerTimeoutMs_(enet_uint32(peerTimeoutSeconds * 1000.0)) {
+        enet_initialize();
+    }
     ~EnetTransport() override {
         Close();
         enet_deinitialize();
@@ -30,7 +30,7 @@ class EnetTransport final : public Transport {
             Close();
             return false;
         }
-        enet_peer_timeout(peer_, 0, kPeerTimeoutMs, kPeerTimeoutMs);
+        enet_peer_timeout(peer_, 0, peerTimeoutMs_, peerTimeoutMs_);
         return true;
     }
 
@@ -79,14 +79,15 @@ class EnetTransport final : public Transport {
     }
 
   private:
+    enet_uint32 peerTimeoutMs_;
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Transport> MakeEnetTransport() {
-    return std::make_unique<EnetTransport>();
+std::unique_ptr<Transport> MakeEnetTransport(double peerTimeoutSeconds) {
+    return std::make_unique<EnetTransport>(peerTimeoutSeconds);
 }
 
 }  // namespace kite::net

@@ -33,7 +33,8 @@ class Transport {
     virtual void Close() = 0;
 };
 
-// The ENet transport: its own ENet host per client, nothing shared between clients.
-std::unique_ptr<Transport> MakeEnetTransport();
+// The ENet transport: its own ENet host per client, nothing shared between clients. The link
+// is given up when a reliable message stays unanswered for `peerTimeoutSeconds`.
+std::unique_ptr<Transport> MakeEnetTransport(double peerTimeoutSeconds);
 
 }  // namespace kite::net
