@@ -86,7 +86,7 @@ void Server::Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> byte
   if (Result rule = Dispatch(*c, *packet, now)) {
     std::string what = BodyName(type);
     if (type == Body::Rpc)
-      if (const CallSpec* call = FindCall(packet->body.AsRpc()->call)) what = call->name;
+      if (const CallRow* call = FindCall(packet->body.AsRpc()->call)) what = call->name;
     Refuse(*c, what, *rule, now);
     if (std::optional<Operation> operation = RoomOperation(type); operation && !c->dropping)
       Fail(*c, *operation, Failure::Refused, *rule);
@@ -466,9 +466,9 @@ Server::Result Server::CheckPlayerProperties(const Client& c, const SetPlayerPro
   if (Result rule = CheckPlayerValues(m.properties)) return rule;
   if (m.actor == c.actor) return std::nullopt;
   for (const PropertyPtr& p : m.properties) {
-    const PropertySpec& spec = *FindPlayerProperty(p->key);
-    if (spec.writer == Writer::Self)
-      return spec.value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
+    const PropertyRow& declared = *FindPlayerProperty(p->key);
+    if (declared.writer == Writer::Self)
+      return declared.value.name + " of actor " + std::to_string(m.actor) + " is written only by that player";
   }
   return std::nullopt;
 }
@@ -491,10 +491,10 @@ Server::Result Server::Handle(Client& c, const SetRoomPropertiesT& m, double) {
   if (m.properties.size() > kMaxPropertiesPerMessage) return std::string("too many properties");
   bool lobbyVisible = false;
   for (const PropertyPtr& p : m.properties) {
-    const PropertySpec* spec = nullptr;
-    if (Result rule = CheckProperty(RoomProperties(), *p, &spec)) return rule;
-    if (spec->writer == Writer::Master && c.actor != room.master)
-      return spec->value.name + " is written only by the master client";
+    const PropertyRow* declared = nullptr;
+    if (Result rule = CheckProperty(RoomProperties(), *p, &declared)) return rule;
+    if (declared->writer == Writer::Master && c.actor != room.master)
+      return declared->value.name + " is written only by the master client";
     lobbyVisible |= std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), p->key) != room.lobbyKeys.end();
   }
   Apply(room.properties, m.properties);
@@ -528,7 +528,7 @@ Server::Result Server::CheckBufferRoom(const Room& room) const {
   return "the room's buffer is full (" + std::to_string(limits_.bufferedCallsPerRoom) + " entries)";
 }
 
-Server::Result Server::CheckViewAccess(const Client& c, const CallSpec& call, int32_t view) const {
+Server::Result Server::CheckViewAccess(const Client& c, const CallRow& call, int32_t view) const {
   if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
   auto it = c.room->objects.find(view);
   if (it == c.room->objects.end()) return "no view " + std::to_string(view) + " in the room";
@@ -538,7 +538,7 @@ Server::Result Server::CheckViewAccess(const Client& c, const CallSpec& call, in
 Server::Result Server::Handle(Client& c, const RpcT& m, double) {
   if (!c.room) return std::string("not in a room");
   Room& room = *c.room;
-  const CallSpec* call = FindCall(m.call);
+  const CallRow* call = FindCall(m.call);
   if (!call) return "unknown call " + std::to_string(m.call);
   if (Result rule = CheckTarget(*call, m.target)) return rule;
   if (Result rule = CheckViewAccess(c, *call, m.view)) return rule;
@@ -565,19 +565,19 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double) {
 Server::Result Server::Handle(Client& c, const InstantiateT& m, double) {
   if (!c.room) return std::string("not in a room");
   Room& room = *c.room;
-  const TemplateSpec* spec = FindTemplate(m.template_id);
-  if (!spec) return "unknown template " + std::to_string(m.template_id);
+  const TemplateRow* declared = FindTemplate(m.template_id);
+  if (!declared) return "unknown template " + std::to_string(m.template_id);
   if (!m.position || !m.rotation || !Finite(*m.position) || !Finite(*m.rotation))
     return std::string("position or rotation missing or not finite");
   if (Result rule = CheckBufferRoom(room)) return rule;
   int32_t view = room.nextViewId++;
-  room.objects[view] = {view, c.actor, spec->id, spec->view};
+  room.objects[view] = {view, c.actor, declared->id, declared->view};
 
   InstantiatedT made;
   made.request = m.request;
   made.view = view;
   made.owner = c.actor;
-  made.template_id = spec->id;
+  made.template_id = declared->id;
   made.position = std::make_unique<Vec3>(*m.position);
   made.rotation = std::make_unique<Quat>(*m.rotation);
   made.group = m.group;
@@ -611,7 +611,7 @@ Server::Result Server::Handle(Client& c, const DestroyAllT&, double) {
 Server::Result Server::Handle(Client& c, const LoadSceneT& m, double) {
   if (!c.room) return std::string("not in a room");
   if (c.actor != c.room->master) return std::string("only the master client loads scenes");
-  const SceneSpec* scene = FindScene(m.scene);
+  const SceneRow* scene = FindScene(m.scene);
   if (!scene) return "unknown scene " + std::to_string(m.scene);
   log_("room " + Quoted(c.room->name) + " loads scene " + Quoted(scene->name));
   SceneLoadedT loaded;

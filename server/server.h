@@ -113,7 +113,7 @@ class Server {
   Result CheckPlayerProperties(const Client& c, const wire::SetPlayerPropertiesT& m) const;
   Result CheckPlayerValues(const wire::Properties& properties) const;
   Result CheckBufferRoom(const Room& room) const;
-  Result CheckViewAccess(const Client& c, const wire::CallSpec& call, int32_t view) const;
+  Result CheckViewAccess(const Client& c, const wire::CallRow& call, int32_t view) const;
 
   void Send(PeerId peer, wire::Bytes packet, uint8_t channel = wire::kReliableChannel, bool reliable = true);
   void SendShared(PeerId peer, std::shared_ptr<const wire::Bytes> packet, uint8_t channel, bool reliable);

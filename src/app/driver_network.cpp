@@ -64,12 +64,12 @@ std::optional<NetValue> Parse(kite::wire::ArgType type, const std::string& text)
 }
 
 // KEY VALUE of a property table, typed by the table.
-std::optional<NetProperties> PropertyOf(const kite::wire::PropertySpec* spec, const Words& words, std::string& error) {
-    if (!spec) {
+std::optional<NetProperties> PropertyOf(const kite::wire::PropertyRow* declared, const Words& words, std::string& error) {
+    if (!declared) {
         error = "the protocol has no property \"" + words[1] + "\"";
         return std::nullopt;
     }
-    std::optional<NetValue> value = Parse(spec->value.type, words[2]);
+    std::optional<NetValue> value = Parse(declared->value.type, words[2]);
     if (!value) {
         error = "\"" + words[2] + "\" does not fit property \"" + words[1] + "\"";
         return std::nullopt;
@@ -78,10 +78,10 @@ std::optional<NetProperties> PropertyOf(const kite::wire::PropertySpec* spec, co
 }
 
 // KEY VALUE of a property row written through `write`, in a room only.
-json WriteProperty(const kite::wire::PropertySpec* spec, const Words& words,
+json WriteProperty(const kite::wire::PropertyRow* declared, const Words& words,
                    const std::function<void(const NetProperties&)>& write) {
     std::string error;
-    std::optional<NetProperties> p = PropertyOf(spec, words, error);
+    std::optional<NetProperties> p = PropertyOf(declared, words, error);
     if (!p) return Error(error);
     if (!Network::room()) return Error("not in a room");
     write(*p);
@@ -234,18 +234,18 @@ json Heard() {
 json SendCall(const Words& words) {
     NetworkView* view = MatchView();
     if (!view) return Error("net-call: no listener on the match view (net-listen first)");
-    const kite::wire::CallSpec* spec = kite::wire::FindCall(words[1]);
-    if (!spec || !(spec->views & kite::wire::kMatchView)) return Error("net-call: \"" + words[1] + "\" is not a match-view call");
-    if (words.size() - 2 != spec->args.size())
-        return Error("net-call: \"" + words[1] + "\" takes " + std::to_string(spec->args.size()) + " arguments");
+    const kite::wire::CallRow* declared = kite::wire::FindCall(words[1]);
+    if (!declared || !(declared->views & kite::wire::kMatchView)) return Error("net-call: \"" + words[1] + "\" is not a match-view call");
+    if (words.size() - 2 != declared->args.size())
+        return Error("net-call: \"" + words[1] + "\" takes " + std::to_string(declared->args.size()) + " arguments");
     std::vector<NetValue> args;
-    for (size_t i = 0; i < spec->args.size(); ++i) {
-        std::optional<NetValue> v = Parse(spec->args[i].type, words[i + 2]);
-        if (!v) return Error("net-call: \"" + words[i + 2] + "\" does not fit argument " + spec->args[i].name);
+    for (size_t i = 0; i < declared->args.size(); ++i) {
+        std::optional<NetValue> v = Parse(declared->args[i].type, words[i + 2]);
+        if (!v) return Error("net-call: \"" + words[i + 2] + "\" does not fit argument " + declared->args[i].name);
         args.push_back(*v);
     }
-    const RpcTarget target = spec->target == kite::wire::Target::All       ? RpcTarget::All
-                             : spec->target == kite::wire::Target::Others ? RpcTarget::Others
+    const RpcTarget target = declared->target == kite::wire::Target::All       ? RpcTarget::All
+                             : declared->target == kite::wire::Target::Others ? RpcTarget::Others
                                                                           : RpcTarget::AllBuffered;
     view->Send(words[1], target, std::move(args));
     return Ok();
@@ -269,8 +269,8 @@ std::optional<bool> Holds(const Words& c, std::string& error) {
     }
     if (what == "property" && c.size() == 4) {
         std::optional<NetValue> actor = Parse(kite::wire::ArgType::Int, c[1]);
-        const kite::wire::PropertySpec* spec = kite::wire::FindPlayerProperty(c[2]);
-        std::optional<NetValue> want = spec ? Parse(spec->value.type, c[3]) : std::nullopt;
+        const kite::wire::PropertyRow* declared = kite::wire::FindPlayerProperty(c[2]);
+        std::optional<NetValue> want = declared ? Parse(declared->value.type, c[3]) : std::nullopt;
         if (!actor || !want) return error = "property needs ACTOR KEY VALUE of the protocol", std::nullopt;
         const NetMember* m = room ? room->Member(NetPlayer{std::get<int>(*actor)}) : nullptr;
         if (!m) return false;
@@ -278,8 +278,8 @@ std::optional<bool> Holds(const Words& c, std::string& error) {
         return it != m->customProperties.end() && it->second == *want;
     }
     if (what == "room-property" && c.size() == 3) {
-        const kite::wire::PropertySpec* spec = kite::wire::FindRoomProperty(c[1]);
-        std::optional<NetValue> want = spec ? Parse(spec->value.type, c[2]) : std::nullopt;
+        const kite::wire::PropertyRow* declared = kite::wire::FindRoomProperty(c[1]);
+        std::optional<NetValue> want = declared ? Parse(declared->value.type, c[2]) : std::nullopt;
         if (!want) return error = "room-property needs KEY VALUE of the protocol", std::nullopt;
         if (!room) return false;
         auto it = room->customProperties.find(c[1]);

@@ -7,17 +7,17 @@ namespace kite::wire {
 
 namespace {
 
-ValueSpec Int(std::string name, double min, double max) {
+ValueRow Int(std::string name, double min, double max) {
   return {std::move(name), ArgType::Int, min, max};
 }
-ValueSpec Float(std::string name, double min, double max) {
+ValueRow Float(std::string name, double min, double max) {
   return {std::move(name), ArgType::Float, min, max};
 }
-ValueSpec Bool(std::string name) { return {std::move(name), ArgType::Bool}; }
-ValueSpec String(std::string name, size_t maxChars, std::vector<std::string> oneOf = {}) {
+ValueRow Bool(std::string name) { return {std::move(name), ArgType::Bool}; }
+ValueRow String(std::string name, size_t maxChars, std::vector<std::string> oneOf = {}) {
   return {std::move(name), ArgType::String, 0, 0, maxChars, std::move(oneOf)};
 }
-ValueSpec PlayerRef(std::string name) { return {std::move(name), ArgType::Player}; }
+ValueRow PlayerRef(std::string name) { return {std::move(name), ArgType::Player}; }
 
 // Chosen: the ranges below are what the game can send; wider values only come from a
 // broken or hostile client.
@@ -37,7 +37,7 @@ constexpr size_t kMaxSocialIdChars = 64;
 
 std::vector<std::string> SceneNames() {
   std::vector<std::string> names;
-  for (const SceneSpec& scene : Scenes()) names.push_back(scene.name);
+  for (const SceneRow& scene : Scenes()) names.push_back(scene.name);
   return names;
 }
 
@@ -47,8 +47,8 @@ const Row* FindIn(const std::vector<Row>& rows, Key Row::*key, const auto& value
   return it == rows.end() ? nullptr : &*it;
 }
 
-const PropertySpec* FindPropertyByName(const std::vector<PropertySpec>& rows, std::string_view name) {
-  auto it = std::find_if(rows.begin(), rows.end(), [&](const PropertySpec& row) { return row.value.name == name; });
+const PropertyRow* FindPropertyByName(const std::vector<PropertyRow>& rows, std::string_view name) {
+  auto it = std::find_if(rows.begin(), rows.end(), [&](const PropertyRow& row) { return row.value.name == name; });
   return it == rows.end() ? nullptr : &*it;
 }
 
@@ -61,8 +61,8 @@ uint16_t IdOf(const Row* row, std::string_view what, std::string_view name) {
 }  // namespace
 
 // One row per remote call: id, name, arguments in order, target, views it may go through.
-const std::vector<CallSpec>& Calls() {
-  static const std::vector<CallSpec> calls = {
+const std::vector<CallRow>& Calls() {
+  static const std::vector<CallRow> calls = {
       // On the kite view.
       {1, "SendMyCurrentKite",
        {Int("currentKnife", 1, kMaxKiteNumber), Int("viewId", 1, kMaxViewId), Int("currentMode", 1, 2),
@@ -98,8 +98,8 @@ const std::vector<CallSpec>& Calls() {
   return calls;
 }
 
-const std::vector<PropertySpec>& PlayerProperties() {
-  static const std::vector<PropertySpec> properties = {
+const std::vector<PropertyRow>& PlayerProperties() {
+  static const std::vector<PropertyRow> properties = {
       {1, Int("score", 0, kMaxScore), Writer::Member},
       {2, Int("Country", 1, 2), Writer::Self},
       {3, Int("Avtar", 1, kMaxAvatarNumber), Writer::Self},
@@ -112,8 +112,8 @@ const std::vector<PropertySpec>& PlayerProperties() {
   return properties;
 }
 
-const std::vector<PropertySpec>& RoomProperties() {
-  static const std::vector<PropertySpec> properties = {
+const std::vector<PropertyRow>& RoomProperties() {
+  static const std::vector<PropertyRow> properties = {
       {1, Int("selectedKite_1", 1, kMaxKiteNumber), Writer::Master},
       {2, Int("selectedKite_2", 1, kMaxKiteNumber), Writer::Master},
       {3, Int("currentRoomTime", 1, kMaxMatchMinutes), Writer::Master},
@@ -125,37 +125,37 @@ const std::vector<PropertySpec>& RoomProperties() {
   return properties;
 }
 
-const std::vector<TemplateSpec>& Templates() {
-  static const std::vector<TemplateSpec> templates = {{1, "player_Prefeb", ViewKind::Kite}};
+const std::vector<TemplateRow>& Templates() {
+  static const std::vector<TemplateRow> templates = {{1, "player_Prefeb", ViewKind::Kite}};
   return templates;
 }
 
-const std::vector<SceneSpec>& Scenes() {
-  static const std::vector<SceneSpec> scenes = {
+const std::vector<SceneRow>& Scenes() {
+  static const std::vector<SceneRow> scenes = {
       {1, "HomeScreen"},    {2, "Loading"},     {3, "PlayArea"}, {4, "PlayArea_PAK"}, {5, "PlayArea_OfflineRoom"},
       {6, "PlayArea_IND_Online"},
   };
   return scenes;
 }
 
-const std::vector<SceneViewSpec>& SceneViews() {
-  static const std::vector<SceneViewSpec> views = {{kMatchViewId, "match", ViewKind::Match}};
+const std::vector<SceneViewRow>& SceneViews() {
+  static const std::vector<SceneViewRow> views = {{kMatchViewId, "match", ViewKind::Match}};
   return views;
 }
 
-const CallSpec* FindCall(uint16_t id) { return FindIn(Calls(), &CallSpec::id, id); }
-const CallSpec* FindCall(std::string_view name) { return FindIn(Calls(), &CallSpec::name, name); }
-const PropertySpec* FindPlayerProperty(uint16_t id) { return FindIn(PlayerProperties(), &PropertySpec::id, id); }
-const PropertySpec* FindPlayerProperty(std::string_view name) {
+const CallRow* FindCall(uint16_t id) { return FindIn(Calls(), &CallRow::id, id); }
+const CallRow* FindCall(std::string_view name) { return FindIn(Calls(), &CallRow::name, name); }
+const PropertyRow* FindPlayerProperty(uint16_t id) { return FindIn(PlayerProperties(), &PropertyRow::id, id); }
+const PropertyRow* FindPlayerProperty(std::string_view name) {
   return FindPropertyByName(PlayerProperties(), name);
 }
-const PropertySpec* FindRoomProperty(uint16_t id) { return FindIn(RoomProperties(), &PropertySpec::id, id); }
-const PropertySpec* FindRoomProperty(std::string_view name) { return FindPropertyByName(RoomProperties(), name); }
-const TemplateSpec* FindTemplate(uint16_t id) { return FindIn(Templates(), &TemplateSpec::id, id); }
-const TemplateSpec* FindTemplate(std::string_view name) { return FindIn(Templates(), &TemplateSpec::name, name); }
-const SceneSpec* FindScene(uint16_t id) { return FindIn(Scenes(), &SceneSpec::id, id); }
-const SceneSpec* FindScene(std::string_view name) { return FindIn(Scenes(), &SceneSpec::name, name); }
-const SceneViewSpec* FindSceneView(int32_t id) { return FindIn(SceneViews(), &SceneViewSpec::id, id); }
+const PropertyRow* FindRoomProperty(uint16_t id) { return FindIn(RoomProperties(), &PropertyRow::id, id); }
+const PropertyRow* FindRoomProperty(std::string_view name) { return FindPropertyByName(RoomProperties(), name); }
+const TemplateRow* FindTemplate(uint16_t id) { return FindIn(Templates(), &TemplateRow::id, id); }
+const TemplateRow* FindTemplate(std::string_view name) { return FindIn(Templates(), &TemplateRow::name, name); }
+const SceneRow* FindScene(uint16_t id) { return FindIn(Scenes(), &SceneRow::id, id); }
+const SceneRow* FindScene(std::string_view name) { return FindIn(Scenes(), &SceneRow::name, name); }
+const SceneViewRow* FindSceneView(int32_t id) { return FindIn(SceneViews(), &SceneViewRow::id, id); }
 
 uint16_t CallId(std::string_view name) { return IdOf(FindCall(name), "call", name); }
 uint16_t PlayerPropertyId(std::string_view name) { return IdOf(FindPlayerProperty(name), "player property", name); }

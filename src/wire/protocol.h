@@ -128,7 +128,7 @@ enum class ViewKind : uint8_t { Kite, Match };
 
 // The type and range of one argument or property value. Ints and floats are checked against
 // [min, max]; strings against maxChars (characters) and, when oneOf is not empty, its list.
-struct ValueSpec {
+struct ValueRow {
   std::string name;
   ArgType type = ArgType::Int;
   double min = 0;
@@ -137,10 +137,10 @@ struct ValueSpec {
   std::vector<std::string> oneOf;
 };
 
-struct CallSpec {
+struct CallRow {
   uint16_t id;
   std::string name;
-  std::vector<ValueSpec> args;
+  std::vector<ValueRow> args;
   Target target;
   uint8_t views;  // ViewUse bits
 };
@@ -151,49 +151,49 @@ enum class Writer : uint8_t {
   Master,  // room properties written after creation by the master client
 };
 
-struct PropertySpec {
+struct PropertyRow {
   uint16_t id;
-  ValueSpec value;
+  ValueRow value;
   Writer writer;
 };
 
-struct TemplateSpec {
+struct TemplateRow {
   uint16_t id;
   std::string name;
   ViewKind view;  // the kind of the one view an instance carries
 };
 
-struct SceneSpec {
+struct SceneRow {
   uint16_t id;
   std::string name;
 };
 
-struct SceneViewSpec {
+struct SceneViewRow {
   int32_t id;
   std::string name;
   ViewKind view;
 };
 
 // The tables. They live for the whole program and never change.
-const std::vector<CallSpec>& Calls();
-const std::vector<PropertySpec>& PlayerProperties();
-const std::vector<PropertySpec>& RoomProperties();
-const std::vector<TemplateSpec>& Templates();
-const std::vector<SceneSpec>& Scenes();
-const std::vector<SceneViewSpec>& SceneViews();
+const std::vector<CallRow>& Calls();
+const std::vector<PropertyRow>& PlayerProperties();
+const std::vector<PropertyRow>& RoomProperties();
+const std::vector<TemplateRow>& Templates();
+const std::vector<SceneRow>& Scenes();
+const std::vector<SceneViewRow>& SceneViews();
 
 // Lookups by id or name; null when the table has no such row.
-const CallSpec* FindCall(uint16_t id);
-const CallSpec* FindCall(std::string_view name);
-const PropertySpec* FindPlayerProperty(uint16_t id);
-const PropertySpec* FindPlayerProperty(std::string_view name);
-const PropertySpec* FindRoomProperty(uint16_t id);
-const PropertySpec* FindRoomProperty(std::string_view name);
-const TemplateSpec* FindTemplate(uint16_t id);
-const TemplateSpec* FindTemplate(std::string_view name);
-const SceneSpec* FindScene(uint16_t id);
-const SceneSpec* FindScene(std::string_view name);
-const SceneViewSpec* FindSceneView(int32_t id);
+const CallRow* FindCall(uint16_t id);
+const CallRow* FindCall(std::string_view name);
+const PropertyRow* FindPlayerProperty(uint16_t id);
+const PropertyRow* FindPlayerProperty(std::string_view name);
+const PropertyRow* FindRoomProperty(uint16_t id);
+const PropertyRow* FindRoomProperty(std::string_view name);
+const TemplateRow* FindTemplate(uint16_t id);
+const TemplateRow* FindTemplate(std::string_view name);
+const SceneRow* FindScene(uint16_t id);
+const SceneRow* FindScene(std::string_view name);
+const SceneViewRow* FindSceneView(int32_t id);
 
 // Id of a row known to exist (a typo in a literal name is a programming error: it throws).
 uint16_t CallId(std::string_view name);

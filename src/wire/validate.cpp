@@ -26,10 +26,10 @@ std::string Number(double value) {
   return out.str();
 }
 
-Rule CheckRange(const ValueSpec& spec, double value) {
-  if (!std::isfinite(value)) return spec.name + " is not a finite number";
-  if (value < spec.min) return spec.name + " " + Number(value) + " below the minimum " + Number(spec.min);
-  if (value > spec.max) return spec.name + " " + Number(value) + " above the maximum " + Number(spec.max);
+Rule CheckRange(const ValueRow& declared, double value) {
+  if (!std::isfinite(value)) return declared.name + " is not a finite number";
+  if (value < declared.min) return declared.name + " " + Number(value) + " below the minimum " + Number(declared.min);
+  if (value > declared.max) return declared.name + " " + Number(value) + " above the maximum " + Number(declared.max);
   return std::nullopt;
 }
 
@@ -73,29 +73,29 @@ const char* ArgTypeName(ArgType type) {
   return "?";
 }
 
-Rule CheckValue(const ValueSpec& spec, const ValueT& value) {
-  if (!KnownKind(value.kind)) return spec.name + " has an unknown kind";
-  if (KindType(value.kind) != spec.type)
-    return spec.name + " is " + ArgTypeName(KindType(value.kind)) + ", expected " + ArgTypeName(spec.type);
-  switch (spec.type) {
-    case ArgType::Int: return CheckRange(spec, value.i);
-    case ArgType::Float: return CheckRange(spec, value.f);
+Rule CheckValue(const ValueRow& declared, const ValueT& value) {
+  if (!KnownKind(value.kind)) return declared.name + " has an unknown kind";
+  if (KindType(value.kind) != declared.type)
+    return declared.name + " is " + ArgTypeName(KindType(value.kind)) + ", expected " + ArgTypeName(declared.type);
+  switch (declared.type) {
+    case ArgType::Int: return CheckRange(declared, value.i);
+    case ArgType::Float: return CheckRange(declared, value.f);
     case ArgType::Bool:
     case ArgType::Player: return std::nullopt;
     case ArgType::String:
-      if (CharCount(value.s) > spec.maxChars)
-        return spec.name + " longer than " + std::to_string(spec.maxChars) + " characters";
-      if (!spec.oneOf.empty()) {
-        for (const std::string& allowed : spec.oneOf)
+      if (CharCount(value.s) > declared.maxChars)
+        return declared.name + " longer than " + std::to_string(declared.maxChars) + " characters";
+      if (!declared.oneOf.empty()) {
+        for (const std::string& allowed : declared.oneOf)
           if (allowed == value.s) return std::nullopt;
-        return spec.name + " \"" + CleanName(value.s) + "\" is not an allowed value";
+        return declared.name + " \"" + CleanName(value.s) + "\" is not an allowed value";
       }
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-Rule CheckArgs(const CallSpec& call, const Values& args) {
+Rule CheckArgs(const CallRow& call, const Values& args) {
   if (args.size() != call.args.size())
     return std::to_string(args.size()) + " arguments, the call takes " + std::to_string(call.args.size());
   for (size_t k = 0; k < args.size(); ++k) {
@@ -105,13 +105,13 @@ Rule CheckArgs(const CallSpec& call, const Values& args) {
   return std::nullopt;
 }
 
-Rule CheckTarget(const CallSpec& call, Target target) {
+Rule CheckTarget(const CallRow& call, Target target) {
   if (target == call.target) return std::nullopt;
   const char* sent = target >= Target::MIN && target <= Target::MAX ? TargetName(target) : "unknown";
   return std::string("target ") + sent + ", the call goes to " + TargetName(call.target);
 }
 
-Rule CheckViewUse(const CallSpec& call, ViewUse use) {
+Rule CheckViewUse(const CallRow& call, ViewUse use) {
   if (call.views & use) return std::nullopt;
   switch (use) {
     case kOwnKite: return std::string("not allowed through the sender's own kite view");
@@ -121,14 +121,14 @@ Rule CheckViewUse(const CallSpec& call, ViewUse use) {
   return std::string("not allowed through that view");
 }
 
-Rule CheckProperty(const std::vector<PropertySpec>& table, const PropertyT& property, const PropertySpec** spec) {
-  const PropertySpec* row = nullptr;
-  for (const PropertySpec& candidate : table)
+Rule CheckProperty(const std::vector<PropertyRow>& table, const PropertyT& property, const PropertyRow** declared) {
+  const PropertyRow* row = nullptr;
+  for (const PropertyRow& candidate : table)
     if (candidate.id == property.key) row = &candidate;
   if (!row) return "unknown property " + std::to_string(property.key);
   if (!property.value) return row->value.name + " has no value";
   if (Rule rule = CheckValue(row->value, *property.value)) return rule;
-  if (spec) *spec = row;
+  if (declared) *declared = row;
   return std::nullopt;
 }
 

@@ -13,21 +13,21 @@ namespace kite::wire {
 
 using Rule = std::optional<std::string>;
 
-// A value against its spec: kind, then range (ints, floats: finite and within [min, max]),
+// A value against its row of the table: kind, then range (ints, floats: finite and within [min, max]),
 // length in characters and the allowed list (strings). A player reference is only kind-checked
 // here; whether it names a member is the room's question.
-Rule CheckValue(const ValueSpec& spec, const ValueT& value);
+Rule CheckValue(const ValueRow& declared, const ValueT& value);
 
 // A call's argument list: count, then each argument in order.
-Rule CheckArgs(const CallSpec& call, const Values& args);
+Rule CheckArgs(const CallRow& call, const Values& args);
 
 // The target must be the call's own; the view use must be one the call allows.
-Rule CheckTarget(const CallSpec& call, Target target);
-Rule CheckViewUse(const CallSpec& call, ViewUse use);
+Rule CheckTarget(const CallRow& call, Target target);
+Rule CheckViewUse(const CallRow& call, ViewUse use);
 
-// A property write: the key exists in `table`, its value fits; the spec is returned through
-// `spec` for the writer check.
-Rule CheckProperty(const std::vector<PropertySpec>& table, const PropertyT& property, const PropertySpec** spec);
+// A property write: the key exists in `table`, its value fits; its row is returned through
+// `declared` for the writer check.
+Rule CheckProperty(const std::vector<PropertyRow>& table, const PropertyT& property, const PropertyRow** declared);
 
 // Characters (code points) of UTF-8 text; invalid bytes count one each.
 size_t CharCount(std::string_view text);

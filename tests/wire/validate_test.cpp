@@ -15,18 +15,18 @@ void ExpectUnique(const Rows& rows, Key key, const char* table) {
 }
 
 TEST(ProtocolTable, IdsAndNamesAreUniqueInEveryTable) {
-  ExpectUnique(Calls(), [](const CallSpec& c) { return std::to_string(c.id); }, "call ids");
-  ExpectUnique(Calls(), [](const CallSpec& c) { return c.name; }, "call names");
+  ExpectUnique(Calls(), [](const CallRow& c) { return std::to_string(c.id); }, "call ids");
+  ExpectUnique(Calls(), [](const CallRow& c) { return c.name; }, "call names");
   for (const auto* table : {&PlayerProperties(), &RoomProperties()}) {
-    ExpectUnique(*table, [](const PropertySpec& p) { return std::to_string(p.id); }, "property ids");
-    ExpectUnique(*table, [](const PropertySpec& p) { return p.value.name; }, "property names");
+    ExpectUnique(*table, [](const PropertyRow& p) { return std::to_string(p.id); }, "property ids");
+    ExpectUnique(*table, [](const PropertyRow& p) { return p.value.name; }, "property names");
   }
-  ExpectUnique(Scenes(), [](const SceneSpec& s) { return std::to_string(s.id); }, "scene ids");
-  for (const SceneViewSpec& view : SceneViews()) EXPECT_LT(view.id, kFirstInstantiatedViewId);
+  ExpectUnique(Scenes(), [](const SceneRow& s) { return std::to_string(s.id); }, "scene ids");
+  for (const SceneViewRow& view : SceneViews()) EXPECT_LT(view.id, kFirstInstantiatedViewId);
 }
 
 TEST(ProtocolTable, NamesAndIdsLookEachOtherUp) {
-  const CallSpec* call = FindCall("SendKhech_Dhil_Data");
+  const CallRow* call = FindCall("SendKhech_Dhil_Data");
   ASSERT_TRUE(call);
   EXPECT_EQ(FindCall(call->id), call);
   EXPECT_EQ(FindCall("NoSuchCall"), nullptr);
@@ -74,7 +74,7 @@ TEST(CheckArgs, TypesCountsAndRangesOfEveryKind) {
       {"VibrateDevice", [] { return Args(IntValue(0)); }, "1 arguments, the call takes 0"},
   };
   for (const ArgCase& c : cases) {
-    const CallSpec* call = FindCall(c.call);
+    const CallRow* call = FindCall(c.call);
     ASSERT_TRUE(call) << c.call;
     Rule rule = CheckArgs(*call, c.args());
     if (!c.rule) {
@@ -112,16 +112,16 @@ TEST(CheckViewUse, KiteCallsGoThroughTheViewsTheMatchSendsThemBy) {
 }
 
 TEST(CheckTarget, OnlyTheCallsOwnTarget) {
-  const CallSpec& patch = *FindCall("PatchData");
+  const CallRow& patch = *FindCall("PatchData");
   EXPECT_FALSE(CheckTarget(patch, Target::AllBuffered));
   EXPECT_TRUE(CheckTarget(patch, Target::Others));
   EXPECT_TRUE(CheckTarget(patch, static_cast<Target>(9)));
 }
 
 TEST(CheckProperty, KeysTypesAndRanges) {
-  const PropertySpec* spec = nullptr;
-  EXPECT_FALSE(CheckProperty(PlayerProperties(), *MakeProperty(PlayerPropertyId("Country"), IntValue(2)), &spec));
-  EXPECT_EQ(spec->value.name, "Country");
+  const PropertyRow* declared = nullptr;
+  EXPECT_FALSE(CheckProperty(PlayerProperties(), *MakeProperty(PlayerPropertyId("Country"), IntValue(2)), &declared));
+  EXPECT_EQ(declared->value.name, "Country");
   EXPECT_TRUE(CheckProperty(PlayerProperties(), *MakeProperty(PlayerPropertyId("Country"), IntValue(3)), nullptr));
   EXPECT_TRUE(CheckProperty(PlayerProperties(), *MakeProperty(PlayerPropertyId("Position"), FloatValue(1)), nullptr));
   EXPECT_TRUE(CheckProperty(PlayerProperties(), *MakeProperty(999, IntValue(1)), nullptr));

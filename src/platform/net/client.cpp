@@ -328,7 +328,7 @@ void Client::Apply(PacketT& packet) {
         case Body::Destroyed:
             return ApplyDestroyed(*body.AsDestroyed());
         case Body::SceneLoaded: {
-            const SceneSpec* scene = FindScene(body.AsSceneLoaded()->scene);
+            const SceneRow* scene = FindScene(body.AsSceneLoaded()->scene);
             if (!scene)
                 return Drop("SceneLoaded",
                             "unknown scene " + std::to_string(body.AsSceneLoaded()->scene));
@@ -405,10 +405,10 @@ void Client::ApplyRoomJoined(RoomJoinedT& m) {
     if (Rule rule = ReadProperties(RoomProperties(), m.properties, room.properties))
         return Drop("RoomJoined", *rule);
     for (uint16_t key : m.lobby_keys) {
-        const PropertySpec* spec = FindRoomProperty(key);
-        if (!spec)
+        const PropertyRow* declared = FindRoomProperty(key);
+        if (!declared)
             return Drop("RoomJoined", "unknown lobby-visible property " + std::to_string(key));
-        room.lobbyProperties.push_back(spec->value.name);
+        room.lobbyProperties.push_back(declared->value.name);
     }
     auto isMember = [&](int32_t actor) {
         return std::any_of(room.members.begin(), room.members.end(),
@@ -479,7 +479,7 @@ void Client::ApplyRoomProperties(RoomPropertiesChangedT& m) {
 }
 
 void Client::ApplyRpc(RpcEventT& m) {
-    const CallSpec* call = FindCall(m.call);
+    const CallRow* call = FindCall(m.call);
     if (!call) return Drop("RpcEvent", "unknown call " + std::to_string(m.call));
     Args args;
     if (Rule rule = ReadArgs(*call, m.args, args)) return Drop(call->name, *rule);
@@ -487,13 +487,13 @@ void Client::ApplyRpc(RpcEventT& m) {
 }
 
 void Client::ApplyInstantiated(const InstantiatedT& m) {
-    const TemplateSpec* spec = FindTemplate(m.template_id);
-    if (!spec) return Drop("Instantiated", "unknown template " + std::to_string(m.template_id));
+    const TemplateRow* declared = FindTemplate(m.template_id);
+    if (!declared) return Drop("Instantiated", "unknown template " + std::to_string(m.template_id));
     if (!Finite(m.position.get()) || !Finite(m.rotation.get()))
         return Drop("Instantiated", "position or rotation missing or not finite");
     objects_[m.view] = m.owner;
     bool mine = m.owner == room_.localActor;
-    Emit(net::Instantiated{m.view, m.owner, spec->name, ToNet(*m.position), ToNet(*m.rotation),
+    Emit(net::Instantiated{m.view, m.owner, declared->name, ToNet(*m.position), ToNet(*m.rotation),
                            m.group, mine ? m.request : 0, mine});
 }
 
@@ -541,11 +541,11 @@ bool Client::CreateRoom(const RoomOptions& options) {
         rule = WriteProperties(RoomProperties(), options.properties, m.properties);
     for (const std::string& name : options.lobbyProperties) {
         if (rule) break;
-        const PropertySpec* spec = FindRoomProperty(name);
-        if (!spec)
+        const PropertyRow* declared = FindRoomProperty(name);
+        if (!declared)
             rule = "unknown lobby-visible property \"" + name + "\"";
         else
-            m.lobby_keys.push_back(spec->id);
+            m.lobby_keys.push_back(declared->id);
     }
     if (rule) {
         Log("not creating room \"" + options.name + "\": " + *rule);
@@ -705,7 +705,7 @@ bool Client::SetRoomVisible(bool visible) {
 
 bool Client::SendCall(int32_t view, std::string_view name, Target target, const Args& args) {
     if (state_ != State::InRoom) return false;
-    const CallSpec* call = FindCall(name);
+    const CallRow* call = FindCall(name);
     RpcT m;
     Rule rule;
     if (!call) rule = "no such call";
@@ -731,7 +731,7 @@ bool Client::SendCall(int32_t view, std::string_view name, Target target, const 
     return true;
 }
 
-Rule Client::CheckView(const CallSpec& call, int32_t view) const {
+Rule Client::CheckView(const CallRow& call, int32_t view) const {
     if (FindSceneView(view)) return CheckViewUse(call, kMatchView);
     int32_t owner = ViewOwner(view);
     if (!owner) return "no view " + std::to_string(view) + " in the room";
@@ -741,14 +741,14 @@ Rule Client::CheckView(const CallSpec& call, int32_t view) const {
 uint32_t Client::Instantiate(std::string_view templateName, Vec3 position, Quat rotation,
                              uint8_t group) {
     if (state_ != State::InRoom) return 0;
-    const TemplateSpec* spec = FindTemplate(templateName);
-    if (!spec) {
+    const TemplateRow* declared = FindTemplate(templateName);
+    if (!declared) {
         Log("not instantiating " + std::string(templateName) + ": no such template");
         return 0;
     }
     InstantiateT m;
     m.request = nextRequest_++;
-    m.template_id = spec->id;
+    m.template_id = declared->id;
     m.position = ToWire(position);
     m.rotation = ToWire(rotation);
     m.group = group;
@@ -779,15 +779,15 @@ int32_t Client::ViewOwner(int32_t view) const {
 
 bool Client::LoadScene(std::string_view scene) {
     if (!IsMaster() || state_ != State::InRoom) return false;
-    const SceneSpec* spec = FindScene(scene);
-    if (!spec) {
+    const SceneRow* declared = FindScene(scene);
+    if (!declared) {
         Log("not loading " + std::string(scene) + ": no such scene");
         return false;
     }
     LoadSceneT m;
-    m.scene = spec->id;
+    m.scene = declared->id;
     Send(std::move(m));
-    Emit(SceneLoadRequested{spec->name});
+    Emit(SceneLoadRequested{declared->name});
     return true;
 }
 

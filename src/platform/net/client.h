@@ -190,7 +190,7 @@ class Client {
     using Pending = std::variant<wire::PacketT, LinkClosed, Event>;
 
     void Receive(const TransportEvent& event);
-    wire::Rule CheckView(const wire::CallSpec& call, int32_t view) const;
+    wire::Rule CheckView(const wire::CallRow& call, int32_t view) const;
     void Apply(wire::PacketT& packet);
     void ApplyRoomJoined(wire::RoomJoinedT& m);
     void ApplyMemberLeft(const wire::MemberLeftT& m);

@@ -33,20 +33,20 @@ Value FromWire(const wire::ValueT& value) {
     return value.i;
 }
 
-Rule ReadProperties(const std::vector<PropertySpec>& table, const wire::Properties& in,
+Rule ReadProperties(const std::vector<PropertyRow>& table, const wire::Properties& in,
                     Properties& out) {
     Properties read;
     for (const PropertyPtr& p : in) {
         if (!p) return std::string("an empty property");
-        const PropertySpec* spec = nullptr;
-        if (Rule rule = CheckProperty(table, *p, &spec)) return rule;
-        read[spec->value.name] = FromWire(*p->value);
+        const PropertyRow* declared = nullptr;
+        if (Rule rule = CheckProperty(table, *p, &declared)) return rule;
+        read[declared->value.name] = FromWire(*p->value);
     }
     out = std::move(read);
     return std::nullopt;
 }
 
-Rule WriteProperties(const std::vector<PropertySpec>& table, const Properties& in,
+Rule WriteProperties(const std::vector<PropertyRow>& table, const Properties& in,
                      wire::Properties& out) {
     if (in.size() > kMaxPropertiesPerMessage)
         return std::string("too many properties in one message");
@@ -56,7 +56,7 @@ Rule WriteProperties(const std::vector<PropertySpec>& table, const Properties& i
         const std::string& name = entry.first;
         const Value& value = entry.second;
         auto row = std::find_if(table.begin(), table.end(),
-                                [&](const PropertySpec& s) { return s.value.name == name; });
+                                [&](const PropertyRow& s) { return s.value.name == name; });
         if (row == table.end()) return "unknown property \"" + name + "\"";
         PropertyPtr p = MakeProperty(row->id, ToWire(value));
         if (Rule rule = CheckProperty(table, *p, nullptr)) return rule;
@@ -66,14 +66,14 @@ Rule WriteProperties(const std::vector<PropertySpec>& table, const Properties& i
     return std::nullopt;
 }
 
-Rule ReadArgs(const CallSpec& call, const Values& in, Args& out) {
+Rule ReadArgs(const CallRow& call, const Values& in, Args& out) {
     if (Rule rule = CheckArgs(call, in)) return rule;
     out.clear();
     for (const ValuePtr& v : in) out.push_back(FromWire(*v));
     return std::nullopt;
 }
 
-Rule WriteArgs(const CallSpec& call, const Args& in, Values& out) {
+Rule WriteArgs(const CallRow& call, const Args& in, Values& out) {
     out.clear();
     for (const Value& v : in) out.push_back(ToWire(v));
     return CheckArgs(call, out);

@@ -13,14 +13,14 @@ Value FromWire(const wire::ValueT& value);  // of a value that passed wire::Chec
 
 // Received (id, value) pairs of `table` into names and values; the first unknown key or
 // ill-typed value refuses the whole list.
-wire::Rule ReadProperties(const std::vector<wire::PropertySpec>& table, const wire::Properties& in,
+wire::Rule ReadProperties(const std::vector<wire::PropertyRow>& table, const wire::Properties& in,
                           Properties& out);
 // Named values for sending: every name must be in `table` and its value must fit.
-wire::Rule WriteProperties(const std::vector<wire::PropertySpec>& table, const Properties& in,
+wire::Rule WriteProperties(const std::vector<wire::PropertyRow>& table, const Properties& in,
                            wire::Properties& out);
 
 // A call's arguments, checked against the call's row.
-wire::Rule ReadArgs(const wire::CallSpec& call, const wire::Values& in, Args& out);
-wire::Rule WriteArgs(const wire::CallSpec& call, const Args& in, wire::Values& out);
+wire::Rule ReadArgs(const wire::CallRow& call, const wire::Values& in, Args& out);
+wire::Rule WriteArgs(const wire::CallRow& call, const Args& in, wire::Values& out);
 
 }  // namespace kite::net
