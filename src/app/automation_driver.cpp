@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/ai_flying_kite.h"
+#include "app/driver_answers.h"
 #include "app/driver_network.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
@@ -70,9 +71,6 @@ constexpr int kMostFramesPerCommand = int(kMostSecondsPerCommand / Headless::kFr
 // Chosen: a `wait` gives up within ten minutes of wall-clock time, whatever it was given.
 constexpr double kMostWaitSeconds = 600.0;
 
-json Ok() { return {{"ok", true}}; }
-
-json Error(const std::string& message) { return {{"ok", false}, {"error", message}}; }
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/driver_answers.h"
 #include "common/network_names.h"
 #include "platform/behaviour.h"
 #include "platform/network.h"
@@ -16,8 +17,6 @@ namespace {
 
 using json = nlohmann::json;
 
-json Ok() { return {{"ok", true}}; }
-json Error(const std::string& message) { return {{"ok", false}, {"error", message}}; }
 
 json ToJson(const NetValue& value) {
     return std::visit(

@@ -58,5 +58,6 @@ namespace NetTemplates {
 inline const std::string player_Prefeb = "player_Prefeb";  // the online player object
 }  // namespace NetTemplates
 
-// The match controller's scene view; the same fixed id on every client.
+// The match controller's scene view: the same fixed id on every client, and the protocol's own
+// (tests/app/network_names_test.cpp holds the game's names to the protocol's table).
 inline constexpr int kMatchViewId = 1;
