@@ -518,8 +518,6 @@ void Network::KeepAlive() {
 
 void Network::SetGameVersion(const std::string& version) { TheNet().settings.gameVersion = version; }
 
-size_t Network::pendingCount() { return TheNet().inbox.size(); }
-
 void Network::ResetForTests() {
     NetWorld& net = TheNet();
     net.service.reset();

@@ -210,8 +210,6 @@ public:
     static void KeepAlive();
     // The game's version for the service's lobbies, used by the next Connect.
     static void SetGameVersion(const std::string& version);
-    // Messages received but not yet delivered (tests, the driver).
-    static size_t pendingCount();
     // Tests only: no service, no views' pending calls, flags back to their start.
     static void ResetForTests();
 

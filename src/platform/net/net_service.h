@@ -59,9 +59,6 @@ public:
     void ReportFightContact(NetPlayer opponent) override;
     void SendFightSpeeds(float dhil, float khech) override;
 
-    // The client underneath (null before the first Connect): its stats and round trip.
-    const Client* client() const { return client_.get(); }
-
 private:
     void Translate(Event&& event, std::vector<NetEvent>& out);
     void RefreshRoom();
