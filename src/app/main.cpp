@@ -256,10 +256,11 @@ int main(int argc, char** argv) {
         std::cerr << "kite: --server " << serverError << "\n";
         return 2;
     }
-    // Chosen: only the game in a window starts a local server by itself; a driven or
-    // scripted run (the tests) uses a server only where one is named.
-    if (options.headless || !options.script.empty() || !options.screenshot.empty()) server->embedded = false;
-    InstallOnlineService(*server, Application::dataFolder());
+    // Chosen: only the game in a window starts a local server by itself. A driven or
+    // scripted run (the tests) goes online only where a server is named, so what happens
+    // to hold the default port on this machine never changes what it does.
+    const bool driven = options.headless || !options.script.empty() || !options.screenshot.empty();
+    if (!driven || !server->embedded) InstallOnlineService(*server, Application::dataFolder());
     RegisterAllScenes();
     if (!SceneManager::IsRegistered(options.scene)) {
         Debug::LogError("no scene named \"" + options.scene + "\"; starting in " + SceneNames::HomeScreen);

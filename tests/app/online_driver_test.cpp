@@ -70,4 +70,14 @@ TEST(OnlineDriver, AGameWhoseServerIsNotThereStaysOfflineAndSaysWhy) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+// Whatever holds the default port on this machine (a game in a window starts a server
+// there) must not change what a driven run does: without a named server it stays off the net.
+TEST(OnlineDriver, ADrivenGameWithNoServerNamedHasNoMultiplayerService) {
+    DriverSession game;
+    const json refused = game.Send("net-connect Asha");
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(refused["error"], "no multiplayer service is installed");
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 }  // namespace
