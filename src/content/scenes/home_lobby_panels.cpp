@@ -195,12 +195,13 @@ void BuildRoomPanel(Parts& parts, PhotonManager* lobby) {
     InputField* name = Field("RoomNameInputField", cr, {0, 136}, {520, 70}, "Type a room name", 16);
     HideHintWhenTyped(name);
     lobby->RoomNameInputField = name;
-    lobby->playerSelect = Choice("playerSelect", cr, {-280, 10}, "PLAYERS", lobby->selectPlayerList, "");
-    lobby->TimeDrop = Choice("TimeDrop", cr, {0, 10}, "MINUTES", lobby->selectTimeList, " min");
-    lobby->pingDrop = Choice("pingDrop", cr, {280, 10}, "PING", lobby->selectPingList, " ms");
     lobby->RoomCreateButton = CaptionButton("OnCreateRoomButtonClicked", cr, {0.5f, 0}, {0, 50}, {300, 80}, "CREATE",
                                             Call(lobby, [](PhotonManager& l) { l.OnCreateRoomButtonClicked(); }),
                                             kButton, 34);
+    // After the button: an open list draws over it and takes the clicks there.
+    lobby->playerSelect = Choice("playerSelect", cr, {-280, 10}, "PLAYERS", lobby->selectPlayerList, "");
+    lobby->TimeDrop = Choice("TimeDrop", cr, {0, 10}, "MINUTES", lobby->selectTimeList, " min");
+    lobby->pingDrop = Choice("pingDrop", cr, {280, 10}, "PING", lobby->selectPingList, " ms");
 
     GameObject* join = Element("Join_Room_Can", p, {0.5f, 0.5f}, {0, -60}, {1000, 460});
     join->SetActive(false);
@@ -232,7 +233,7 @@ void BuildWaitingRoom(Parts& parts, PhotonManager* lobby) {
     parts.home->PlayerList_Can = panel;
     Transform* p = &panel->transform();
     Label("Title", p, {0.5f, 1}, {0, -56}, {1100, 80}, "WAITING ROOM", 54, TextAnchor::MiddleCenter, kTitle);
-    Text* privateCaption = Label("Private_Room_BG", p, {0.5f, 1}, {0, -110}, {600, 40}, "PRIVATE ROOM", 28,
+    Text* privateCaption = Label("Private_Room_BG", p, {0.5f, 1}, {0, -118}, {600, 40}, "PRIVATE ROOM", 26,
                                  TextAnchor::MiddleCenter, kMarigold);
     privateCaption->gameObject().SetActive(false);
     lobby->Private_Room_BG = &privateCaption->gameObject();

@@ -253,6 +253,36 @@ TEST_F(HomeSceneTest, TheSettingsSwitchesAndTheBackKeyListAreWired) {
     EXPECT_FALSE(Shown(HomeSceneLayout::kExitPanel));
 }
 
+// An open list of the create panel lies over the CREATE button: a tap on a choice there
+// must choose it, not create a room.
+TEST_F(HomeSceneTest, AnOpenRoomChoiceListTakesTheTapOverTheButtonBelowIt) {
+    EnterHome();
+    EnterHome();  // the first visit migrated the store: now the name panels stay away
+    Headless::AdvanceFrames(70);  // past the tab swap and the ads' first frames
+    Object("CreateJoin_Can")->SetActive(true);
+    Headless::AdvanceFrames(2);
+    auto* minutes = Object("CreateJoin_Can/Create_Room_Can/TimeDrop")->GetComponent<Dropdown>();
+    ASSERT_NE(minutes, nullptr);
+    minutes->OnPointerClick({});
+    Headless::AdvanceFrames(1);
+    ASSERT_TRUE(minutes->expanded());
+    GameObject* choice = Object("CreateJoin_Can/Create_Room_Can/TimeDrop/Choices/Choice_1");
+    ASSERT_NE(choice, nullptr);
+    const Rect r = static_cast<RectTransform&>(choice->transform()).ScreenRect();
+    const Rect create = static_cast<RectTransform&>(
+        Object("CreateJoin_Can/Create_Room_Can/OnCreateRoomButtonClicked")->transform()).ScreenRect();
+    const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    ASSERT_TRUE(centre.x > create.x && centre.x < create.x + create.width && centre.y > create.y &&
+                centre.y < create.y + create.height)
+        << "the choice no longer lies over the button; the test shows nothing";
+    Input::QueueTouch(0, TouchPhase::Began, centre);
+    Headless::AdvanceFrames(1);
+    Input::QueueTouch(0, TouchPhase::Ended, centre);
+    Headless::AdvanceFrames(2);
+    EXPECT_EQ(minutes->value(), 1);
+    EXPECT_FALSE(minutes->expanded());
+}
+
 // Every pressable button of each panel sits on the 1280 x 720 screen, is big enough for
 // a finger, and none covers another.
 TEST_F(HomeSceneTest, EachPanelsButtonsFitTheScreenForAFinger) {
