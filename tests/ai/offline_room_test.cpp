@@ -11,6 +11,7 @@
 #include "content/scenes/play_area_fixture.h"
 #include "menus/selected_avtar_img.h"
 #include "platform/animation.h"
+#include "platform/device.h"
 #include "platform/time.h"
 
 namespace {
@@ -284,6 +285,24 @@ TEST_F(OfflineRoomTest, AChosenEmojiShowsInTheRoomForThreeSeconds) {
         EXPECT_FALSE(shown.activeInHierarchy());
     }
     Debug::SetQuiet(false);
+}
+
+// Nothing is sent, but a lost connection still shows the panel an online match shows.
+TEST_F(OfflineRoomTest, ALostConnectionShowsTheNoInternetPanelUntilItsButtonIsPressed) {
+    EnterRoom();
+    GameObject* panel = GameObject::FindIncludingInactive("NO_Internet_Can_Obj");
+    ASSERT_NE(panel, nullptr);
+    Headless::AdvanceSeconds(1.5);
+    EXPECT_FALSE(panel->activeInHierarchy());
+    Device::SetInternetReachable(false);
+    Headless::AdvanceSeconds(1.5);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    Device::SetInternetReachable(true);
+    Headless::AdvanceSeconds(1.5);
+    EXPECT_TRUE(panel->activeInHierarchy()) << "only its button hides it";
+    ASSERT_TRUE(Press("BT_No_Internet_OK"));
+    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_EQ(SceneManager::ActiveSceneName(), SceneNames::PlayArea_OfflineRoom) << "the simulated match goes on";
 }
 
 // ---- The score board ----

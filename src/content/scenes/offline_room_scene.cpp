@@ -11,6 +11,7 @@
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "content/art/art_icons.h"
+#include "content/scenes/no_internet_panel.h"
 #include "content/scenes/play_area_scene.h"
 #include "content/ui/ui_building.h"
 #include "content/ui/ui_style.h"
@@ -337,6 +338,7 @@ void BuildOfflineRoom() {
     };
     variant.resultDialog = [parts](Playarea& area, Transform& dialogs) {
         BuildBoard(*parts, area, dialogs);
+        BuildNoInternetWatch(&dialogs);
     };
     variant.finish = [parts, controller](Playarea& area, Transform& playCanvas, Player_Camera&) {
         Offline_Room_Manager& room = *parts->room;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/scene_names.h"
+#include "content/scenes/no_internet_panel.h"
 #include "content/scenes/persistent_objects.h"
 #include "content/ui/ui_style.h"
-#include "multiplayer/internet_event.h"
 #include "platform/network.h"
 #include "platform/object.h"
 #include "platform/rendering.h"
@@ -51,11 +51,7 @@ void BuildPlaceholder() {
     auto* members = back->AddComponent<MatchMembers>();
     members->text = UiStyle::Label("Members", p, {0.5f, 0.5f}, {0, 0}, {1200, 80}, "", 40);
 
-    GameObject* offline = UiStyle::ScreenPanel("NO_Internet_Can_Obj", ui, false, {0.02f, 0.02f, 0.08f, 0.62f});
-    GameObject* box = UiStyle::DialogPanel("Box", &offline->transform(), {640, 320}, "NO INTERNET");
-    box->SetActive(true);
-    UiStyle::Label("Text", &box->transform(), {0.5f, 0.5f}, {0, 0}, {580, 90}, "No internet connection!", 34);
-    GameObject::Create("InternetEvent")->AddComponent<InternetEvent>()->NO_Internet_Can_Obj = offline;
+    BuildNoInternetWatch(ui);
 }
 
 }  // namespace
