@@ -208,6 +208,7 @@ void PhotonManager::SkipUserName() {
     // One search at a time: a second press while searching would join a second room.
     if (searching_) return;
     searching_ = true;
+    roomAbandoned_ = false;
     PrepareSimulatedRooms();
     Network::SetNickName(name);
     StartSequence(WaitForServer());
@@ -230,11 +231,13 @@ Sequence PhotonManager::WaitForServer() {
     bool told = false;
     while (!Network::inLobby()) {
         co_await NextFrame();
+        if (roomAbandoned_) co_return;
         if (!told && Time::realtimeSinceStartup - since >= kLobbyWaitNoticeSeconds) {
             told = true;
             ShowMessage(kLobbySlowText);
         }
     }
+    if (roomAbandoned_) co_return;
     CreateRandomRoom();
 }
 
@@ -255,6 +258,7 @@ void PhotonManager::OnJoinRandomRoomButtonClicked() { Network::JoinRandomRoom();
 
 void PhotonManager::OnJoinRandomFailed(JoinFailure, const std::string& message) {
     Debug::Log("OnJoinRandomFailed " + message);
+    if (roomAbandoned_) return;
     if (++randomTries_ < kRandomJoinTries) {
         StartSequence(RetryRandomJoin());
         return;
@@ -266,7 +270,7 @@ void PhotonManager::OnJoinRandomFailed(JoinFailure, const std::string& message) 
 
 Sequence PhotonManager::RetryRandomJoin() {
     co_await Wait(Random::Range(kRandomRetryMinSeconds, kRandomRetryMaxSeconds));
-    if (Network::isConnected() && !Network::inRoom()) Network::JoinRandomRoom();
+    if (!roomAbandoned_ && Network::isConnected() && !Network::inRoom()) Network::JoinRandomRoom();
 }
 
 void PhotonManager::CreateQuickRoom() {
@@ -277,7 +281,7 @@ void PhotonManager::CreateQuickRoom() {
 void PhotonManager::OnCreateRoomFailed(JoinFailure failure, const std::string& message) {
     Debug::Log("OnCreateRoomFailed" + message);
     const bool drawn = creating_ == Creating::Quick || creating_ == Creating::Code || creating_ == Creating::Challenge;
-    if (failure == JoinFailure::Exists && drawn && ++draws_ < kNameDraws) {
+    if (failure == JoinFailure::Exists && drawn && !roomAbandoned_ && ++draws_ < kNameDraws) {
         if (creating_ == Creating::Quick) CreateQuickRoom();
         else CreateCodeRoom();
         return;
@@ -327,6 +331,7 @@ void PhotonManager::OnCreateRoomButtonClicked() {
         }
     const int asByte = selectMaxPlayer >= 0 && selectMaxPlayer <= 255 ? selectMaxPlayer : 0;
     creating_ = Creating::Named;
+    roomAbandoned_ = false;
     PublishLooks();
     Network::CreateRoom(name, OptionsFor(std::clamp(asByte, kMinPlayers, kMaxPlayers), true, selectedTime, selectedPing));
     ShowRoomPanel();
@@ -359,6 +364,7 @@ void PhotonManager::Room_Create_Code_2() {
 
 void PhotonManager::StartCodeRoom(Creating kind) {
     creating_ = kind;
+    roomAbandoned_ = false;
     draws_ = 0;
     CreateCodeRoom();
     private_Room = true;
@@ -382,6 +388,7 @@ void PhotonManager::BT_JoinRoom_WithCode() {
     private_Room = true;
     Join_Private = true;
     RoomCode = code;
+    roomAbandoned_ = false;
     PublishLooks();
     Network::JoinRoom(code);
     StartSequence(CheckCodeJoin());

@@ -150,6 +150,8 @@ public:
     Ref<GameObject> backBtStart;
 
     void OnLeaveGameButtonClicked();
+    // A room is asked for again (a room-list row): an earlier leave no longer turns it away.
+    void WantRoom() { roomAbandoned_ = false; }
     void OnStartGameButtonClicked();
     bool CheckPlayersReady() const;
     void LocalPlayerPropertiesUpdated();
@@ -213,6 +215,7 @@ private:
     int draws_ = 0;
     std::string pendingCode_;
     bool searching_ = false;
+    bool roomAbandoned_ = false;  // the player left the waiting room before its room came
     bool simulatedDrawn_ = false;
     int randomTries_ = 0;
     bool lobbyCheckRunning_ = false;

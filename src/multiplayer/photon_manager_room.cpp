@@ -47,6 +47,11 @@ bool ReadyOf(const NetProperties& properties, bool& ready) {
 }  // namespace
 
 void PhotonManager::OnJoinedRoom() {
+    // The player went back before the answer came: the room it asked for is left at once.
+    if (roomAbandoned_) {
+        Network::LeaveRoom();
+        return;
+    }
     Is_Room_Found = true;
     searching_ = false;
     const NetRoom* room = Network::room();
@@ -269,6 +274,9 @@ void PhotonManager::RunJoinTimer() {
 }
 
 void PhotonManager::OnLeaveGameButtonClicked() {
+    roomAbandoned_ = true;
+    searching_ = false;
+    creating_ = Creating::None;
     if (Network::inLobby()) Network::LeaveLobby();
     Network::LeaveRoom();
     joinTimerStart = false;

@@ -60,6 +60,7 @@ void RoomListEntryPrefab::onButtonClick() {
     }
     if (Network::inLobby()) Network::LeaveLobby();
     PhotonManager::PublishLooks();
+    if (lobby) lobby->WantRoom();
     Network::JoinRoom(roomName);
     if (!lobby) return;
     SetShown(lobby->createJoin, false);

@@ -95,6 +95,26 @@ TEST_F(LobbyTest, RepeatedQuickMatchPressesRunOneSearchThatRetriesTheRandomJoinB
     EXPECT_EQ(TextOf(lobby.joinTimeShow).rfind("Wait For : ", 0), 0u);
 }
 
+// BACK while the search still runs: no room is made or kept for a player who left, and
+// the next search works as the first.
+TEST_F(LobbyTest, LeavingTheWaitingRoomMidSearchEndsTheSearchAndTheNextOneStartsAfresh) {
+    PhotonManager& lobby = EnterHome();
+    lobby.SkipUserName();
+    Headless::AdvanceSeconds(0.4f);  // the first random join has failed
+    ASSERT_EQ(service->randomJoins, 1);
+    lobby.OnLeaveGameButtonClicked();
+    Headless::AdvanceSeconds(4);
+    EXPECT_EQ(service->randomJoins, 1) << "no retry after the leave";
+    EXPECT_TRUE(service->created.empty());
+    EXPECT_FALSE(Network::inRoom());
+
+    lobby.SkipUserName();
+    Headless::AdvanceSeconds(4);
+    EXPECT_EQ(service->created.size(), 1u);
+    EXPECT_TRUE(Network::inRoom());
+    EXPECT_TRUE(Shown(lobby.playerList));
+}
+
 TEST_F(LobbyTest, ASecondSearcherJoinsTheRoomThatAppearedBeforeItsRetry) {
     PhotonManager& lobby = EnterHome();
     lobby.SkipUserName();
