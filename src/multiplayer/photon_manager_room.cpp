@@ -345,6 +345,8 @@ void PhotonManager::customRooms(const std::string& nickName, int avtar, int coun
     S::WriteString(Keys::OFFLINE_AI_NAME, aiName);
     SetShown(Wait_Join_Demo_Player, false);
     SetShown(backBtStart, false);
+    // Only the start countdown speaks now: the wait line of an earlier room goes.
+    SetText(joinTimeShow, "");
     startWait_Time = kStartCountdown;
     StartSequence(CustomRoomCountdown());
 }

@@ -266,6 +266,7 @@ TEST_F(LobbyTest, TheWaitAloneEndsInASimulatedRoomWithoutJoiningAnotherFromInsid
     EXPECT_EQ(TextOf(Entry("Simulated_1")->PlayerNameText), "Asha");
     EXPECT_EQ(S::ReadString(Keys::OFFLINE_AI_NAME), TextOf(Entry("Simulated_2")->PlayerNameText));
     EXPECT_EQ(TextOf(lobby.gameStartTxt).rfind("GAME WILL START IN : ", 0), 0u);
+    EXPECT_EQ(TextOf(lobby.joinTimeShow), "") << "no wait line beside the countdown";
     Headless::AdvanceSeconds(3.2f);
     EXPECT_EQ(SceneManager::ActiveSceneName(), SceneNames::Loading);
 }

@@ -177,7 +177,7 @@ void BuildModePanel(Parts& parts) {
          Call(home, [](HomeScreen& h) { h.BT_M_Mode_PrivateRoom(); })},
         {"BT_M_Mode_FB_Login", "WITH FRIENDS", "", 140, kButtonCalm,
          Call(home, [](HomeScreen& h) { h.BT_M_Mode_FB_Login(); })},
-        {"BT_M_Mode_Offline", "OFFLINE ROOM", "", 420, kButtonCalm, Call(home, [](HomeScreen& h) { h.BT_M_Mode_Offline(); })},
+        {"BT_M_Mode_Offline", "PLAY OFFLINE", "", 420, kButtonCalm, Call(home, [](HomeScreen& h) { h.BT_M_Mode_Offline(); })},
     };
     for (const Card& c : online) CaptionButton(c.name, p, {0.5f, 0.5f}, {c.x, -110}, {260, 84}, c.caption, c.action, c.face, 28);
 
