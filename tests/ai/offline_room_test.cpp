@@ -288,7 +288,7 @@ TEST_F(OfflineRoomTest, AChosenEmojiShowsInTheRoomForThreeSeconds) {
 }
 
 // Nothing is sent, but a lost connection still shows the panel an online match shows.
-TEST_F(OfflineRoomTest, ALostConnectionShowsTheNoInternetPanelUntilItsButtonIsPressed) {
+TEST_F(OfflineRoomTest, ALostConnectionShowsTheNoInternetPanelWhoseButtonLeadsHome) {
     EnterRoom();
     GameObject* panel = GameObject::FindIncludingInactive("NO_Internet_Can_Obj");
     ASSERT_NE(panel, nullptr);
@@ -300,9 +300,9 @@ TEST_F(OfflineRoomTest, ALostConnectionShowsTheNoInternetPanelUntilItsButtonIsPr
     Device::SetInternetReachable(true);
     Headless::AdvanceSeconds(1.5);
     EXPECT_TRUE(panel->activeInHierarchy()) << "only its button hides it";
-    ASSERT_TRUE(Press("BT_No_Internet_OK"));
-    EXPECT_FALSE(panel->activeInHierarchy());
-    EXPECT_EQ(SceneManager::ActiveSceneName(), SceneNames::PlayArea_OfflineRoom) << "the simulated match goes on";
+    ASSERT_TRUE(Press("BT_No_Internet"));
+    Headless::AdvanceSeconds(3);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), SceneNames::HomeScreen) << "the button leads home";
 }
 
 // ---- The score board ----

@@ -338,7 +338,12 @@ void BuildOfflineRoom() {
     };
     variant.resultDialog = [parts](Playarea& area, Transform& dialogs) {
         BuildBoard(*parts, area, dialogs);
-        BuildNoInternetWatch(&dialogs);
+        // Chosen: the watch shows the panel again every second while offline, so its button
+        // leads home, as the room's own home button does.
+        Ref<Playarea> home = &area;
+        BuildNoInternetWatch(&dialogs, "HOME", [home] {
+            if (Playarea* a = home.Get()) a->BT_Home();
+        });
     };
     variant.finish = [parts, controller](Playarea& area, Transform& playCanvas, Player_Camera&) {
         Offline_Room_Manager& room = *parts->room;

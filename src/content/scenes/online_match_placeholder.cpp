@@ -51,7 +51,7 @@ void BuildPlaceholder() {
     auto* members = back->AddComponent<MatchMembers>();
     members->text = UiStyle::Label("Members", p, {0.5f, 0.5f}, {0, 0}, {1200, 80}, "", 40);
 
-    BuildNoInternetWatch(ui);
+    BuildNoInternetWatch(ui, "OK", {});
 }
 
 }  // namespace
