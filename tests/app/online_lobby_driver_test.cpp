@@ -187,15 +187,22 @@ TEST_F(OnlineLobby, TheRoomListShowsANamedRoomOfTheOtherGameAndAnOpponentWhoLeav
     EXPECT_EQ(Expect(asha, "scene")["scene"], "HomeScreen");
 }
 
-TEST_F(OnlineLobby, ALostServerShowsTheNoInternetPanelToAPlayerOnline) {
+TEST_F(OnlineLobby, ALostServerShowsTheNoInternetPanelAndTheGameComesBackWithTheServer) {
     DriverSession asha(Arguments());
     ComeOnline(asha, "Asha");
     Expect(asha, "press ModeSelect_Can/BT_M_Mode_Online");
     Expect(asha, "wait 10 state InRoom");
     EXPECT_FALSE(Shown(asha, "No_Internet_Can"));
+    const uint16_t port = server_.port();
     server_.Stop();
     EXPECT_TRUE(SeesShown(asha, "No_Internet_Can", {}, 30)) << LogOf(asha);
     EXPECT_EQ(Text(asha, "No_Internet_Can/Box/Text"), "No internet connection!");
+
+    // The same address again: the watchdog's next try (it backs off to at most 30 s) finds it.
+    ServerProcess back({"--port", std::to_string(port)});
+    ASSERT_EQ(back.port(), port) << back.Log();
+    const json net = Until(asha, "net", [](const json& a) { return a.value("reachable", false); }, 45);
+    EXPECT_TRUE(net.value("reachable", false)) << net.dump() << LogOf(asha);
 }
 
 }  // namespace
