@@ -13,6 +13,7 @@
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
 #include "menus/next_caption.h"
+#include "menus/strip_drag.h"
 #include "platform/animation.h"
 #include "platform/particles.h"
 #include "platform/rendering.h"
@@ -71,6 +72,11 @@ GameObject* BuildList(const char* pageName, const char* stripName, const char* i
     RectOf(*strip).SetOffsetMin({0, 0});
     RectOf(*strip).SetOffsetMax({Kite_Buy_Select::kStripExtraWidthUnits, 0});
     *list.strip = &RectOf(*strip);
+    // A clear face over the whole viewport, so a drag between two items moves the list too.
+    view->AddComponent<Image>()->color = {0, 0, 0, 0};
+    auto* drag = view->AddComponent<StripDrag>();
+    drag->shop = shop;
+    drag->strip = &RectOf(*strip);
 
     for (int n = 1; n <= ShopCatalogue::kItemCount; ++n) {
         const float x = kItemStepUnits * float(n - 1) + kItemStepUnits / 2.f;
