@@ -62,6 +62,16 @@ Vector2 CentreOf(const GameObject& element) {
 
 bool DownOnce(KeyCode key) { return Input::GetKeyDown(key); }
 
+// Marked itself, or through a shown child (a list's "selected" marker).
+bool IsStart(const GameObject& element) {
+    if (element.GetComponent<FocusStart>()) return true;
+    for (int i = 0; i < element.transform().childCount(); ++i) {
+        const GameObject& child = element.transform().GetChild(i)->gameObject();
+        if (child.activeInHierarchy() && child.GetComponent<FocusStart>()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FocusNavigator::IsReachable(const GameObject& element) {
@@ -150,12 +160,29 @@ void FocusNavigator::OnDestroy() {
 }
 
 void FocusNavigator::KeepFocusValid() {
-    if (focused_ && IsFocusable(*focused_)) return;
-    focused_ = nullptr;
+    // Controls that were only covered are kept, newest last; hidden ones are forgotten.
+    std::erase_if(covered_, [](const Ref<GameObject>& c) { return !c || !c->activeInHierarchy(); });
+    const bool valid = focused_ && IsFocusable(*focused_);
+    // What a dialog covered takes the focus back when the dialog goes, unless the player
+    // has moved it since it was placed.
+    if (!covered_.empty() && (!valid || placedByNavigator_) && IsFocusable(*covered_.back())) {
+        focused_ = covered_.back();
+        covered_.pop_back();
+        placedByNavigator_ = false;
+        return;
+    }
+    // A start control that appears late (a list sliding in) still takes a focus that was
+    // only put somewhere for want of it.
+    const bool settled = valid && (!placedByNavigator_ || IsStart(*focused_));
+    if (settled) return;
+    if (!valid && focused_ && focused_->activeInHierarchy()) covered_.push_back(focused_);
     std::vector<GameObject*> all = FocusableInReadingOrder();
+    auto start = std::find_if(all.begin(), all.end(), [](GameObject* e) { return IsStart(*e); });
+    if (valid && start == all.end()) return;
+    focused_ = nullptr;
     if (all.empty()) return;
-    auto start = std::find_if(all.begin(), all.end(), [](GameObject* e) { return e->GetComponent<FocusStart>(); });
     Focus(start != all.end() ? *start : all.front());
+    placedByNavigator_ = true;
 }
 
 void FocusNavigator::Move(Direction direction) {
@@ -221,7 +248,8 @@ void FocusNavigator::Update() {
 
     const bool shift = Input::GetKey(KeyCode::Shift);
     const bool tab = DownOnce(KeyCode::Tab);
-    const bool press = DownOnce(KeyCode::Return) || DownOnce(KeyCode::Space);
+    const bool enter = DownOnce(KeyCode::Return);
+    const bool press = enter || DownOnce(KeyCode::Space);
     struct Arrow {
         KeyCode key;
         Direction direction;
@@ -242,11 +270,13 @@ void FocusNavigator::Update() {
         navigating_ = true;
         return;
     }
-    // While a field takes the typing, only Tab leaves it.
+    // While a field takes the typing, Return finishes it and only Tab leaves it.
     if (InputField* typing = InputField::focused()) {
+        if (enter && !tab) typing->EndEdit();
         if (!tab) return;
         typing->EndEdit();
     }
+    if (tab || arrow) placedByNavigator_ = false;
     if (tab)
         Step(shift ? -1 : 1);
     else if (arrow && !SliderTakes(arrow->direction))

@@ -19,7 +19,8 @@
 //
 // When the focused control stops being focusable (its panel closed, a dialog opened over
 // it) the focus moves to the first focusable control marked `FocusStart`, else to the
-// first in reading order. The highlight is drawn once a navigation key has been pressed
+// first in reading order; a control that was only covered gets the focus back once it
+// is uncovered, unless the player moved the focus since. The highlight is drawn once a navigation key has been pressed
 // and stays until a touch begins, so pointer players never see it.
 
 #include <vector>
@@ -34,7 +35,8 @@
 // of their own).
 class NoFocus : public Component {};
 
-// Marks the control the focus starts on when its panel opens.
+// Marks the control the focus starts on when its panel opens: on the control itself, or
+// on a child that is shown only on the one control to start on.
 class FocusStart : public Component {};
 
 // An element that scrolls its content, asked to show a descendant the focus moved to.
@@ -88,6 +90,8 @@ private:
     void EnsureHighlight();
 
     Ref<GameObject> focused_;
+    bool placedByNavigator_ = false;       // the focus was put there for the player, not moved by them
+    std::vector<Ref<GameObject>> covered_;  // focused controls a dialog covered, newest last
     Ref<GameObject> highlight_;  // root of the outline's own canvas
     Ref<Image> outline_;
     bool navigating_ = false;    // a navigation key was pressed since the last touch

@@ -16,6 +16,7 @@
 #include "platform/animation.h"
 #include "platform/application.h"
 #include "platform/ui_controls.h"
+#include "platform/ui_focus.h"
 #include "social/leaderboad_achievement_manage.h"
 #include "social/rate_us_share.h"
 
@@ -91,6 +92,7 @@ void BuildMainPanel(Parts& parts) {
     Button* play = CaptionButton("BT_HomeScreen_Play", p, {0.5f, 0.5f}, {0, 20}, {380, 116}, "PLAY",
                                  Call(home, [](HomeScreen& h) { h.BT_HomeScreen_Play(); }), kButton, 64);
     Attention(play);
+    play->gameObject().AddComponent<FocusStart>();
 
     CaptionButton("BT_Inventory_KiteReel", p, {0.5f, 0.5f}, {-340, -130}, kWideButton, "KITES & REELS",
                   Call(home, [](HomeScreen& h) { h.BT_Inventory_KiteReel(); }), kButtonCalm, 30);

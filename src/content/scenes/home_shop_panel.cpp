@@ -18,6 +18,7 @@
 #include "platform/particles.h"
 #include "platform/rendering.h"
 #include "platform/ui_controls.h"
+#include "platform/ui_focus.h"
 
 namespace HomeScene {
 
@@ -92,6 +93,7 @@ GameObject* BuildList(const char* pageName, const char* stripName, const char* i
         RectOf(item->gameObject()).SetAnchoredPosition({x, 0});
         Transform* t = &item->transform();
         Image* marker = Picture("Selected", t, {0.5f, 0.5f}, {0, 0}, kItemUnits + Vector2{60, 60}, HomeArt::Frame());
+        marker->gameObject().AddComponent<FocusStart>();  // the focus starts on the selected item
         marker->gameObject().SetActive(false);
         list.markers->push_back(&marker->gameObject());
         GameObject* pictureObject = Element("Picture", t, {0.5f, 0.5f}, {0, 44}, {230, 230});
@@ -183,7 +185,9 @@ void BuildShopPanel(Parts& parts) {
     preview->price = Label("Price", box, {0.5f, 0.5f}, {130, 60}, {160, 60}, "", 44, TextAnchor::MiddleLeft, kTitle);
     Label("Text", box, {0.5f, 0.5f}, {0, -45}, {580, 50}, "Spend your coins on this one?", 30);
     CaptionButton("BT_Kite_BUY_YES", box, {0.5f, 0}, {-130, 60}, {220, 72}, "YES",
-                  Call(shop, [](Kite_Buy_Select& s) { s.BT_Kite_BUY_YES(); }), kButtonGood, 32);
+                  Call(shop, [](Kite_Buy_Select& s) { s.BT_Kite_BUY_YES(); }), kButtonGood, 32)
+        ->gameObject()
+        .AddComponent<FocusStart>();
     Button* no = CaptionButton("BT_Buy_NO", box, {0.5f, 0}, {130, 60}, {220, 72}, "NO", ShowPanel(confirm, false),
                                kButtonDanger, 32);
     no->onClick.Subscribe(Call(shop, [](Kite_Buy_Select& s) { s.BT_ShowNativeADS_KiteReelScreen(); }));
