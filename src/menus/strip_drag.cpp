@@ -1,6 +1,5 @@
 #include "menus/strip_drag.h"
 
-#include "menus/kite_buy_select.h"
 #include "platform/math.h"
 
 float StripDrag::leftOffset() const {
@@ -10,10 +9,10 @@ float StripDrag::leftOffset() const {
 void StripDrag::MoveTo(float left) {
     RectTransform* s = strip.Get();
     if (!s) return;
-    left = Clamp(left, Kite_Buy_Select::kStripEndLeftUnits, 0.f);
+    left = Clamp(left, endLeftUnits, 0.f);
     s->SetOffsetMin({left, s->offsetMin().y});
-    s->SetOffsetMax({left + Kite_Buy_Select::kStripExtraWidthUnits, s->offsetMax().y});
-    if (Kite_Buy_Select* owner = shop.Get()) owner->isnextpress = false;
+    s->SetOffsetMax({left + extraWidthUnits, s->offsetMax().y});
+    if (onMoved) onMoved();
 }
 
 float StripDrag::UnitsPerPixel() const {
@@ -26,7 +25,7 @@ void StripDrag::OnDrag(const PointerEvent& event) {
 }
 
 void StripDrag::OnScroll(Vector2 notches) {
-    MoveTo(leftOffset() + (notches.y - notches.x) * Kite_Buy_Select::kItemStepUnits);
+    MoveTo(leftOffset() + (notches.y - notches.x) * stepUnits);
 }
 
 void StripDrag::ScrollIntoView(const RectTransform& child) {

@@ -1,10 +1,12 @@
 #pragma once
-// The shop's list strip moved by hand: a drag or swipe along the list, the mouse
-// wheel (a notch a button) and the keyboard focus (the strip jumps to show the item
-// the focus lands on). It sits on the list's viewport, whose child is the strip; it
-// moves the strip's left offset between the start (0) and the end
-// (Kite_Buy_Select::kStripEndLeftUnits, the last item in view), keeping its right
-// offset the list's extra width past it, as the shop's own scrolling does.
+// A menu's list strip moved by hand: a drag or swipe along the list, the mouse wheel
+// (a notch a button) and the keyboard focus (the strip jumps to show the control the
+// focus lands on). It sits on the list's viewport, whose child is the strip, and moves
+// the strip's left offset between the start (0) and `endLeftUnits` (the last item in
+// view), keeping its right offset `extraWidthUnits` past it, as the menus' own easing
+// toward the selected item does.
+
+#include <functional>
 
 #include "platform/behaviour.h"
 #include "platform/object.h"
@@ -12,21 +14,22 @@
 #include "platform/ui_focus.h"
 #include "platform/ui_rect.h"
 
-class Kite_Buy_Select;
-
 class StripDrag : public Behaviour, public DragHandler, public ScrollHandler, public FocusScroller {
 public:
-    Ref<Kite_Buy_Select> shop;  // its easing toward the selected item gives way to the hand; may be null
-    Ref<RectTransform> strip;   // the strip this viewport shows
+    Ref<RectTransform> strip;      // the strip this viewport shows
+    float endLeftUnits = 0.f;      // the left offset at the strip's end (0 or below)
+    float extraWidthUnits = 0.f;   // right offset = left offset + this
+    float stepUnits = 0.f;         // one wheel notch: one item
+    std::function<void()> onMoved;  // the hand moved the strip (its owner stops easing); may be empty
 
     // The strip's left offset now, in strip units.
     float leftOffset() const;
-    // Puts the strip at `left`, held within its two ends; the shop stops easing.
+    // Puts the strip at `left`, held within its two ends, and reports the move.
     void MoveTo(float left);
 
     // A drag moves the strip with the pointer.
     void OnDrag(const PointerEvent& event) override;
-    // A wheel notch moves it one item: toward the end for a turn toward the player or to the right.
+    // A notch moves it one item: toward the end for a turn toward the player or to the right.
     void OnScroll(Vector2 notches) override;
     // Moves the strip just enough to show `child` whole.
     void ScrollIntoView(const RectTransform& child) override;

@@ -76,8 +76,11 @@ GameObject* BuildList(const char* pageName, const char* stripName, const char* i
     // A clear face over the whole viewport, so a drag between two items moves the list too.
     view->AddComponent<Image>()->color = {0, 0, 0, 0};
     auto* drag = view->AddComponent<StripDrag>();
-    drag->shop = shop;
     drag->strip = &RectOf(*strip);
+    drag->endLeftUnits = Kite_Buy_Select::kStripEndLeftUnits;
+    drag->extraWidthUnits = Kite_Buy_Select::kStripExtraWidthUnits;
+    drag->stepUnits = Kite_Buy_Select::kItemStepUnits;
+    drag->onMoved = Call(shop, [](Kite_Buy_Select& s) { s.isnextpress = false; });
 
     for (int n = 1; n <= ShopCatalogue::kItemCount; ++n) {
         const float x = kItemStepUnits * float(n - 1) + kItemStepUnits / 2.f;
