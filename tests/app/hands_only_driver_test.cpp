@@ -85,12 +85,16 @@ public:
             Choose("Close");
     }
 
-    bool WaitForPlay() {
-        for (int frame = 0; frame < kMostLoadingFrames; ++frame) {
-            if (player_.Scene() == SceneNames::PlayArea && player_.Shown("Playarea_Can")) return true;
-            player_.Do("frames 1");
+    // Waits out the loading screen, then closes the first play's tutorial.
+    bool EnterPlay() {
+        bool playing = false;
+        for (int frame = 0; frame < kMostLoadingFrames && !playing; ++frame) {
+            playing = player_.Scene() == SceneNames::PlayArea && player_.Shown("Playarea_Can");
+            if (!playing) player_.Do("frames 1");
         }
-        return false;
+        if (!playing) return false;
+        player_.Do("seconds " + std::to_string(kLookSeconds));
+        return !player_.Shown("Tutorial") || Choose("BT_Tutorial_Close");
     }
 
     // Steers toward the nearest AI string with W/A/S/D (or the stick), letting string
@@ -206,11 +210,7 @@ TEST_P(HandsOnlyGame, AClassicGameFromTheHomeScreenToTheResult) {
     EXPECT_EQ(p.Focused(), "BT_HomeScreen_Play");
     ASSERT_TRUE(p.Choose("BT_HomeScreen_Play", kPanelFrames));
     ASSERT_TRUE(p.Choose("BT_Classic_Mode"));
-    ASSERT_TRUE(p.WaitForPlay());
-    p.player().Do("seconds 0.5");
-    if (p.player().Shown("Tutorial")) {
-        ASSERT_TRUE(p.Choose("BT_Tutorial_Close"));
-    }
+    ASSERT_TRUE(p.EnterPlay());
 
     ASSERT_EQ(p.SteerAndFight(true), Outcome::Won);
     EXPECT_EQ(p.player().Flag("Player_Camera.TotalKite_Cutting"), 1);
@@ -231,11 +231,7 @@ TEST_P(HandsOnlyGame, LevelOneFromTheHomeScreenToTheLevelComplete) {
     ASSERT_TRUE(p.Choose("BT_HomeScreen_Play", kPanelFrames));
     ASSERT_TRUE(p.Choose("BT_Tournament_Mode", kPanelFrames));
     ASSERT_TRUE(p.Choose("BT_LEVEL_1"));
-    ASSERT_TRUE(p.WaitForPlay());
-    p.player().Do("seconds 0.5");
-    if (p.player().Shown("Tutorial")) {
-        ASSERT_TRUE(p.Choose("BT_Tutorial_Close"));
-    }
+    ASSERT_TRUE(p.EnterPlay());
     ASSERT_TRUE(p.player().Shown("Info_Can"));
     ASSERT_TRUE(p.Choose("BT_Info_Dialog_OK"));
     EXPECT_FALSE(p.player().Shown("Info_Can"));

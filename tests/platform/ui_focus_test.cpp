@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "key_press.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -20,14 +21,7 @@ protected:
         canvas = MakeCanvas();
     }
 
-    static void Key(KeyCode key, bool shift = false) {
-        if (shift) Input::QueueKeyDown(KeyCode::Shift);
-        Input::QueueKeyDown(key);
-        Headless::AdvanceFrames(1);
-        Input::QueueKeyUp(key);
-        if (shift) Input::QueueKeyUp(KeyCode::Shift);
-        Headless::AdvanceFrames(1);
-    }
+    static void Key(KeyCode key, bool shift = false) { PressKeyOnce(key, shift); }
 
     std::string Focused() const { return focus->focused() ? focus->focused()->name : "-"; }
 

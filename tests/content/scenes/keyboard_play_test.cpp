@@ -12,6 +12,7 @@
 #include "content/scenes/loading_scene.h"
 #include "flight/player_camera.h"
 #include "game_reset.h"
+#include "key_press.h"
 #include "level/playarea.h"
 #include "menus/chat_status_manager.h"
 #include "menus/counter.h"
@@ -34,14 +35,7 @@ constexpr int kItems = 15;
 constexpr int kShopOpenFrames = 70;  // the list's page grows in over a second
 constexpr int kMostKeys = 60;
 
-void Key(KeyCode key, bool shift = false) {
-    if (shift) Input::QueueKeyDown(KeyCode::Shift);
-    Input::QueueKeyDown(key);
-    Headless::AdvanceFrames(1);
-    Input::QueueKeyUp(key);
-    if (shift) Input::QueueKeyUp(KeyCode::Shift);
-    Headless::AdvanceFrames(1);
-}
+void Key(KeyCode key) { PressKeyOnce(key); }
 
 std::string Focused() {
     FocusNavigator* focus = FocusNavigator::current();
