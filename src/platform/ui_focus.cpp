@@ -60,8 +60,6 @@ Vector2 CentreOf(const GameObject& element) {
     return rt ? rt->ScreenRect().center() : Vector2{0, 0};
 }
 
-bool DownOnce(KeyCode key) { return Input::GetKeyDown(key); }
-
 // Marked itself, or through a shown child (a list's "selected" marker).
 bool IsStart(const GameObject& element) {
     if (element.GetComponent<FocusStart>()) return true;
@@ -247,9 +245,9 @@ void FocusNavigator::Update() {
     KeepFocusValid();
 
     const bool shift = Input::GetKey(KeyCode::Shift);
-    const bool tab = DownOnce(KeyCode::Tab);
-    const bool enter = DownOnce(KeyCode::Return);
-    const bool press = enter || DownOnce(KeyCode::Space);
+    const bool tab = Input::GetKeyDown(KeyCode::Tab);
+    const bool enter = Input::GetKeyDown(KeyCode::Return);
+    const bool press = enter || Input::GetKeyDown(KeyCode::Space);
     struct Arrow {
         KeyCode key;
         Direction direction;
@@ -260,7 +258,7 @@ void FocusNavigator::Update() {
                             {KeyCode::RightArrow, Direction::Right}};
     const Arrow* arrow = nullptr;
     for (const Arrow& a : arrows)
-        if (DownOnce(a.key)) arrow = &a;
+        if (Input::GetKeyDown(a.key)) arrow = &a;
     if (!tab && !press && !arrow) return;
     if (!focused_) return;
 
