@@ -48,6 +48,14 @@ bool TabTo(const std::string& name) {
     return Focused() == name;
 }
 
+// Tabs to `name` and presses it with Return (the first press of a hidden focus shows it).
+bool Choose(const std::string& name) {
+    if (!TabTo(name)) return false;
+    if (!FocusNavigator::current()->highlightShown()) Key(KeyCode::Return);
+    Key(KeyCode::Return);
+    return true;
+}
+
 class KeyboardHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,8 +87,7 @@ protected:
 
     // Opens the shop by keys and waits for its list to be in.
     void OpenShop() {
-        ASSERT_TRUE(TabTo("BT_Inventory_KiteReel"));
-        Key(KeyCode::Return);
+        ASSERT_TRUE(Choose("BT_Inventory_KiteReel"));
         Headless::AdvanceFrames(kShopOpenFrames);
     }
 
@@ -180,6 +187,24 @@ TEST_F(KeyboardHomeTest, TheBuyQuestionKeepsTheFocusAndStartsOnYes) {
     Headless::AdvanceFrames(1);
     EXPECT_FALSE(GameObject::Find(HomeSceneLayout::kBuyConfirmDialog));
     EXPECT_EQ(Focused(), "Kite_3") << "the item the question covered has the focus again";
+}
+
+TEST_F(KeyboardHomeTest, TheLevelStripFollowsTheFocusToTheLastLevel) {
+    S::WriteInt(Keys::LVL_COMPLETED, kItems);  // every level open
+    SceneManager::LoadScene(SceneNames::HomeScreen);
+    Headless::AdvanceFrames(2);
+    ASSERT_TRUE(Choose("BT_HomeScreen_Play"));
+    Headless::AdvanceFrames(kShopOpenFrames);
+    ASSERT_TRUE(Choose("BT_Tournament_Mode"));
+    Headless::AdvanceFrames(kShopOpenFrames);
+    ASSERT_TRUE(TabTo("BT_LEVEL_1"));
+    for (int level = 2; level <= kItems; ++level) Key(KeyCode::RightArrow);
+    ASSERT_EQ(Focused(), "BT_LEVEL_15");
+    const Rect view = ScreenOf("Level_View"), last = ScreenOf("BT_LEVEL_15");
+    EXPECT_GE(last.x, view.x - 1);
+    EXPECT_LE(last.x + last.width, view.x + view.width + 1) << "the strip showed the last level";
+    EXPECT_GE(static_cast<RectTransform&>(GameObject::Find("Level_Panel")->transform()).offsetMin().x,
+              HomeScreen::kLevelStripEndUnits);
 }
 
 using KeyboardPlayTest = PlayAreaTest;
