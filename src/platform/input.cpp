@@ -87,6 +87,9 @@ Vector2 Input::mousePosition() { return State().mouse; }
 Vector2 Input::gamepadStick() { return State().stick; }
 
 bool Input::KeyForGamepadButton(GamepadButton button, KeyCode& key) {
+    // Chosen: B, Back and Start all play as the phone's back key, which closes a dialog in
+    // the menus and pauses (and resumes) play; the D-pad plays as the arrows, so it moves
+    // the focus in menus and taps the string in play, as the arrow keys do.
     switch (button) {
         case GamepadButton::A: key = KeyCode::Return; return true;
         case GamepadButton::B:
