@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -213,15 +214,57 @@ json TouchAndRelease(Vector2 from, Vector2 to, int moveFrames) {
     return Ok();
 }
 
-bool KeyFor(const std::string& name, KeyCode& key) {
+// The keys a script may press, by the names `key` takes.
+const std::map<std::string, KeyCode>& KeyNames() {
     static const std::map<std::string, KeyCode> keys = {
-        {"up", KeyCode::UpArrow},    {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},
-        {"right", KeyCode::RightArrow}, {"back", KeyCode::Escape},  {"space", KeyCode::Space},
+        {"up", KeyCode::UpArrow},      {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},
+        {"right", KeyCode::RightArrow}, {"back", KeyCode::Escape},   {"space", KeyCode::Space},
+        {"return", KeyCode::Return},   {"tab", KeyCode::Tab},        {"w", KeyCode::W},
+        {"a", KeyCode::A},             {"s", KeyCode::S},            {"d", KeyCode::D},
+        {"q", KeyCode::Q},             {"e", KeyCode::E},            {"f", KeyCode::F},
+        {"r", KeyCode::R},             {"p", KeyCode::P},            {"1", KeyCode::Alpha1},
+        {"2", KeyCode::Alpha2},        {"3", KeyCode::Alpha3},       {"4", KeyCode::Alpha4},
+        {"5", KeyCode::Alpha5},
     };
-    auto it = keys.find(name);
-    if (it == keys.end()) return false;
-    key = it->second;
-    return true;
+    return keys;
+}
+
+// The controller buttons a script may press, by the names `pad` takes.
+const std::map<std::string, GamepadButton>& PadNames() {
+    static const std::map<std::string, GamepadButton> buttons = {
+        {"a", GamepadButton::A},           {"b", GamepadButton::B},
+        {"x", GamepadButton::X},           {"y", GamepadButton::Y},
+        {"back", GamepadButton::Back},     {"start", GamepadButton::Start},
+        {"ls", GamepadButton::LeftStick},  {"lb", GamepadButton::LeftShoulder},
+        {"rb", GamepadButton::RightShoulder}, {"lt", GamepadButton::LeftTrigger},
+        {"rt", GamepadButton::RightTrigger}, {"up", GamepadButton::DpadUp},
+        {"down", GamepadButton::DpadDown}, {"left", GamepadButton::DpadLeft},
+        {"right", GamepadButton::DpadRight},
+    };
+    return buttons;
+}
+
+template <class T>
+std::string NamesOf(const std::map<std::string, T>& names) {
+    std::string joined;
+    for (const auto& [name, value] : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+// Presses `keys` together in one frame and lets them go in the next (so "shift" is held
+// while the key after it goes down), then one more frame for what the press started.
+json PressKeys(const std::vector<KeyCode>& keys) {
+    for (KeyCode key : keys) Input::QueueKeyDown(key);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) Input::QueueKeyUp(*it);
+    return AdvanceFrames(2) ? Ok() : Interrupted();
+}
+
+json Focus() {
+    FocusNavigator* focus = FocusNavigator::current();
+    GameObject* focused = focus ? focus->focused() : nullptr;
+    return {{"ok", true},
+            {"focused", focused ? json(PathOf(*focused)) : json(nullptr)},
+            {"shown", focus && focus->highlightShown()}};
 }
 
 json Press(const std::string& path) {
@@ -437,16 +480,53 @@ const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
         {"touch", {"down X Y|move X Y|up", 0, kAnyWords, "needs down X Y, move X Y or up"},
          [](AutomationDriver& d, const Call& c) { return d.Touch(c); },
          "put the held finger down at pixel (X, Y), move it there, or lift it (one frame each)"},
-        {"key", {"NAME", 1, 1, "needs one of up, down, left, right, back, space"},
+        {"key", {"[shift] NAME", 1, 2, "needs one of " + NamesOf(KeyNames()) + ", after shift if held"},
          [](AutomationDriver&, const Call& c) {
-             KeyCode key;
-             if (!KeyFor(c[1], key)) return c.Refused();
-             Input::QueueKeyDown(key);
-             Input::QueueKeyUp(key);
-             AdvanceFrames(2);
-             return Ok();
+             const bool shift = c.words.size() == 3;
+             if (shift && c[1] != "shift") return c.Refused();
+             auto it = KeyNames().find(c[shift ? 2 : 1]);
+             if (it == KeyNames().end()) return c.Refused();
+             return shift ? PressKeys({KeyCode::Shift, it->second}) : PressKeys({it->second});
          },
-         "press and release up, down, left, right, back (the phone's back key) or space"},
+         "press and release a key (back is the phone's back key; shift tab goes back a control)"},
+        {"key-hold", {"NAME on|off", 2, 2, "needs a key name and on or off"},
+         [](AutomationDriver&, const Call& c) {
+             auto it = KeyNames().find(c[1]);
+             if (it == KeyNames().end() || (c[2] != "on" && c[2] != "off")) return c.Refused();
+             c[2] == "on" ? Input::QueueKeyDown(it->second) : Input::QueueKeyUp(it->second);
+             return AdvanceFrames(1) ? Ok() : Interrupted();
+         },
+         "hold a key down or let it go (w, a, s, d steer the joystick while held)"},
+        {"pad", {"BUTTON", 1, 1, "needs one of " + NamesOf(PadNames())},
+         [](AutomationDriver&, const Call& c) {
+             auto it = PadNames().find(c[1]);
+             if (it == PadNames().end()) return c.Refused();
+             Input::QueueGamepadButton(it->second, true);
+             Input::QueueGamepadButton(it->second, false);
+             return AdvanceFrames(2) ? Ok() : Interrupted();
+         },
+         "press and release a game-controller button as the controller would (a, b, start, the D-pad ...)"},
+        {"pad-stick", {"X Y", 0, kAnyWords, "needs X Y, each from -1 to 1"},
+         [](AutomationDriver&, const Call& c) {
+             std::vector<float> n;
+             if (std::optional<json> refused = ParseNumbers(c.words, n)) return *refused;
+             if (n.size() != 2 || std::fabs(n[0]) > 1.f || std::fabs(n[1]) > 1.f) return c.Refused();
+             Input::SetGamepadStick({n[0], n[1]});
+             return AdvanceFrames(1) ? Ok() : Interrupted();
+         },
+         "hold the controller's left stick at (X, Y), x right and y up (0 0 lets go)"},
+        {"wheel", {"X Y NOTCHES", 0, kAnyWords, "needs X Y NOTCHES"},
+         [](AutomationDriver&, const Call& c) {
+             std::vector<float> n;
+             if (std::optional<json> refused = ParseNumbers(c.words, n)) return *refused;
+             if (n.size() != 3) return c.Refused();
+             Input::SetMousePosition({n[0], n[1]});
+             Input::QueueScroll({0, n[2]});
+             return AdvanceFrames(1) ? Ok() : Interrupted();
+         },
+         "turn the mouse wheel NOTCHES (negative: toward the player) with the pointer at pixel (X, Y)"},
+        {"focus", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return Focus(); },
+         "the path of the control the keyboard focus is on (null when none) and whether it is shown"},
         {"hold", {"BUTTON on|off", 2, 2, "needs a button name and on or off"},
          [](AutomationDriver&, const Call& c) {
              if (c[2] != "on" && c[2] != "off") return c.Refused();

@@ -237,6 +237,11 @@ void Playarea::Update() {
         timeLeft > 0) {
         BT_Pause();
         HideNativeAd();
+    } else if (Input::GetKeyDown(KeyCode::Escape) && pauseShowing &&
+               !(Control_POS_Change_Can && Control_POS_Change_Can->activeSelf())) {
+        // The back key takes the pause back, as its resume button does (not under the
+        // layout editor, which its own button closes).
+        BT_Resume();
     }
     // 2. Run and show the clock while no dialog is open (the room's runs regardless):
     if (!classic || room) {

@@ -29,6 +29,9 @@ struct InputState {
     std::vector<Touch> touches;
     std::map<std::string, VirtualButton, std::less<>> buttons;
     bool fixedStepSeenAPress = false;
+    Vector2 scrollQueue{0, 0}, scroll{0, 0};
+    Vector2 mouse{0, 0};
+    Vector2 stick{0, 0};
 };
 
 InputState& State() {
@@ -79,6 +82,48 @@ void Input::SetButton(std::string_view name, bool held) {
     button.held = held;
 }
 
+Vector2 Input::mouseScrollDelta() { return State().scroll; }
+Vector2 Input::mousePosition() { return State().mouse; }
+Vector2 Input::gamepadStick() { return State().stick; }
+
+bool Input::KeyForGamepadButton(GamepadButton button, KeyCode& key) {
+    // Chosen: B, Back and Start all play as the phone's back key, which closes a dialog in
+    // the menus and pauses (and resumes) play; the D-pad plays as the arrows, so it moves
+    // the focus in menus and taps the string in play, as the arrow keys do.
+    switch (button) {
+        case GamepadButton::A: key = KeyCode::Return; return true;
+        case GamepadButton::B:
+        case GamepadButton::Back:
+        case GamepadButton::Start: key = KeyCode::Escape; return true;
+        case GamepadButton::X: key = KeyCode::PadX; return true;
+        case GamepadButton::Y: key = KeyCode::PadY; return true;
+        case GamepadButton::LeftStick: key = KeyCode::PadLeftStick; return true;
+        case GamepadButton::RightStick: return false;
+        case GamepadButton::LeftShoulder: key = KeyCode::PadLeftShoulder; return true;
+        case GamepadButton::RightShoulder: key = KeyCode::PadRightShoulder; return true;
+        case GamepadButton::DpadUp: key = KeyCode::UpArrow; return true;
+        case GamepadButton::DpadDown: key = KeyCode::DownArrow; return true;
+        case GamepadButton::DpadLeft: key = KeyCode::LeftArrow; return true;
+        case GamepadButton::DpadRight: key = KeyCode::RightArrow; return true;
+        case GamepadButton::LeftTrigger: key = KeyCode::PadLeftTrigger; return true;
+        case GamepadButton::RightTrigger: key = KeyCode::PadRightTrigger; return true;
+    }
+    return false;
+}
+
+void Input::QueueScroll(Vector2 notches) { State().scrollQueue += notches; }
+void Input::SetMousePosition(Vector2 position) { State().mouse = position; }
+
+void Input::QueueGamepadButton(GamepadButton button, bool down) {
+    KeyCode key;
+    if (!KeyForGamepadButton(button, key)) return;
+    down ? QueueKeyDown(key) : QueueKeyUp(key);
+}
+
+void Input::SetGamepadStick(Vector2 stick) {
+    State().stick = {Clamp(stick.x, -1.f, 1.f), Clamp(stick.y, -1.f, 1.f)};
+}
+
 void Input::QueueKeyDown(KeyCode key) { State().keyQueue.push_back({key, true}); }
 void Input::QueueKeyUp(KeyCode key) { State().keyQueue.push_back({key, false}); }
 
@@ -90,6 +135,8 @@ void Input::BeginFrame() {
     InputState& s = State();
     s.down.clear();
     s.up.clear();
+    s.scroll = s.scrollQueue;
+    s.scrollQueue = {0, 0};
     // A key pressed and released between two frames still shows as down for one frame;
     // its release waits for the next frame.
     std::deque<std::pair<KeyCode, bool>> later;

@@ -14,6 +14,18 @@ enum class KeyCode {
     Escape,  // the phone's back key
     Space, Return, Backspace, Tab, F11,
     A, D, S, W,
+    E, F, P, Q, R,
+    Alpha1, Alpha2, Alpha3, Alpha4, Alpha5,  // the number row
+    Shift,                                   // either shift key
+    // Game-controller buttons that have no key of their own (see GamepadButton).
+    PadX, PadY, PadLeftShoulder, PadRightShoulder, PadLeftTrigger, PadRightTrigger, PadLeftStick,
+};
+
+// The buttons of a game controller, laid out like the common pad: A at the bottom of the
+// four face buttons, B to its right.
+enum class GamepadButton {
+    A, B, X, Y, Back, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight, LeftTrigger, RightTrigger,
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -48,10 +60,30 @@ public:
     // Sets a virtual button's held state (the joystick component and the driver call it).
     static void SetButton(std::string_view name, bool held);
 
+    // The mouse wheel's turn this frame (y > 0 away from the player) and the pointer's place
+    // in pixels, origin bottom left, also while no button is down.
+    static Vector2 mouseScrollDelta();
+    static Vector2 mousePosition();
+
+    // The game controller's left stick: x right, y up, each -1..1 (0 without a controller).
+    static Vector2 gamepadStick();
+    // The key a controller button plays as: A Return (press), B and Back Escape (back),
+    // Start Escape (pause), the D-pad the arrows (focus, taps), the rest their own PadX ...
+    // keys; nothing for the right stick's click.
+    static bool KeyForGamepadButton(GamepadButton button, KeyCode& key);
+
     // Queued by a back end; applied at the start of the next frame.
     static void QueueKeyDown(KeyCode key);
     static void QueueKeyUp(KeyCode key);
     static void QueueTouch(int fingerId, TouchPhase phase, Vector2 position, int tapCount = 1);
+    // A wheel turn, in notches, added to the next frame's mouseScrollDelta.
+    static void QueueScroll(Vector2 notches);
+    // The pointer moved to `position` (pixels, origin bottom left).
+    static void SetMousePosition(Vector2 position);
+    // A controller button went down or up: queued as its key (KeyForGamepadButton).
+    static void QueueGamepadButton(GamepadButton button, bool down);
+    // The controller's left stick now, clamped to -1..1 on each axis.
+    static void SetGamepadStick(Vector2 stick);
 
     // Engine: applies the queued events to this frame's state.
     static void BeginFrame();

@@ -88,14 +88,18 @@ void Joystick::KeyboardStick() {
     if (pointerId_ != kNoPointer) return;  // a touch on the stick wins over the keys
     Vector2 keys{float(Input::GetKey(KeyCode::D)) - float(Input::GetKey(KeyCode::A)),
                  float(Input::GetKey(KeyCode::W)) - float(Input::GetKey(KeyCode::S))};
+    const Vector2 pad = Input::gamepadStick();
     if (keys != Vector2(0, 0)) {
         keyboardDriving_ = true;
         SetStick(glm::normalize(keys));
+    } else if (glm::length(pad) > deadZone) {
+        keyboardDriving_ = true;
+        SetStick(pad);
     } else if (keyboardDriving_) {
         keyboardDriving_ = false;
         SetStick({0, 0});
     }
-    bool space = Input::GetKey(KeyCode::Space);
+    bool space = Input::GetKey(KeyCode::Space) || Input::GetKey(KeyCode::PadLeftStick);
     if (space != keyboardPress_) {
         keyboardPress_ = space;
         Input::SetButton(kPressButton, space);

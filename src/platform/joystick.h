@@ -35,7 +35,9 @@ public:
     Ref<GameObject> direction;   // its world roll (z angle) follows the stick; may be null
     Ref<RectTransform> handle;   // the knob, moved within the joystick's area; may be null
     float deadZone = 0.2f;       // stick length (0..1 of the radius) below which no direction is held
-    bool keyboardControl = false;  // W/A/S/D push the stick and Space presses it (desktop)
+    // W/A/S/D or a controller's left stick push the stick; Space or the left stick's click
+    // presses it (desktop).
+    bool keyboardControl = false;
 
     // The stick: x right, y up, length 0..1 of the joystick's radius.
     Vector2 value() const { return value_; }

@@ -7,6 +7,7 @@
 #include "platform/animation.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_events.h"
+#include "platform/ui_focus.h"
 #include "platform/ui_press_release.h"
 #include "platform/ui_graphic.h"
 #include "platform/ui_rect.h"

@@ -110,6 +110,14 @@ void EventSystem::Update() {
     }
     for (int id : gone) Release(Touch{id, TouchPhase::Canceled, pointers_[id].pressPosition}, true);
     Gestures();
+    Wheel();
+}
+
+void EventSystem::Wheel() {
+    const Vector2 notches = Input::mouseScrollDelta();
+    if (notches == Vector2(0, 0)) return;
+    if (auto* h = HandlerOn<ScrollHandler>(HandlerObject<ScrollHandler>(Raycast(Input::mousePosition()))))
+        h->OnScroll(notches);
 }
 
 void EventSystem::Press(const Touch& touch) {

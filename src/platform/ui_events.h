@@ -16,6 +16,9 @@
 // it pressed. A drag that starts on an element other than the pressed one (a
 // button inside a scroll strip) cancels the press: release at once, no click.
 //
+// The mouse wheel goes to the nearest scroll handler at or above the element under the
+// pointer, once a frame that it turned.
+//
 // Gestures are not hit-tested: a touch beginning with tapCount 2 is a double tap,
 // and two touches held together are a pinch; both go to every active handler.
 
@@ -68,6 +71,12 @@ struct DoubleTapHandler {
     virtual void OnDoubleTap(const PointerEvent& event) = 0;
 };
 
+struct ScrollHandler {
+    virtual ~ScrollHandler() = default;
+    // The wheel turned over this element: `notches` (y > 0 away from the player, x sideways).
+    virtual void OnScroll(Vector2 notches) = 0;
+};
+
 // A two-finger gesture as handlers see it.
 struct PinchEvent {
     float scaleStep = 1.f;   // finger distance now over the previous frame's (>1 spreading, <1 closing)
@@ -114,6 +123,7 @@ private:
     void Release(const Touch& touch, bool canceled);
     void ReleaseAll();
     void Gestures();
+    void Wheel();
 
     std::map<int, PointerState> pointers_;
     bool pinching_ = false;

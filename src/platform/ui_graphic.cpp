@@ -170,7 +170,10 @@ bool Graphic::isDrawn() const {
 
 bool Graphic::ContainsScreenPoint(Vector2 point) const {
     auto* rt = rectTransform();
-    return rt && rt->ScreenRect().Contains(point);
+    if (!rt) return false;
+    // A graphic shrunk to nothing (a page scaled away) covers no point, not even its own.
+    const Rect r = rt->ScreenRect();
+    return r.width > 0 && r.height > 0 && r.Contains(point);
 }
 
 void Image::SetFillAmount(float amount) {

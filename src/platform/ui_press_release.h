@@ -13,8 +13,10 @@ public:
     std::function<void()> onPress;    // a touch went down on the element
     std::function<void()> onRelease;  // that touch ended, or the element was switched off
 
-    // Held by a touch now.
+    // Held by a touch (or a key) now.
     bool held() const { return held_; }
+    // Presses or releases it as a touch would (key shortcuts); nothing when already so.
+    void Hold(bool held);
 
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;

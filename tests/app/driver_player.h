@@ -201,7 +201,6 @@ public:
     int Quit() { return game_.Quit(); }
     DriverSession& game() { return game_; }
 
-private:
     // The middle of the on-screen AI string nearest to `kite`, skipping cut kites.
     bool NearestString(ScreenPoint kite, ScreenPoint& nearest) {
         bool found = false;
@@ -223,6 +222,7 @@ private:
         return found;
     }
 
+private:
     DriverSession game_;
 };
 

@@ -50,7 +50,7 @@ TEST_F(LevelTest, PauseInTheOfflineRoomLeavesItsClockRunning) {
     EXPECT_NEAR(Playarea::timeLeft, before - 1.f, 0.05f);
 }
 
-TEST_F(LevelTest, BackKeyPausesOnlyDuringPlay) {
+TEST_F(LevelTest, BackKeyPausesOnlyDuringPlayAndResumesThePause) {
     LevelMode(2);
     Build();
     Seconds(0.2);
@@ -60,8 +60,12 @@ TEST_F(LevelTest, BackKeyPausesOnlyDuringPlay) {
     PressKey(KeyCode::Escape);
     EXPECT_TRUE(Shown(kPause));
     EXPECT_EQ(Playarea::CHK_PauseALERT_OPEN, 1);
-    PressKey(KeyCode::Escape);  // a second press leaves the dialog as it is
-    EXPECT_TRUE(Shown(kPause));
+    PressKey(KeyCode::Escape);  // a second press takes the pause back, as RESUME does
+    EXPECT_FALSE(Shown(kPause));
+    EXPECT_EQ(Playarea::CHK_PauseALERT_OPEN, 0);
+    EXPECT_EQ(Playarea::CHK_ALERT_OPEN, 0);
+    PressKey(KeyCode::Escape);
+    EXPECT_TRUE(Shown(kPause)) << "and a third pauses again";
 }
 
 TEST_F(LevelTest, ResumeDuringTheCountdownSpendsNoSecondLife) {

@@ -18,6 +18,7 @@
 #include "platform/animation.h"
 #include "platform/particles.h"
 #include "platform/ui_controls.h"
+#include "platform/ui_focus.h"
 #include "social/rate_us_share.h"
 
 namespace HomeScene {
@@ -333,7 +334,10 @@ void BuildSmallDialogs(Parts& parts) {
     Label("Text", box, {0.5f, 0.5f}, {0, 20}, {580, 90}, "The sky is still full of kites!", 32);
     CaptionButton("BT_Quit", box, {0.5f, 0}, {-130, 60}, {220, 72}, "QUIT", Call(home, [](HomeScreen& h) { h.Quit(); }),
                   kButtonDanger, 30);
-    CaptionButton("BT_Exit_No", box, {0.5f, 0}, {130, 60}, {220, 72}, "STAY", ShowPanel(exit, false), kButtonGood, 30);
+    // The focus starts on staying, so Return pressed twice never quits by accident.
+    CaptionButton("BT_Exit_No", box, {0.5f, 0}, {130, 60}, {220, 72}, "STAY", ShowPanel(exit, false), kButtonGood, 30)
+        ->gameObject()
+        .AddComponent<FocusStart>();
     home->Exit_Can = exit;
     if (Button* open = ButtonAt(parts, "HomeScreen_Can/BT_Exit")) {
         open->onClick.Subscribe(ShowPanel(exit, true));

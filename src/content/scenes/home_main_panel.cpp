@@ -13,9 +13,11 @@
 #include "menus/free_coin_enable_disable.h"
 #include "menus/home_screen.h"
 #include "menus/ind_pak_ui.h"
+#include "menus/strip_drag.h"
 #include "platform/animation.h"
 #include "platform/application.h"
 #include "platform/ui_controls.h"
+#include "platform/ui_focus.h"
 #include "social/leaderboad_achievement_manage.h"
 #include "social/rate_us_share.h"
 
@@ -91,6 +93,7 @@ void BuildMainPanel(Parts& parts) {
     Button* play = CaptionButton("BT_HomeScreen_Play", p, {0.5f, 0.5f}, {0, 20}, {380, 116}, "PLAY",
                                  Call(home, [](HomeScreen& h) { h.BT_HomeScreen_Play(); }), kButton, 64);
     Attention(play);
+    play->gameObject().AddComponent<FocusStart>();
 
     CaptionButton("BT_Inventory_KiteReel", p, {0.5f, 0.5f}, {-340, -130}, kWideButton, "KITES & REELS",
                   Call(home, [](HomeScreen& h) { h.BT_Inventory_KiteReel(); }), kButtonCalm, 30);
@@ -201,6 +204,14 @@ void BuildLevelPanel(Parts& parts) {
     stripRect.SetOffsetMin({0, 0});
     stripRect.SetOffsetMax({HomeScreen::kLevelStripExtraUnits, 0});
     home->Level_Panel = &stripRect;
+    // A clear face over the viewport, so a drag between two levels moves the strip too.
+    view->AddComponent<Image>()->color = {0, 0, 0, 0};
+    auto* drag = view->AddComponent<StripDrag>();
+    drag->strip = &stripRect;
+    drag->endLeftUnits = HomeScreen::kLevelStripEndUnits;
+    drag->extraWidthUnits = HomeScreen::kLevelStripExtraUnits;
+    drag->stepUnits = HomeScreen::kLevelStepUnits;
+    drag->onMoved = Call(home, [](HomeScreen& h) { h.isnextpress = false; });
 
     for (int k = 1; k <= HomeScreen::kLevelCount; ++k) {
         const float x = HomeScreen::kLevelStepUnits * float(k);
@@ -217,6 +228,7 @@ void BuildLevelPanel(Parts& parts) {
         Label("Target", t, {0.5f, 0}, {0, 70}, {440, 60},
               "Cut " + std::to_string(targets.kitesToCut) + " in " + ClockText(float(targets.timeLimitSeconds)), 44);
         Image* marker = Picture("Selected", t, {0.5f, 0.5f}, {0, 0}, kLevelButtonUnits + Vector2{90, 90}, HomeArt::Frame());
+        marker->gameObject().AddComponent<FocusStart>();  // the focus starts on the chosen level
         marker->gameObject().SetActive(false);
         home->SelectedLvl_Obj.push_back(&marker->gameObject());
         Button* lock = CaptionButton("Lock_" + std::to_string(k), t, {0.5f, 0.5f}, {0, 0}, kLevelButtonUnits, "",

@@ -111,7 +111,7 @@ void BuildHomeScene() {
     parts.lobby->names = parts.names;
     parts.links = GameObject::Create("RateUS_Share")->AddComponent<RateUS_Share>();
     parts.boards = GameObject::Create("LeaderBoad_Achievement_Manage")->AddComponent<LeaderBoad_Achievement_Manage>();
-    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    UiStyle::EventSystemWithFocus();
 
     GameObject* root = GameObject::CreateWith(HomeSceneLayout::kCanvas, std::make_unique<RectTransform>());
     root->AddComponent<Canvas>()->referenceResolution = kReferenceResolution;

@@ -13,10 +13,12 @@
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
 #include "menus/next_caption.h"
+#include "menus/strip_drag.h"
 #include "platform/animation.h"
 #include "platform/particles.h"
 #include "platform/rendering.h"
 #include "platform/ui_controls.h"
+#include "platform/ui_focus.h"
 
 namespace HomeScene {
 
@@ -71,6 +73,14 @@ GameObject* BuildList(const char* pageName, const char* stripName, const char* i
     RectOf(*strip).SetOffsetMin({0, 0});
     RectOf(*strip).SetOffsetMax({Kite_Buy_Select::kStripExtraWidthUnits, 0});
     *list.strip = &RectOf(*strip);
+    // A clear face over the whole viewport, so a drag between two items moves the list too.
+    view->AddComponent<Image>()->color = {0, 0, 0, 0};
+    auto* drag = view->AddComponent<StripDrag>();
+    drag->strip = &RectOf(*strip);
+    drag->endLeftUnits = Kite_Buy_Select::kStripEndLeftUnits;
+    drag->extraWidthUnits = Kite_Buy_Select::kStripExtraWidthUnits;
+    drag->stepUnits = Kite_Buy_Select::kItemStepUnits;
+    drag->onMoved = Call(shop, [](Kite_Buy_Select& s) { s.isnextpress = false; });
 
     for (int n = 1; n <= ShopCatalogue::kItemCount; ++n) {
         const float x = kItemStepUnits * float(n - 1) + kItemStepUnits / 2.f;
@@ -86,6 +96,7 @@ GameObject* BuildList(const char* pageName, const char* stripName, const char* i
         RectOf(item->gameObject()).SetAnchoredPosition({x, 0});
         Transform* t = &item->transform();
         Image* marker = Picture("Selected", t, {0.5f, 0.5f}, {0, 0}, kItemUnits + Vector2{60, 60}, HomeArt::Frame());
+        marker->gameObject().AddComponent<FocusStart>();  // the focus starts on the selected item
         marker->gameObject().SetActive(false);
         list.markers->push_back(&marker->gameObject());
         GameObject* pictureObject = Element("Picture", t, {0.5f, 0.5f}, {0, 44}, {230, 230});
@@ -177,7 +188,9 @@ void BuildShopPanel(Parts& parts) {
     preview->price = Label("Price", box, {0.5f, 0.5f}, {130, 60}, {160, 60}, "", 44, TextAnchor::MiddleLeft, kTitle);
     Label("Text", box, {0.5f, 0.5f}, {0, -45}, {580, 50}, "Spend your coins on this one?", 30);
     CaptionButton("BT_Kite_BUY_YES", box, {0.5f, 0}, {-130, 60}, {220, 72}, "YES",
-                  Call(shop, [](Kite_Buy_Select& s) { s.BT_Kite_BUY_YES(); }), kButtonGood, 32);
+                  Call(shop, [](Kite_Buy_Select& s) { s.BT_Kite_BUY_YES(); }), kButtonGood, 32)
+        ->gameObject()
+        .AddComponent<FocusStart>();
     Button* no = CaptionButton("BT_Buy_NO", box, {0.5f, 0}, {130, 60}, {220, 72}, "NO", ShowPanel(confirm, false),
                                kButtonDanger, 32);
     no->onClick.Subscribe(Call(shop, [](Kite_Buy_Select& s) { s.BT_ShowNativeADS_KiteReelScreen(); }));

@@ -16,8 +16,10 @@
 #include "content/scenes/play_area_dialogs.h"
 #include "content/scenes/play_area_hud.h"
 #include "content/scenes/play_area_materials.h"
+#include "content/scenes/play_key_bindings.h"
 #include "content/sound/play_area_sound.h"
 #include "content/ui/ui_building.h"
+#include "content/ui/ui_style.h"
 #include "decor/rotate_sky.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
@@ -367,7 +369,7 @@ void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     spark->SetActive(false);
     rig->SparkParticle = spark;
 
-    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    UiStyle::EventSystemWithFocus();
     Transform& playCanvas = BuildPlayInterface(*rig, *kiteObject->GetComponent<FlyingKite>());
     LevelControllerParts parts;
     parts.aiSetups = std::move(setups);
@@ -387,6 +389,7 @@ void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     }
     if (variant.finish) variant.finish(*area, playCanvas, *rig);
     FillControlLayoutEditor(*layoutEditor, playCanvas);
+    BindPlayKeys(playCanvas);
     EnsurePersistentObjects();
 }
 

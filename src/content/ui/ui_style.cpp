@@ -11,6 +11,8 @@
 #include "platform/behaviour.h"
 #include "platform/object.h"
 #include "platform/ui_controls.h"
+#include "platform/ui_events.h"
+#include "platform/ui_focus.h"
 #include "platform/ui_rect.h"
 
 namespace UiStyle {
@@ -33,6 +35,9 @@ constexpr float kTitleRibbonHeight = 64.f;
 constexpr float kTitleRibbonMinWidth = 260.f;
 constexpr float kTitleRibbonPaddingPixels = 70.f;
 constexpr float kKnobScale = 1.6f;  // the slider knob against the track's height
+constexpr int kFocusRingPixels = 64;
+constexpr float kFocusRingCornerPixels = 22.f;
+constexpr float kFocusRingBandPixels = 7.f;
 
 constexpr Color kWhite{1, 1, 1, 1};
 
@@ -101,6 +106,18 @@ SpriteRef PaintPanelFrame() {
         Fill(p, Circle(c + Vector2{-2, 2}, 1.6f), kWhite);
     }
     return ToSprite("UI_PanelFrame", p);
+}
+
+// The keyboard focus's outline: a marigold band edged dark on both sides, so it reads on
+// the saffron buttons and on the sky alike; clear inside.
+SpriteRef PaintFocusRing() {
+    const float s = float(kFocusRingPixels), r = kFocusRingCornerPixels, b = kFocusRingBandPixels;
+    ArtPainter p("UI_FocusRing", kFocusRingPixels, kFocusRingPixels);
+    const Color edge{0.20f, 0.05f, 0.08f, 0.95f};
+    Fill(p, Subtract(Box({0, 0}, {s, s}, r), Box({b + 2, b + 2}, {s - b - 2, s - b - 2}, r - b - 2)), edge);
+    Fill(p, Subtract(Box({1.5f, 1.5f}, {s - 1.5f, s - 1.5f}, r - 1.5f), Box({b, b}, {s - b, s - b}, r - b)),
+         Linear({0, 0}, Color{1.f, 0.62f, 0.08f, 1}, {0, s}, Color{1.f, 0.93f, 0.55f, 1}));
+    return ToSprite("UI_FocusRing", p);
 }
 
 // One tile of the lattice: a four-petal flower in the middle and diamonds at the corners.
@@ -198,6 +215,19 @@ SpriteRef RoundFace() {
 SpriteRef PanelFrame() {
     static const SpriteRef face = Bordered(PaintPanelFrame(), kPanelBorderPixels);
     return face;
+}
+
+SpriteRef FocusRing() {
+    static const SpriteRef face = Bordered(PaintFocusRing(), kFocusRingCornerPixels + 2);
+    return face;
+}
+
+GameObject* EventSystemWithFocus() {
+    GameObject* object = GameObject::Create("EventSystem");
+    object->AddComponent<EventSystem>();
+    auto* focus = object->AddComponent<FocusNavigator>();
+    focus->highlightSprite = FocusRing();
+    return object;
 }
 
 SpriteRef PanelPattern() {

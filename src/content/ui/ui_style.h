@@ -45,6 +45,11 @@ SpriteRef PanelPattern();
 // A soft white vertical gradient for whole-screen backdrops, tinted by the Image.
 SpriteRef BackdropFace();
 
+// The outline of the control the keyboard or controller focus is on; clear inside.
+SpriteRef FocusRing();
+// The scene's "EventSystem" object: pointer events and the keyboard focus drawn with FocusRing.
+GameObject* EventSystemWithFocus();
+
 // Puts the panel look (tiled lattice and marigold frame) on an element that already shows
 // PanelFace; DialogPanel does this itself.
 void DressPanel(GameObject& panel);

@@ -43,6 +43,18 @@ bool ToKeyCode(const SDL_Keysym& key, KeyCode& code) {
         case SDL_SCANCODE_D:
             code = KeyCode::D;
             return true;
+        case SDL_SCANCODE_Q: code = KeyCode::Q; return true;
+        case SDL_SCANCODE_E: code = KeyCode::E; return true;
+        case SDL_SCANCODE_F: code = KeyCode::F; return true;
+        case SDL_SCANCODE_R: code = KeyCode::R; return true;
+        case SDL_SCANCODE_P: code = KeyCode::P; return true;
+        case SDL_SCANCODE_1: code = KeyCode::Alpha1; return true;
+        case SDL_SCANCODE_2: code = KeyCode::Alpha2; return true;
+        case SDL_SCANCODE_3: code = KeyCode::Alpha3; return true;
+        case SDL_SCANCODE_4: code = KeyCode::Alpha4; return true;
+        case SDL_SCANCODE_5: code = KeyCode::Alpha5; return true;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: code = KeyCode::Shift; return true;
         default:
             break;
     }
@@ -86,8 +98,15 @@ bool ToKeyCode(const SDL_Keysym& key, KeyCode& code) {
 
 // Keys that type into a focused field rather than play the game.
 bool IsTypingKey(KeyCode code) {
-    return code == KeyCode::W || code == KeyCode::A || code == KeyCode::S || code == KeyCode::D ||
-           code == KeyCode::Space || code == KeyCode::Backspace || code == KeyCode::Return;
+    switch (code) {
+        case KeyCode::W: case KeyCode::A: case KeyCode::S: case KeyCode::D:
+        case KeyCode::E: case KeyCode::F: case KeyCode::P: case KeyCode::Q: case KeyCode::R:
+        case KeyCode::Alpha1: case KeyCode::Alpha2: case KeyCode::Alpha3: case KeyCode::Alpha4:
+        case KeyCode::Alpha5: case KeyCode::Space: case KeyCode::Backspace: case KeyCode::Return:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -159,6 +178,7 @@ bool DesktopWindow::Open(const Options& options) {
         Close();
         return false;
     }
+    controllers_.Open();
     Debug::Log("window: " + driver + (gles_ ? ", OpenGL ES 3" : ", OpenGL 3.3 core") +
                (vsync_ ? ", vsync" : ", no vsync (timed frames)"));
 
@@ -184,6 +204,7 @@ void DesktopWindow::Close() {
     ScreenCapture::SetFrameGrabber(nullptr);
     if (textInputOn_) SDL_StopTextInput();
     textInputOn_ = false;
+    controllers_.Close();
     if (context_) {
         renderer_->Shutdown();
         SDL_GL_DeleteContext(context_);
@@ -309,6 +330,7 @@ void DesktopWindow::HandleFinger(const SDL_TouchFingerEvent& event) {
 void DesktopWindow::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (controllers_.Handle(event)) continue;
         switch (event.type) {
             case SDL_QUIT:
                 Application::QueueQuit();
@@ -338,8 +360,15 @@ void DesktopWindow::PumpEvents() {
                                   ToScreen(float(event.button.x), float(event.button.y)),
                                   event.button.clicks >= 2 ? 2 : 1);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+                Input::QueueScroll(Vector2{float(event.wheel.x), float(event.wheel.y)} *
+                                   (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f));
+                break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::SetMousePosition(ToScreen(float(event.motion.x), float(event.motion.y)));
+                if (!mouseDown_) break;
                 Input::QueueTouch(0, TouchPhase::Moved,
                                   ToScreen(float(event.motion.x), float(event.motion.y)));
                 break;

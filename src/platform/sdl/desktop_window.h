@@ -2,7 +2,7 @@
 // The desktop back end's window: an SDL2 window with an OpenGL ES 3.0 (or desktop GL
 // 3.3 core) context, the frame loop driven by real time, and the input and app events
 // turned into the engine's: the mouse is touch 0, touch fingers are touches 1 and up,
-// keys go to Input, typed text to the focused InputField, window hidden or minimised
+// keys, the wheel and game controllers go to Input, typed text to the focused InputField, window hidden or minimised
 // and restored to Application::QueuePause, closing to Application::QueueQuit.
 //
 // While open it draws every frame from Engine::onRender(), is the screen capture's
@@ -20,6 +20,7 @@
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/sdl/camera_shake.h"
+#include "platform/sdl/game_controllers.h"
 
 class AudioMixer;
 class GlRenderer;
@@ -85,6 +86,7 @@ class DesktopWindow {
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<AudioMixer> audio_;  // only while Run plays
     CameraShake shake_;
+    GameControllers controllers_;
     SubscriptionId renderSubscription_ = 0;
     SubscriptionId vibrateSubscription_ = 0;
     bool gles_ = false;

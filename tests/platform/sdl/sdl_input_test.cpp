@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "platform/screen.h"
 #include "platform/sdl/desktop_window.h"
+#include "platform/sdl/game_controllers.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_rect.h"
 #include "sdl_window.h"
@@ -58,6 +59,20 @@ class SdlInputTest : public EngineTest {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+
+    static void PushControllerButton(Uint32 type, SDL_GameControllerButton button) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = Uint8(button);
+        SDL_PushEvent(&e);
+    }
+    static void PushAxis(SDL_GameControllerAxis axis, float value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = Uint8(axis);
+        e.caxis.value = Sint16(value * 32767.f);
         SDL_PushEvent(&e);
     }
 
@@ -114,6 +129,10 @@ TEST_F(SdlInputTest, KeysReachTheGameByNameAndWasdByPlace) {
         {SDLK_q, SDL_SCANCODE_A, KeyCode::A},
         {SDLK_s, SDL_SCANCODE_S, KeyCode::S},
         {SDLK_d, SDL_SCANCODE_D, KeyCode::D},
+        {SDLK_a, SDL_SCANCODE_Q, KeyCode::Q},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KeyCode::Tab},
+        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KeyCode::Shift},
+        {SDLK_3, SDL_SCANCODE_3, KeyCode::Alpha3},
     };
     for (const Case& c : cases) {
         PushKey(SDL_KEYDOWN, c.sym, c.scancode);
@@ -160,6 +179,131 @@ TEST_F(SdlInputTest, MinimiseAndRestorePauseAndResumeAndClosingQuits) {
     SDL_PushEvent(&quit);
     Frame();
     EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(SdlInputTest, ControllerButtonsPlayAsTheKeysOfTheirJobs) {
+    struct Case {
+        SDL_GameControllerButton button;
+        KeyCode key;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::Return},           // press the focused control
+        {SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},           // back
+        {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},       // pause
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::UpArrow},    // the focus, and the let-out tap
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow},
+        {SDL_CONTROLLER_BUTTON_X, KeyCode::PadX},
+        {SDL_CONTROLLER_BUTTON_Y, KeyCode::PadY},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::PadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::PadRightShoulder},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, KeyCode::PadLeftStick},
+    };
+    for (const Case& c : cases) {
+        PushControllerButton(SDL_CONTROLLERBUTTONDOWN, c.button);
+        Frame();
+        EXPECT_TRUE(Input::GetKeyDown(c.key)) << int(c.button);
+        PushControllerButton(SDL_CONTROLLERBUTTONUP, c.button);
+        Frame();
+        EXPECT_TRUE(Input::GetKeyUp(c.key)) << int(c.button);
+        EXPECT_FALSE(Input::GetKey(c.key)) << int(c.button);
+    }
+}
+
+TEST_F(SdlInputTest, ATriggerIsDownPastHalfWayAndUpOnlyBelowItsReleasePoint) {
+    struct Step {
+        float pulled;
+        bool held;
+    };
+    const Step steps[] = {{0.4f, false}, {0.6f, true}, {0.4f, true}, {0.2f, false}, {1.0f, true}, {0.0f, false}};
+    for (const Step& s : steps) {
+        PushAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, s.pulled);
+        Frame();
+        EXPECT_EQ(Input::GetKey(KeyCode::PadRightTrigger), s.held) << s.pulled;
+    }
+    PushAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.7f);
+    Frame();
+    EXPECT_TRUE(Input::GetKey(KeyCode::PadLeftTrigger));
+    EXPECT_FALSE(Input::GetKey(KeyCode::PadRightTrigger));
+}
+
+TEST_F(SdlInputTest, TheLeftStickIsTheGamesStickWithYUpAndAPulledOutControllerLetsGo) {
+    PushAxis(SDL_CONTROLLER_AXIS_LEFTX, -1.f);
+    PushAxis(SDL_CONTROLLER_AXIS_LEFTY, -0.5f);  // SDL's y grows downward
+    Frame();
+    EXPECT_NEAR(Input::gamepadStick().x, -1.f, 1e-3f);
+    EXPECT_NEAR(Input::gamepadStick().y, 0.5f, 1e-3f);
+
+    PushControllerButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+    PushAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f);
+    Frame();
+    ASSERT_TRUE(Input::GetKey(KeyCode::Return));
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 12345;  // no controller this window opened
+    SDL_PushEvent(&removed);
+    Frame();
+    Frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Return));
+    EXPECT_FALSE(Input::GetKey(KeyCode::PadLeftTrigger));
+    EXPECT_EQ(Input::gamepadStick(), Vector2(0, 0));
+}
+
+TEST_F(SdlInputTest, TheMouseWheelTurnsOverWhereThePointerIs) {
+    PushMouse(SDL_MOUSEMOTION, 200, 100);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&wheel);
+    Frame();
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, -2));
+    EXPECT_EQ(Input::mousePosition(), Vector2(200, float(Screen::height - 100)));
+    EXPECT_EQ(Input::touchCount(), 0) << "a move with no button down is no touch";
+    Frame();
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 0)) << "a turn counts in one frame";
+}
+
+// A controller plugged in while the game runs: SDL's virtual controller stands in for one.
+TEST(SdlControllerTest, AControllerPluggedInIsOpenedAndOnePulledOutClosed) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    GameControllers controllers;
+    ASSERT_TRUE(controllers.Open());
+    auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) controllers.Handle(e);
+    };
+    pump();
+    const int before = controllers.count();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(controllers.count(), before + 1);
+
+    // Its A button, through SDL's own mapping of the controller, is the Return key.
+    Input::ResetForTests();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickUpdate();
+    pump();
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return));
+    SDL_JoystickClose(stick);
+
+    SDL_JoystickDetachVirtual(device);
+    pump();
+    EXPECT_EQ(controllers.count(), before);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Return)) << "what it held is let go";
+    controllers.Close();
+    Input::ResetForTests();
+    SDL_Quit();
 }
 
 }  // namespace
