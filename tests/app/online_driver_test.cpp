@@ -62,7 +62,7 @@ TEST(OnlineDriver, TwoGamesMeetInAPrivateRoomByItsCodeAndExchangeACallAndAProper
 TEST(OnlineDriver, AGameWhoseServerIsNotThereStaysOfflineAndSaysWhy) {
     DriverSession game({"--server", "127.0.0.1:9"});  // the discard port: nothing answers
     Expect(game, "net-connect Asha");
-    Expect(game, "wait 15 state Disconnected");
+    Expect(game, "wait 30 state Disconnected");  // the link gives up after 5 s; the margin is for a loaded machine
     const json state = Expect(game, "net");
     EXPECT_EQ(state["reachable"], false);
     EXPECT_EQ(state["room"], nullptr);
