@@ -49,6 +49,7 @@ void Chat_Status_Manager::Add_Friend_As_Chat(const std::vector<std::string>& fri
 }
 
 void Chat_Status_Manager::challengeFriend_Invite(const std::string& id, const std::string& message) {
+    Debug::Log("Chat: a challenge to " + id + (chatClient ? "" : " not sent: no chat connection"));
     if (chatClient) chatClient->SendPrivateMessage(id, message);
 }
 
@@ -96,6 +97,7 @@ void Chat_Status_Manager::OnStatusUpdate(const std::string& user, int status, bo
 }
 
 void Chat_Status_Manager::OnPrivateMessage(const std::string& sender, const std::string& message, const std::string&) {
+    Debug::Log("Chat: a private message from " + sender);
     if (sender == USER_NAME || message.find(kInviteTag) == std::string::npos) return;
     if (onChallengeFrom) onChallengeFrom(sender);
     const std::vector<std::string> pieces = SplitMessage(message);

@@ -173,7 +173,7 @@ void BuildFriendList(Parts& parts, Facebook_Friend_List* friends) {
 // The challenge dialog: its holder stays active so its animation runs; the clips show and
 // hide the dialog itself.
 void BuildChallengeDialog(Parts& parts, PhotonChatListener* listener) {
-    GameObject* holder = GameObject::CreateWith("InvitationDialog", std::make_unique<RectTransform>());
+    GameObject* holder = &listener->gameObject();
     holder->transform().SetParent(parts.ui, false);
     RectOf(*holder).SetAnchors({0, 0}, {1, 1});
     GameObject* dialog = Modal("Invitation_Can", &holder->transform(), {720, 380}, "A CHALLENGE!");
@@ -207,7 +207,6 @@ void BuildChallengeDialog(Parts& parts, PhotonChatListener* listener) {
         };
         animation->AddClip(show ? "InvitationDialogShow" : "InvitationDialogHide", std::move(clip));
     }
-    listener->gameObject().transform().SetParent(&holder->transform(), false);
 }
 
 // The login choice of the first run gains the login beside the guest way.
@@ -226,7 +225,7 @@ void BuildSocialPanels(Parts& parts) {
     auto* manager = GameObject::Create("Facebook_Manager")->AddComponent<Facebook_Manager>();
     auto* friends = GameObject::Create("Facebook_Friend_List")->AddComponent<Facebook_Friend_List>();
     auto* requests = GameObject::Create("Friend_Requests")->AddComponent<Friend_Requests>();
-    GameObject* listenerObject = GameObject::CreateWith("PhotonChatListener", std::make_unique<RectTransform>());
+    GameObject* listenerObject = GameObject::CreateWith("InvitationDialog", std::make_unique<RectTransform>());
     auto* listener = listenerObject->AddComponent<PhotonChatListener>();
 
     for (int n = 1; n <= ArtIcons::kAvatarCount; ++n) manager->All_Guest_Avtar.push_back(ArtIcons::Avatar(n));
