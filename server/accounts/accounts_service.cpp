@@ -169,6 +169,17 @@ bool AccountsService::Start(std::string& error) {
         if (!account) Refuse(res, 401, "the session is unknown or has expired");
         return account;
     };
+    // The signed-in account and the string field `key` of the body, or nothing (answered).
+    auto signedInWith = [signedIn](const httplib::Request& req, httplib::Response& res,
+                                   const char* key) -> std::optional<std::pair<Account, std::string>> {
+        auto me = signedIn(req, res);
+        if (!me) return std::nullopt;
+        auto body = ReadObject(req, res);
+        if (!body) return std::nullopt;
+        auto value = Field(*body, key, res);
+        if (!value) return std::nullopt;
+        return std::make_pair(*me, *value);
+    };
 
     http.Post("/signup", [&st, log](const httplib::Request& req, httplib::Response& res) {
         auto body = ReadObject(req, res);
@@ -258,15 +269,11 @@ bool AccountsService::Start(std::string& error) {
         if (png.empty()) return Refuse(res, 404, "no picture");
         res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
     });
-    http.Post("/me/opponent", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
-        auto me = signedIn(req, res);
-        if (!me) return;
-        auto body = ReadObject(req, res);
-        if (!body) return;
-        auto id = Field(*body, "id", res);
-        if (!id) return;
+    http.Post("/me/opponent", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
+        auto asked = signedInWith(req, res, "id");
+        if (!asked) return;
         std::lock_guard lock(st.mutex);
-        st.opponents[me->id] = ParseId(*id);
+        st.opponents[asked->first.id] = ParseId(asked->second);
         Answer(res, 200, json::object());
     });
 
@@ -276,14 +283,10 @@ bool AccountsService::Start(std::string& error) {
     http.Get("/friends/requests", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
         if (auto me = signedIn(req, res)) Answer(res, 200, AccountList(st.store.IncomingRequests(me->id)));
     });
-    http.Post("/friends/request", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
-        auto me = signedIn(req, res);
-        if (!me) return;
-        auto body = ReadObject(req, res);
-        if (!body) return;
-        auto name = Field(*body, "name", res);
-        if (!name) return;
-        switch (st.store.RequestFriend(me->id, *name, nullptr)) {
+    http.Post("/friends/request", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
+        auto asked = signedInWith(req, res, "name");
+        if (!asked) return;
+        switch (st.store.RequestFriend(asked->first.id, asked->second, nullptr)) {
             case FriendRequestResult::Requested: return Answer(res, 200, {{"state", "requested"}});
             case FriendRequestResult::BecameFriends:
             case FriendRequestResult::AlreadyFriends: return Answer(res, 200, {{"state", "friends"}});
@@ -291,24 +294,16 @@ bool AccountsService::Start(std::string& error) {
             case FriendRequestResult::Yourself: return Refuse(res, 400, "that is your own name");
         }
     });
-    http.Post("/friends/accept", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
-        auto me = signedIn(req, res);
-        if (!me) return;
-        auto body = ReadObject(req, res);
-        if (!body) return;
-        auto id = Field(*body, "id", res);
-        if (!id) return;
-        if (!st.store.AcceptFriend(me->id, ParseId(*id))) return Refuse(res, 404, "no such request");
+    http.Post("/friends/accept", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
+        auto asked = signedInWith(req, res, "id");
+        if (!asked) return;
+        if (!st.store.AcceptFriend(asked->first.id, ParseId(asked->second))) return Refuse(res, 404, "no such request");
         Answer(res, 200, json::object());
     });
-    http.Post("/friends/remove", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
-        auto me = signedIn(req, res);
-        if (!me) return;
-        auto body = ReadObject(req, res);
-        if (!body) return;
-        auto id = Field(*body, "id", res);
-        if (!id) return;
-        if (!st.store.RemoveFriend(me->id, ParseId(*id))) return Refuse(res, 404, "not a friend");
+    http.Post("/friends/remove", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
+        auto asked = signedInWith(req, res, "id");
+        if (!asked) return;
+        if (!st.store.RemoveFriend(asked->first.id, ParseId(asked->second))) return Refuse(res, 404, "not a friend");
         Answer(res, 200, json::object());
     });
 

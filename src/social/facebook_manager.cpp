@@ -217,39 +217,19 @@ void Facebook_Manager::callApiToGetName() {
 }
 
 void Facebook_Manager::getMyProfilePicture(const std::string&) {
-    SocialNetwork* network = SocialNetwork::Installed();
-    if (!network) return;
     Ref<Facebook_Manager> self = this;
-    network->API("/me?fields=picture.width(200).height(200)", [self](const GraphResult& result) {
-        Facebook_Manager* m = self.Get();
-        if (!m) return;
-        if (!result.error.empty()) {
-            Debug::Log("Error retreiving image: " + result.error);
-            return;
-        }
-        std::string why;
-        const std::string url = ProfilePicture::UrlOf(result.rawResult, why);
-        if (url.empty()) {
-            Debug::LogWarning("Profile picture: " + why);
-            return;
-        }
-        m->avatarMyUrl = url;
-        SocialNetwork* net = SocialNetwork::Installed();
-        if (!net) return;
-        net->DownloadPicture(m->avatarMyUrl, [self](const GraphResult& picture) {
-            Facebook_Manager* fm = self.Get();
-            if (!fm) return;
-            if (!picture.error.empty()) {
-                Debug::Log("Error retreiving image: " + picture.error);
-                return;
-            }
-            SpriteRef sprite = ProfilePicture::FromImage(picture.texture, "avatarMy");
+    ProfilePicture::FetchOwn(
+        [self](const std::string& url) {
+            if (Facebook_Manager* m = self.Get()) m->avatarMyUrl = url;
+        },
+        [self](const SocialImage& image) {
+            Facebook_Manager* m = self.Get();
+            SpriteRef sprite = m ? ProfilePicture::FromImage(image, "avatarMy") : nullptr;
             if (!sprite) return;
-            fm->avatarMy = sprite;
-            fm->facebookAvatar = ProfilePicture::FromImage(picture.texture, "facebookAvatar");
-            SetSprite(fm->playerAvatar, fm->avatarMy);
-            SetSprite(fm->Room_SC_playerAvatar, fm->avatarMy);
-            SetSprite(fm->Home_SC_playerAvatar, fm->avatarMy);
+            m->avatarMy = sprite;
+            m->facebookAvatar = ProfilePicture::FromImage(image, "facebookAvatar");
+            SetSprite(m->playerAvatar, m->avatarMy);
+            SetSprite(m->Room_SC_playerAvatar, m->avatarMy);
+            SetSprite(m->Home_SC_playerAvatar, m->avatarMy);
         });
-    });
 }

@@ -5,10 +5,6 @@
 #include "platform/social_network.h"
 #include "social/profile_picture.h"
 
-namespace {
-constexpr const char* kOwnPictureQuery = "/me?fields=picture.width(200).height(200)";
-}
-
 void Get_FB_Profile::ResetStatics() { Instance = nullptr; }
 
 void Get_FB_Profile::Awake() { ClaimPersistentInstance(Instance, this); }
@@ -22,35 +18,16 @@ void Get_FB_Profile::Update() {
 }
 
 void Get_FB_Profile::getMyProfilePicture(const std::string&) {
-    SocialNetwork* network = SocialNetwork::Installed();
-    if (!network) return;
     Ref<Get_FB_Profile> self = this;
-    network->API(kOwnPictureQuery, [self](const GraphResult& result) {
-        if (!result.error.empty()) {
-            Debug::Log("Error retreiving image: " + result.error);
-            return;
-        }
-        std::string why;
-        const std::string url = ProfilePicture::UrlOf(result.rawResult, why);
-        if (url.empty()) {
-            Debug::LogWarning("Profile picture: " + why);
-            return;
-        }
-        Get_FB_Profile* holder = self.Get();
-        if (!holder) return;
-        holder->avatarMyUrl = url;
-        SocialNetwork* network = SocialNetwork::Installed();
-        if (!network) return;
-        network->DownloadPicture(holder->avatarMyUrl, [self](const GraphResult& picture) {
+    ProfilePicture::FetchOwn(
+        [self](const std::string& url) {
+            if (Get_FB_Profile* h = self.Get()) h->avatarMyUrl = url;
+        },
+        [self](const SocialImage& image) {
             Get_FB_Profile* h = self.Get();
             if (!h) return;
-            if (!picture.error.empty()) {
-                Debug::Log("Error retreiving image: " + picture.error);
-                return;
-            }
-            if (SpriteRef sprite = ProfilePicture::FromImage(picture.texture, "avatarMy")) h->avatarMy = sprite;
+            if (SpriteRef sprite = ProfilePicture::FromImage(image, "avatarMy")) h->avatarMy = sprite;
         });
-    });
 }
 
 void Get_FB_Profile::loadImageFBID(const std::string& userID) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/debug.h"
+
 namespace ProfilePicture {
 
 SpriteRef FromImage(const SocialImage& image, const std::string& name) {
@@ -38,6 +40,33 @@ std::string UrlOf(const std::string& raw, std::string& why) {
         return "";
     }
     return url.get<std::string>();
+}
+
+void FetchOwn(std::function<void(const std::string& url)> onUrl, std::function<void(const SocialImage&)> onImage) {
+    SocialNetwork* network = SocialNetwork::Installed();
+    if (!network) return;
+    network->API("/me?fields=picture.width(200).height(200)", [onUrl, onImage](const GraphResult& result) {
+        if (!result.error.empty()) {
+            Debug::Log("Error retreiving image: " + result.error);
+            return;
+        }
+        std::string why;
+        const std::string url = UrlOf(result.rawResult, why);
+        if (url.empty()) {
+            Debug::LogWarning("Profile picture: " + why);
+            return;
+        }
+        onUrl(url);
+        SocialNetwork* net = SocialNetwork::Installed();
+        if (!net) return;
+        net->DownloadPicture(url, [onImage](const GraphResult& picture) {
+            if (!picture.error.empty()) {
+                Debug::Log("Error retreiving image: " + picture.error);
+                return;
+            }
+            onImage(picture.texture);
+        });
+    });
 }
 
 }  // namespace ProfilePicture
