@@ -170,6 +170,7 @@ void PhotonManager::OnLoginButtonClicked() {
     const std::string name = field ? field->text() : "";
     n->OnLoginButtonClicked();
     if (name.empty()) return;
+    if (Facebook_Manager* manager = Facebook_Manager::Instance.Get()) manager->Get_PlayerName();
     Network::SetNickName(name);
     Network::Connect();
     FB_Login_Photon(name);
@@ -181,7 +182,9 @@ void PhotonManager::BT_Setting_Back_OnSavePlayerName() {
     const InputField* field = n->PlayerNameInput_SettingDialog.Get();
     const std::string name = field ? field->text() : "";
     n->BT_Setting_Back_OnSavePlayerName();
-    if (Utf8::CodePointCount(name) >= HomeNameEntry::kSettingsNameMinCharacters) FB_Login_Photon(name);
+    if (Utf8::CodePointCount(name) < HomeNameEntry::kSettingsNameMinCharacters) return;
+    if (Facebook_Manager* manager = Facebook_Manager::Instance.Get()) manager->Get_PlayerName();
+    FB_Login_Photon(name);
 }
 
 void PhotonManager::FB_Login_Photon(const std::string& name) {

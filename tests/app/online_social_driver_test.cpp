@@ -145,6 +145,9 @@ TEST_F(OnlineSocial, AFriendsChallengeIsAcceptedAndBothMeetInThePrivateRoomWithE
     }
     EXPECT_EQ(Expect(bilal, "get-string Opponent_Player_Name_Save")["value"], "asha");
     EXPECT_EQ(Expect(asha, "scene")["scene"], "HomeScreen");
+    // Both end their chat and session on the way out, cleanly.
+    EXPECT_EQ(asha.Quit(), 0);
+    EXPECT_EQ(bilal.Quit(), 0);
 }
 
 TEST_F(OnlineSocial, ARefusalJoinsNothing) {
