@@ -77,8 +77,8 @@ public:
 
     virtual bool IsInitialized() const = 0;
     // Starts initialising; `onInitComplete` runs when done (IsInitialized tells how it went),
-    // `onHideUnity` when the SDK's own screens cover (false) or uncover (true) the game.
-    virtual void Init(std::function<void()> onInitComplete, std::function<void(bool shown)> onHideUnity) = 0;
+    // `onAppHidden` when the SDK's own screens cover (false) or uncover (true) the game.
+    virtual void Init(std::function<void()> onInitComplete, std::function<void(bool shown)> onAppHidden) = 0;
     virtual void ActivateApp() = 0;
     // A session is held (a sign-in that has not expired or been ended).
     virtual bool IsLoggedIn() const = 0;

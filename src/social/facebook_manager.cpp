@@ -53,7 +53,7 @@ void Facebook_Manager::Start() {
             if (Facebook_Manager* m = self.Get()) m->InitCallback();
         },
         [self](bool shown) {
-            if (Facebook_Manager* m = self.Get()) m->OnHideUnity(shown);
+            if (Facebook_Manager* m = self.Get()) m->OnAppHidden(shown);
         });
 }
 
@@ -72,7 +72,7 @@ void Facebook_Manager::InitCallback() {
     initSession();
 }
 
-void Facebook_Manager::OnHideUnity(bool isGameShown) { Time::timeScale = isGameShown ? 1.f : 0.f; }
+void Facebook_Manager::OnAppHidden(bool isGameShown) { Time::timeScale = isGameShown ? 1.f : 0.f; }
 
 void Facebook_Manager::ShowNames(const std::string& name) {
     if (Text* t = playerName.Get()) t->text = name;

@@ -66,7 +66,7 @@ public:
     void BT_CreateAccount();
     void BT_SignIn_Close();
 
-    // The login test of every Part: "LoggedType" is "Facebook" and the SDK has a session.
+    // Whether the player is logged in: "LoggedType" is "Facebook" and the SDK holds a session.
     static bool IsLoggedIn();
 
     void Start() override;
@@ -74,7 +74,7 @@ public:
 
 private:
     void InitCallback();
-    void OnHideUnity(bool isGameShown);
+    void OnAppHidden(bool isGameShown);
     void AuthCallback(const LoginResult& result);
     void SubmitSignIn(bool create);
     void ShowGuestAvatar();

@@ -208,8 +208,8 @@ public:
     }
 
     bool IsInitialized() const override { return initialized_; }
-    void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) override {
-        onHideUnity_ = std::move(onHideUnity);
+    void Init(std::function<void()> onInitComplete, std::function<void(bool)> onAppHidden) override {
+        onAppHidden_ = std::move(onAppHidden);
         // Chosen: the SDK is ready once it knows where the service is; whether it answers
         // shows at the first request.
         initialized_ = true;
@@ -310,7 +310,7 @@ private:
     std::string baseUrl_;
     Log log_;
     bool initialized_ = false;
-    std::function<void(bool)> onHideUnity_;
+    std::function<void(bool)> onAppHidden_;
     std::string token_, userId_;  // the session; game thread only
     Completions completions_;
     BackgroundWorker worker_;  // last: it stops (finishing its jobs) before the rest goes
