@@ -25,6 +25,9 @@
 //                                                                 {"kind":"message","from","text"}]}
 //
 // Ids travel as decimal strings.
+//
+// Chosen: the social id a room sees is the account id, and a picture is served only to the
+// player's friends and to an opponent both players name, so the id alone shows nothing.
 
 #include <atomic>
 #include <functional>

@@ -8,6 +8,8 @@
 
 namespace kite::server::accounts {
 
+// Chosen: 256 KiB and 2048 pixels a side are plenty for a face, and 200 pixels square is
+// what the profile reads ask for.
 inline constexpr size_t kMaxUploadBytes = 256 * 1024;
 inline constexpr int kMaxUploadSide = 2048;    // pixels; larger images are refused before decoding
 inline constexpr int kPictureSide = 200;       // what is stored and served

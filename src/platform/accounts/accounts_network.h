@@ -1,8 +1,10 @@
 #pragma once
 // The social network served by the game's own account service (kite-server's HTTP JSON
 // service): the SDK's requests and a chat client, each on background threads of its own,
-// their answers handed to the game thread by Poll and Service. The session token lives
-// only in memory, so a restarted game signs in again.
+// their answers handed to the game thread by Poll and Service.
+//
+// Chosen: the session token lives only in memory, never on disk, so a restarted game
+// signs in again (and shows the guest until it does).
 
 #include <functional>
 #include <memory>
