@@ -2,7 +2,10 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <vector>
 
+#include "server/accounts/accounts_service.h"
 #include "server/network_loop.h"
 
 namespace {
@@ -14,9 +17,16 @@ void RequestStop(int) { stopRequested.store(true); }
 int main(int argc, char** argv) {
   using namespace kite::server;
   std::string error;
-  std::optional<Settings> settings = ParseArguments({argv + 1, argv + argc}, error);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  accounts::AccountsSettings accountsSettings;
+  if (!accounts::TakeAccountsOptions(args, accountsSettings, error)) {
+    std::cerr << "kite-server: " << error << "\n" << Usage() << accounts::AccountsUsage();
+    return 2;
+  }
+  std::optional<Settings> settings = ParseArguments(args, error);
   if (!settings) {
-    (error.empty() ? std::cout : std::cerr) << (error.empty() ? "" : "kite-server: " + error + "\n") << Usage();
+    (error.empty() ? std::cout : std::cerr) << (error.empty() ? "" : "kite-server: " + error + "\n") << Usage()
+                                            << accounts::AccountsUsage();
     return error.empty() ? 0 : 2;
   }
   Server server(settings->limits, [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
@@ -25,11 +35,22 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: " << error << "\n";
     return 1;
   }
+  std::unique_ptr<accounts::AccountsService> accountsService;
+  if (accountsSettings.port >= 0) {
+    accountsSettings.host = settings->host;
+    accountsService = std::make_unique<accounts::AccountsService>(
+        accountsSettings, [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
+    if (!accountsService->Start(error)) {
+      std::cerr << "kite-server: " << error << "\n";
+      return 1;
+    }
+  }
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   // Tests read the port from this first line.
   std::cout << "kite-server listening on " << settings->host << " port " << loop->port() << std::endl;
   loop->Run(stopRequested);
+  if (accountsService) accountsService->Stop();
   const Stats& stats = server.stats();
   std::cerr << "kite-server: stopped after " << stats.received << " messages, " << stats.refused << " refused, "
             << stats.disconnectedForRefusals << " clients disconnected for refusals\n";

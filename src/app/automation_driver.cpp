@@ -307,6 +307,15 @@ json ReadElement(const std::string& what, const std::string& path) {
         if (!button) return Error("element \"" + path + "\" is not a button");
         return {{"ok", true}, {"interactable", button->interactable && button->isActiveAndEnabled()}};
     }
+    if (what == "picture") {
+        auto* image = o->GetComponent<Image>();
+        if (!image) return Error("element \"" + path + "\" is not an image");
+        const Sprite* sprite = image->sprite.get();
+        if (!sprite) return {{"ok", true}, {"picture", nullptr}};
+        return {{"ok", true},
+                {"picture", {{"name", sprite->name}, {"width", sprite->widthPixels}, {"height", sprite->heightPixels},
+                             {"pixelsPerUnit", sprite->pixelsPerUnit}, {"pivot", {sprite->pivot.x, sprite->pivot.y}}}}};
+    }
     auto* text = o->GetComponent<Text>();
     if (!text) return Error("element \"" + path + "\" has no text");
     return {{"ok", true}, {"text", text->text}};
@@ -539,6 +548,9 @@ const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
         {"active", {"PATH", 1, 1, kOnePath},
          [](AutomationDriver&, const Call& c) { return ReadElement("active", c[1]); },
          "whether the element PATH is active in the hierarchy"},
+        {"picture", {"PATH", 1, 1, kOnePath},
+         [](AutomationDriver&, const Call& c) { return ReadElement("picture", c[1]); },
+         "the picture the Image of the element PATH shows: name, size, pixels per unit, pivot (null: none)"},
         {"interactable", {"PATH", 1, 1, kOnePath},
          [](AutomationDriver&, const Call& c) { return ReadElement("interactable", c[1]); },
          "whether the Button of the element PATH can be pressed"},

@@ -18,7 +18,8 @@
 //       in scene NAME; --seed N makes the game's random draws repeat
 //
 // --data-dir (or $KITE_DATA_DIR) is where the stored settings and the log live.
-// --server HOST:PORT (or $KITE_SERVER) is the multiplayer server (app/online_service.h). SIGINT and
+// --server HOST:PORT (or $KITE_SERVER) is the multiplayer server (app/online_service.h), --accounts
+// URL (or $KITE_ACCOUNTS) the account service (app/social_service.h). SIGINT and
 // SIGTERM quit every mode as the game's own quit does, committing the settings.
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@
 
 #include "app/automation_driver.h"
 #include "app/online_service.h"
+#include "app/social_service.h"
 #include "common/scene_names.h"
 #include "content/scenes/flight_test_scene.h"
 #include "content/scenes/scenes.h"
@@ -52,6 +54,7 @@
 #include "platform/network.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/social_network.h"
 #include "platform/screen_capture.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/standin/services.h"
@@ -260,7 +263,15 @@ int main(int argc, char** argv) {
     // scripted run (the tests) goes online only where a server is named, so what happens
     // to hold the default port on this machine never changes what it does.
     const bool driven = options.headless || !options.script.empty() || !options.screenshot.empty();
-    if (!driven || !server->embedded) InstallOnlineService(*server, Application::dataFolder());
+    std::optional<std::string> accountsUrl = ChooseAccounts(args, std::getenv("KITE_ACCOUNTS"), *server, serverError);
+    if (!accountsUrl) {
+        std::cerr << "kite: --accounts " << serverError << "\n";
+        return 2;
+    }
+    if (!driven || !server->embedded) {
+        InstallOnlineService(*server, Application::dataFolder());
+        InstallSocialNetwork(*accountsUrl);
+    }
     RegisterAllScenes();
     if (!SceneManager::IsRegistered(options.scene)) {
         Debug::LogError("no scene named \"" + options.scene + "\"; starting in " + SceneNames::HomeScreen);
@@ -291,6 +302,7 @@ int main(int argc, char** argv) {
         if (result == DesktopResult::Failed) exitCode = 1;
     }
     Engine::Shutdown();
+    SocialNetwork::Install(nullptr);  // ends the session at the service
     if (MultiplayerService* service = Network::Service()) service->Disconnect();
     StoredSettings::Close();
     return exitCode;

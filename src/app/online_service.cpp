@@ -122,8 +122,10 @@ void StartEmbeddedServerIfMissing(uint16_t port, const fs::path& dataFolder) {
         return;
     }
     const fs::path log = dataFolder / "kite-server.log";
+    // The account service listens on the TCP port of the same number.
     const std::vector<std::string> args{"--host", kLoopback, "--port", std::to_string(port), "--idle-exit",
-                                        std::to_string(kEmbeddedIdleExitSeconds)};
+                                        std::to_string(kEmbeddedIdleExitSeconds), "--http-port", std::to_string(port),
+                                        "--accounts-db", (dataFolder / "accounts.db").string()};
     if (!StartDetached(binary, args, log)) {
         Debug::LogWarning("kite: could not start " + binary.string());
         return;

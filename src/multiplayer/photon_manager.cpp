@@ -17,6 +17,8 @@
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 #include "platform/utf8.h"
+#include "social/facebook_friend_list.h"
+#include "social/facebook_manager.h"
 
 using S = StoredSettings;
 using LobbyUi::SetShown;
@@ -168,6 +170,7 @@ void PhotonManager::OnLoginButtonClicked() {
     const std::string name = field ? field->text() : "";
     n->OnLoginButtonClicked();
     if (name.empty()) return;
+    if (Facebook_Manager* manager = Facebook_Manager::Instance.Get()) manager->Get_PlayerName();
     Network::SetNickName(name);
     Network::Connect();
     FB_Login_Photon(name);
@@ -179,7 +182,9 @@ void PhotonManager::BT_Setting_Back_OnSavePlayerName() {
     const InputField* field = n->PlayerNameInput_SettingDialog.Get();
     const std::string name = field ? field->text() : "";
     n->BT_Setting_Back_OnSavePlayerName();
-    if (Utf8::CodePointCount(name) >= HomeNameEntry::kSettingsNameMinCharacters) FB_Login_Photon(name);
+    if (Utf8::CodePointCount(name) < HomeNameEntry::kSettingsNameMinCharacters) return;
+    if (Facebook_Manager* manager = Facebook_Manager::Instance.Get()) manager->Get_PlayerName();
+    FB_Login_Photon(name);
 }
 
 void PhotonManager::FB_Login_Photon(const std::string& name) {
@@ -187,9 +192,15 @@ void PhotonManager::FB_Login_Photon(const std::string& name) {
     Network::SetNickName(name);
     Network::Connect();
     PublishLooks();
-    // Chosen: no social network is reachable yet, so the social id stays "" for every
-    // player; the accounts service will hand over a logged-in player's id here.
-    ScoreExtensions::SetFB_ID(Network::localPlayer(), "");
+    // The social id is the account id: it resolves to a picture only for a signed-in
+    // friend or the opponent who names this player too, so the room learns nothing more.
+    std::string id;
+    if (Facebook_Manager::IsLoggedIn()) {
+        const Facebook_Manager* manager = Facebook_Manager::Instance.Get();
+        if (!manager) return;
+        id = manager->facebookIDMy;
+    }
+    ScoreExtensions::SetFB_ID(Network::localPlayer(), id);
 }
 
 void PhotonManager::BT_Avtar_Index_SET(int val) {
@@ -411,10 +422,8 @@ Sequence PhotonManager::CheckCodeJoin() {
 }
 
 void PhotonManager::Room_Create_Code_FB_Login() {
-    // Chosen: with no social network to log in to, the challenge room waits for the
-    // accounts service; the button says so in the log and changes nothing.
-    if (S::ReadString(Keys::LoggedType) != "Facebook") {
-        Debug::Log("Challenge: not logged in to the social network");
+    if (!Facebook_Manager::IsLoggedIn()) {
+        if (Facebook_Manager* manager = Facebook_Manager::Instance.Get()) manager->FBLogin();
         return;
     }
     if (S::ReadString(Keys::MAIN_Player_NAME).empty()) return;
@@ -425,6 +434,7 @@ void PhotonManager::Room_Create_Code_FB_Login() {
     Network::SetNickName(S::ReadString(Keys::MAIN_Player_NAME));
     StartCodeRoom(Creating::Challenge);
     SetShown(RoomCode_Obj, false);
+    if (Facebook_Friend_List* friends = Facebook_Friend_List::Instance.Get()) friends->getFriends_PlayingThisGame();
 }
 
 void PhotonManager::OnJoinRoomFailed(JoinFailure, const std::string& message) {

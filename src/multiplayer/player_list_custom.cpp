@@ -7,6 +7,8 @@
 #include "multiplayer/score_extensions.h"
 #include "platform/network.h"
 #include "platform/stored_settings.h"
+#include "social/facebook_manager.h"
+#include "social/get_fb_profile.h"
 
 using S = StoredSettings;
 using LobbyUi::SetShown;
@@ -36,12 +38,24 @@ void PlayerListCustom::Initialize(int playerId, const std::string& playerName, i
     player = p;
     if (Text* t = PlayerNameText.Get()) t->text = playerName;
     ShowLooks(avtar, country);
+    Get_FB_Profile* profile = Get_FB_Profile::Instance.Get();
     if (!IsLocal()) {
-        // Chosen: the opponent's social picture is asked for by "fb_id" once accounts exist;
-        // until then the avatar stands in for it, whatever the id.
-        (void)fb_id;
+        // "0" is what a member who never published an id reads as.
+        const bool social = !fb_id.empty() && fb_id != "0";
+        if (profile) profile->Opponent_FB_avtar = nullptr;
+        if (social && profile) {
+            profile->loadImageFBID(fb_id);
+            InvokeRepeating([this] { ShowOpponentPicture(); }, 0.f, kPictureCheckSeconds);
+        }
         S::WriteString(Keys::Opponent_Player_Name_Save, playerName);
+    } else if (Facebook_Manager::IsLoggedIn() && profile && profile->avatarMy) {
+        SetSprite(Selected_Avtar_Player, profile->avatarMy);
     }
+}
+
+void PlayerListCustom::ShowOpponentPicture() {
+    const Get_FB_Profile* profile = Get_FB_Profile::Instance.Get();
+    if (profile && profile->Opponent_FB_avtar) SetSprite(Selected_Avtar_Player, profile->Opponent_FB_avtar);
 }
 
 void PlayerListCustom::ShowLooks(int avtar, int country) {

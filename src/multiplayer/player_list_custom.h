@@ -54,4 +54,5 @@ public:
 
 private:
     bool IsLocal() const;
+    void ShowOpponentPicture();
 };

@@ -37,6 +37,8 @@ struct Sprite {
     std::shared_ptr<Texture> texture;  // the pixels; null until content makes them
     Rect uvRect{0, 0, 1, 1};           // part of the texture, in 0..1 texture coordinates
     SpriteBorder border;               // sides kept unstretched; empty stretches the whole
+    Vector2 pivot{0.5f, 0.5f};         // the picture's origin, as a share of its size
+    float pixelsPerUnit = 100.f;       // texture pixels to one world unit
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 

@@ -376,7 +376,7 @@ void BuildNamePanels(Parts& parts) {
     names->EnterNameObj = entry;
     home->Login_EnterName_Can = entry;
 
-    // Chosen: the login choice offers the guest way only until the social-network login exists.
+    // The social panels put the login beside the guest way.
     GameObject* choice = Modal("Login_Selection_Can", parts.ui, {760, 420}, "WELCOME TO THE FESTIVAL!");
     box = BoxOf(*choice);
     Label("Text", box, {0.5f, 0.5f}, {0, 40}, {680, 120}, "Fly, fight and cut kites over the rooftops.\nPick a name to begin.",

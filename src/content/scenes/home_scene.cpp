@@ -129,6 +129,7 @@ void BuildHomeScene() {
     BuildSmallDialogs(parts);
     GameObject::Create("InternetEvent")->AddComponent<InternetEvent>()->NO_Internet_Can_Obj = parts.home->No_Internet_Can;
     BuildNamePanels(parts);
+    BuildSocialPanels(parts);
     BuildRewardEffects(parts);
 
     auto* back = GameObject::Create("BACK_PRESSED")->AddComponent<BACK_PRESSED>();

@@ -79,6 +79,9 @@ void BuildNamePanels(Parts& parts);
 // The lobby: the room panel (create tab, room list), the private-code panel and the
 // waiting room, with the templates of their rows and entries.
 void BuildLobbyPanels(Parts& parts);
+// The social side: the player's strip, the sign-in panel, the friends dialog, the friend
+// list to challenge from and the challenge dialog.
+void BuildSocialPanels(Parts& parts);
 // The "+100" reward text and its coin burst, over everything.
 void BuildRewardEffects(Parts& parts);
 

@@ -24,6 +24,7 @@
 #include "platform/ui_controls.h"
 #include "platform/ui_graphic.h"
 #include "platform/ui_rect.h"
+#include "social/get_fb_profile.h"
 
 namespace {
 
@@ -330,6 +331,10 @@ void BuildOfflineRoom() {
     GameObject* controller = GameObject::Create("Offline_Room_Manager");
     controller->SetActive(false);
     parts->room = controller->AddComponent<Offline_Room_Manager>();
+    parts->room->avatarMy = [] {
+        const Get_FB_Profile* profile = Get_FB_Profile::Instance.Get();
+        return profile ? profile->avatarMy : nullptr;
+    };
     parts->room->waitForAiPlayer = kWaitForAiPlayer;
 
     PlayAreaVariant variant;
