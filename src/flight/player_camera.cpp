@@ -126,6 +126,7 @@ void Player_Camera::Update() {
     if (LinePoint2) endPos = LinePoint2->position();
     SpinReel();
     FaceTheKite();
+    FrameTheKite();
     if (!StringCut()) StretchString();
     if (LinePoint1 && LinePoint2) distance = Distance(LinePoint1->position(), LinePoint2->position());
     DistanceGauge();
@@ -200,6 +201,20 @@ void Player_Camera::FaceTheKite() {
     if (glm::length(toKite) < 1e-6f) return;  // no direction to face along
     Vector3 away = EulerAngles(LookRotation(toKite));
     kite.SetEulerAngles({away.x, away.y, kite.eulerAngles().z});
+}
+
+// Chosen: the view narrows as the kite goes out, so the kite and the fights round it keep
+// one readable size on screen at every string length instead of shrinking to a speck.
+float Player_Camera::ViewDegreesFor(float unitsAway) {
+    if (unitsAway <= 0.f) return kWidestViewDegrees;
+    float degrees = 2.f * glm::degrees(std::atan(kFramedSpanUnits * 0.5f / unitsAway));
+    return Clamp(degrees, kNarrowestViewDegrees, kWidestViewDegrees);
+}
+
+void Player_Camera::FrameTheKite() const {
+    Camera* view = gameObject().GetComponent<Camera>();
+    if (!view) return;
+    view->fieldOfViewDegrees = ViewDegreesFor(Distance(transform().position(), LookObj->position()));
 }
 
 void Player_Camera::StretchString() {
