@@ -19,6 +19,9 @@
 #include "content/sound/play_area_sound.h"
 #include "content/ui/ui_building.h"
 #include "decor/rotate_sky.h"
+#include "decor/string_sag.h"
+#include "decor/tail_trail.h"
+#include "decor/view_anchored_model.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "flight/random_tail_display.h"
@@ -52,6 +55,8 @@ using namespace PlayAreaLayout;
 // In the rig's axes: held low in the right hand, so the reel's top half shows at the
 // lower edge of the view between the middle row of controls and the corner's buttons.
 constexpr Vector3 kReelLocalPosition{0.47f, -0.5f, 1.f};
+// The reel model sits a little left of the string's start, clear of the corner's gauges.
+constexpr Vector3 kReelModelLocalPosition{0.43f, -0.55f, 1.f};
 constexpr float kReelWidthUnits = 0.13f;
 constexpr Vector3 kRooftopCentre{0, (kRooftopTopHeight + kGroundTopHeight) * 0.5f, -6};
 constexpr Vector3 kRooftopSize{12, kRooftopTopHeight - kGroundTopHeight, 12};
@@ -135,6 +140,7 @@ RandomTail_Display* AddTail(Transform& model, bool aiTail) {
         return made;
     }();
     GameObject* tail = GameObject::Create("Tail", &model);
+    tail->AddComponent<TailTrail>();
     auto* selector = tail->AddComponent<RandomTail_Display>();
     selector->AI_Trail = aiTail;
     for (int i = 0; i < kTailVariantCount; ++i) {
@@ -225,7 +231,8 @@ Player_Camera* BuildRig(int theme) {
     rig->LinePoint1 = &start->transform();
 
     GameObject* reel = GameObject::Create("Firki", &rigObject->transform());
-    reel->transform().SetLocalPosition(kReelLocalPosition);
+    reel->transform().SetLocalPosition(kReelModelLocalPosition);
+    reel->AddComponent<ViewAnchoredModel>()->baseViewDegrees = Player_Camera::kWidestViewDegrees;
     auto* reelModel = reel->AddComponent<MeshRenderer>();
     static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);
     reelModel->mesh = reelMesh;
@@ -235,6 +242,13 @@ Player_Camera* BuildRig(int theme) {
     reelLooks->Reel = true;
     reelLooks->New_Matirial = std::move(reels);
     rig->Firki_Obj = reel;
+
+    // The string as the player sees it, from the reel in the hand.
+    auto* curve = GameObject::Create("String_Curve")->AddComponent<StringSag>();
+    curve->sourceObject = rigObject;
+    curve->startAt = &reel->transform();
+    curve->view = camera;
+    curve->baseViewDegrees = Player_Camera::kWidestViewDegrees;
     return rig;
 }
 
@@ -249,6 +263,10 @@ GameObject* BuildDressedAiKiteRig(const std::string& templateName) {
     if (!kite) return rig;
 
     GameObject& kiteObject = kite->gameObject();
+    auto* curve = GameObject::Create("String_Curve", &rig->transform())->AddComponent<StringSag>();
+    curve->sourceObject = &kiteObject;
+    curve->view = Camera::main();
+    curve->baseViewDegrees = Player_Camera::kWidestViewDegrees;
     if (kiteObject.GetComponent<MeshRenderer>() && !kiteObject.GetComponent<Texture_Change>()) {
         auto* looks = kiteObject.AddComponent<Texture_Change>();
         looks->AI_Kite = true;
