@@ -1,0 +1,82 @@
+// What the player can make out in play: the kite and its fights at every string length,
+// the string and the tail as they follow the kite.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "decor/string_sag.h"
+#include "decor/tail_trail.h"
+#include "platform/rendering.h"
+#include "play_area_fixture.h"
+
+namespace {
+
+constexpr Vector2 kScreen{1280, 720};
+constexpr float kKiteHeightUnits = 1.2f;
+constexpr float kReadableKitePixels = 30.f;
+
+// The kite's height on screen, from its lower to its upper tip through the main camera.
+float KitePixels(const Transform& kite) {
+    const Camera* view = Camera::main();
+    Vector3 up = kite.up() * (kKiteHeightUnits * 0.5f);
+    Vector3 top = view->WorldToScreenPoint(kite.position() + up, kScreen);
+    Vector3 bottom = view->WorldToScreenPoint(kite.position() - up, kScreen);
+    return glm::length(Vector2{top.x - bottom.x, top.y - bottom.y});
+}
+
+TEST_F(PlayAreaTest, TheKiteStaysReadableOnScreenAtEveryStringLength) {
+    Enter(kPlayAreaScene, {});
+    Transform& kite = *Rig().LookObj;
+    Kite().SetEnabled(false);  // the kite is put at each length by hand
+    const Vector3 reel = Rig().LinePoint1->position();
+    const Vector3 outAndUp = glm::normalize(Vector3{0.2f, 0.6f, 1.f});
+    for (float metres : {100.f, 400.f, 800.f}) {
+        kite.SetPosition(reel + outAndUp * (metres / Player_Camera::kMetresPerUnit));
+        Headless::AdvanceFrames(1);
+        EXPECT_NEAR(Player_Camera::distance * Player_Camera::kMetresPerUnit, metres, metres * 0.02f);
+        const Vector3 onScreen = Camera::main()->WorldToScreenPoint(kite.position(), kScreen);
+        EXPECT_NEAR(onScreen.x, kScreen.x * 0.5f, 2.f) << metres << " MTR: the view keeps the kite in its middle";
+        EXPECT_GT(KitePixels(kite), kReadableKitePixels) << metres << " MTR";
+    }
+}
+
+TEST(StringSagTest, TheStringSagsMoreWhenLongerAndTrailsTheKitesMotion) {
+    const Vector3 still{0, 0, 0};
+    EXPECT_LT(StringSag::BowFor(10.f, still).y, 0.f);
+    EXPECT_LT(StringSag::BowFor(100.f, still).y, StringSag::BowFor(10.f, still).y);
+    EXPECT_GE(StringSag::BowFor(1000.f, still).y, -StringSag::kMostSagUnits - 1e-4f);
+    // A kite moving right pulls the middle of its string to the left behind it, never by
+    // more than a share of the string.
+    Vector3 fast = StringSag::BowFor(20.f, {100, 0, 0});
+    EXPECT_LT(fast.x, 0.f);
+    EXPECT_LE(std::fabs(fast.x), 20.f * StringSag::kMostTrailPerUnit + 1e-4f);
+    // The ends stay on the kite and the reel.
+    const Vector3 from{0, 0, 0}, to{0, 10, 50}, bow{0, -3, 0};
+    EXPECT_EQ(StringSag::PointAlong(from, to, bow, 0.f), from);
+    EXPECT_EQ(StringSag::PointAlong(from, to, bow, 1.f), to);
+    EXPECT_NEAR(StringSag::PointAlong(from, to, bow, 0.5f).y, 5.f - 3.f, 1e-5f);
+}
+
+TEST(TailTrailTest, TheTailHangsDownAndBlowsBackAgainstTheMotion) {
+    struct Case {
+        Vector3 velocity;
+        Vector3 leaning;  // the sign of each part of the hang, 0 for none
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, -1, 0}},
+        {{8, 0, 0}, {-1, -1, 0}},
+        {{0, 0, -8}, {0, -1, 1}},
+        {{0, 20, 0}, {0, -1, 0}},  // climbing fast: straight down, longer streaming
+    };
+    for (const Case& c : cases) {
+        Vector3 hang = TailTrail::HangDirection(c.velocity);
+        EXPECT_NEAR(glm::length(hang), 1.f, 1e-5f);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (c.leaning[axis] == 0) EXPECT_NEAR(hang[axis], 0.f, 1e-5f);
+            else EXPECT_GT(hang[axis] * c.leaning[axis], 0.f) << axis;
+        }
+    }
+}
+
+}  // namespace
