@@ -1,5 +1,6 @@
 #include "content/scenes/play_area_scene.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -174,6 +175,51 @@ GameObject* AddAnimatedKite(Transform& model) {
     return variant;
 }
 
+// ---- The fight's spark ----
+
+// The points of two segments nearest each other, the middle between them.
+Vector3 NearestBetween(Vector3 a0, Vector3 a1, Vector3 b0, Vector3 b1) {
+    const Vector3 u = a1 - a0, v = b1 - b0, w = a0 - b0;
+    const float a = glm::dot(u, u), b = glm::dot(u, v), c = glm::dot(v, v), d = glm::dot(u, w), e = glm::dot(v, w);
+    const float denominator = a * c - b * b;
+    float s = denominator > 1e-6f ? Clamp((b * e - c * d) / denominator, 0.f, 1.f) : 0.f;
+    float t = c > 1e-6f ? Clamp((b * s + e) / c, 0.f, 1.f) : 0.f;
+    s = a > 1e-6f ? Clamp((b * t - d) / a, 0.f, 1.f) : 0.f;
+    return ((a0 + u * s) + (b0 + v * t)) * 0.5f;
+}
+
+// While the spark shows, it sits where the player's string meets the string in the fight
+// and is sized for the view, so a fight reads at every string length.
+class FightSpark : public Behaviour {
+public:
+    static constexpr float kScreenShare = 0.09f;  // of the view's height
+
+    // The AI kites dressed for the play scenes; gone ones read as null and are dropped.
+    static std::vector<Ref<AI_FlyingKite>>& Fighters() {
+        static std::vector<Ref<AI_FlyingKite>> kites;
+        std::erase_if(kites, [](const Ref<AI_FlyingKite>& k) { return !k; });
+        return kites;
+    }
+
+    void LateUpdate() override {
+        Player_Camera* rig = Player_Camera::instance.Get();
+        if (!rig || !rig->LinePoint1 || !rig->LinePoint2) return;
+        for (const Ref<AI_FlyingKite>& kite : Fighters()) {
+            if (kite->AI_Patch != 1 || !kite->LinePoint1 || !kite->LinePoint2) continue;
+            transform().SetPosition(NearestBetween(rig->LinePoint1->position(), rig->LinePoint2->position(),
+                                                   kite->LinePoint1->position(), kite->LinePoint2->position()));
+            break;
+        }
+        const Camera* view = rig->gameObject().GetComponent<Camera>();
+        auto* sparks = gameObject().GetComponent<ParticleSystem>();
+        if (!view || !sparks) return;
+        const float away = Distance(view->transform().position(), transform().position());
+        const float viewHeight = 2.f * away * std::tan(glm::radians(view->fieldOfViewDegrees) * 0.5f);
+        sparks->startSize = viewHeight * kScreenShare;
+        sparks->startSpeed = viewHeight * kScreenShare * 8.f;
+    }
+};
+
 // ---- The player's kite and camera rig ----
 
 GameObject* BuildPlayerKite() {
@@ -263,6 +309,7 @@ GameObject* BuildDressedAiKiteRig(const std::string& templateName) {
     if (!kite) return rig;
 
     GameObject& kiteObject = kite->gameObject();
+    FightSpark::Fighters().push_back(kite);
     auto* curve = GameObject::Create("String_Curve", &rig->transform())->AddComponent<StringSag>();
     curve->sourceObject = &kiteObject;
     curve->view = Camera::main();
@@ -382,6 +429,7 @@ void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     sparks->startColor = {1.f, 0.85f, 0.3f, 1};
     sparks->shapeAngleDegrees = 180.f;
     sparks->material = Material::Create(ShaderKind::UnlitSprite, "Spark", {1, 1, 1, 1});
+    spark->AddComponent<FightSpark>();
     spark->SetActive(false);
     rig->SparkParticle = spark;
 

@@ -5,9 +5,15 @@
 
 #include <cmath>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "decor/string_sag.h"
 #include "decor/tail_trail.h"
 #include "platform/rendering.h"
+#include "platform/standin/dialogs_standin.h"
+#include "platform/ui_rect.h"
 #include "play_area_fixture.h"
 
 namespace {
@@ -39,6 +45,60 @@ TEST_F(PlayAreaTest, TheKiteStaysReadableOnScreenAtEveryStringLength) {
         EXPECT_NEAR(onScreen.x, kScreen.x * 0.5f, 2.f) << metres << " MTR: the view keeps the kite in its middle";
         EXPECT_GT(KitePixels(kite), kReadableKitePixels) << metres << " MTR";
     }
+}
+
+struct Control {
+    std::string name;
+    Rect rect;
+};
+
+bool Apart(const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+// The pressable controls shown under `root`: buttons and sliders.
+std::vector<Control> ControlsOf(GameObject& root) {
+    std::vector<Control> found;
+    std::function<void(Transform&)> walk = [&](Transform& t) {
+        for (int i = 0; i < t.childCount(); ++i) {
+            GameObject& child = t.GetChild(i)->gameObject();
+            if (!child.activeInHierarchy()) continue;
+            if (child.GetComponent<Button>() || child.GetComponent<Slider>()) {
+                found.push_back({child.name, static_cast<RectTransform&>(child.transform()).ScreenRect()});
+                continue;
+            }
+            walk(child.transform());
+        }
+    };
+    walk(root.transform());
+    return found;
+}
+
+// The pause dialog's switches, sliders and buttons lie apart, and the ads-loading notice
+// that comes up over it leaves every one of them uncovered.
+TEST_F(PlayAreaTest, ThePauseDialogsControlsLieApartAndTheAdsLoadingNoticeCoversNone) {
+    Enter(kPlayAreaScene, {});
+    ASSERT_TRUE(Press("BT_Pause"));
+    GameObject* pause = GameObject::Find("Pause_Can");
+    ASSERT_NE(pause, nullptr);
+    standin::StandInProgressDialog notice;
+    notice.Show("ads loading...");
+    Headless::AdvanceFrames(1);
+    GameObject* strip = GameObject::Find("ProgressDialog");
+    ASSERT_NE(strip, nullptr);
+    const Rect noticeRect = static_cast<RectTransform&>(strip->transform()).ScreenRect();
+
+    const std::vector<Control> controls = ControlsOf(*pause);
+    EXPECT_GE(controls.size(), 10u);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(Apart(controls[i].rect, noticeRect)) << "the notice covers " << controls[i].name;
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_TRUE(Apart(controls[i].rect, controls[j].rect)) << controls[i].name << " overlaps " << controls[j].name;
+    }
+    // And a touch on a switch under it still reaches the switch.
+    const Rect music = static_cast<RectTransform&>(GameObject::Find("Music_BT")->transform()).ScreenRect();
+    EXPECT_EQ(EventSystem::Raycast(music.center()), GameObject::Find("Music_BT"));
+    notice.Hide();
 }
 
 TEST(StringSagTest, TheStringSagsMoreWhenLongerAndTrailsTheKitesMotion) {
