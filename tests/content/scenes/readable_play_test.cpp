@@ -11,7 +11,9 @@
 
 #include "decor/string_sag.h"
 #include "decor/tail_trail.h"
+#include "platform/input.h"
 #include "platform/rendering.h"
+#include "platform/standin/overlay_host.h"
 #include "platform/standin/dialogs_standin.h"
 #include "platform/ui_rect.h"
 #include "play_area_fixture.h"
@@ -99,6 +101,34 @@ TEST_F(PlayAreaTest, ThePauseDialogsControlsLieApartAndTheAdsLoadingNoticeCovers
     const Rect music = static_cast<RectTransform&>(GameObject::Find("Music_BT")->transform()).ScreenRect();
     EXPECT_EQ(EventSystem::Raycast(music.center()), GameObject::Find("Music_BT"));
     notice.Hide();
+}
+
+// A press that began on a switch before an ad opened over it ends on the ad: neither the
+// switch nor the ad takes that click.
+TEST_F(PlayAreaTest, AnAdOpenedMidClickTakesNeitherTheClickNorGivesItToTheSwitchUnderIt) {
+    Enter(kPlayAreaScene, {});
+    ASSERT_TRUE(Press("BT_Pause"));
+    const int music = StoredSettings::ReadInt(Keys::MUSIC);
+    const Vector2 onSwitch =
+        static_cast<RectTransform&>(GameObject::Find("Music_BT")->transform()).ScreenRect().center();
+    Input::QueueTouch(0, TouchPhase::Began, onSwitch);
+    Headless::AdvanceFrames(1);
+    int adClicks = 0;
+    standin::AdOverlay* ad = standin::AdOverlay::Create("Ad", 5.f);
+    ad->onAdClick = [&adClicks] { ++adClicks; };
+    Headless::AdvanceFrames(1);
+    Input::QueueTouch(0, TouchPhase::Ended, onSwitch);
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(adClicks, 0);
+    EXPECT_EQ(StoredSettings::ReadInt(Keys::MUSIC), music);
+
+    // A whole click on the ad is the ad's.
+    Input::QueueTouch(0, TouchPhase::Began, onSwitch);
+    Headless::AdvanceFrames(1);
+    Input::QueueTouch(0, TouchPhase::Ended, onSwitch);
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(adClicks, 1);
+    EXPECT_EQ(StoredSettings::ReadInt(Keys::MUSIC), music);
 }
 
 TEST(StringSagTest, TheStringSagsMoreWhenLongerAndTrailsTheKitesMotion) {
