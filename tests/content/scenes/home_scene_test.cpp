@@ -301,4 +301,47 @@ TEST_F(HomeSceneTest, EachPanelsButtonsFitTheScreenForAFinger) {
     }
 }
 
+// Each dialog of the home screen and the first launch's panels, shown alone: no two of
+// its pressable controls overlap, and each lies on the screen.
+TEST_F(HomeSceneTest, NoTwoControlsOfAHomeDialogOverlap) {
+    EnterHome();
+    std::vector<std::string> dialogs(HomeSceneLayout::kDialogPanels.begin(), HomeSceneLayout::kDialogPanels.end());
+    for (const char* panel : {HomeSceneLayout::kFirstTimePanel, HomeSceneLayout::kNamePanel,
+                              HomeSceneLayout::kLoginChoicePanel})
+        dialogs.push_back(panel);
+    for (const std::string& name : dialogs) {
+        SCOPED_TRACE(name);
+        GameObject* dialog = Object(name);
+        ASSERT_NE(dialog, nullptr);
+        // The shop's dialogs open over the shop.
+        for (Transform* t = &dialog->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+        Headless::AdvanceFrames(2);
+        std::vector<std::pair<std::string, Rect>> controls;
+        std::function<void(Transform&)> walk = [&](Transform& t) {
+            for (int i = 0; i < t.childCount(); ++i) {
+                GameObject& child = t.GetChild(i)->gameObject();
+                if (!child.activeInHierarchy()) continue;
+                if (child.GetComponent<Button>() || child.GetComponent<Slider>() || child.GetComponent<InputField>()) {
+                    controls.emplace_back(child.name, static_cast<RectTransform&>(child.transform()).ScreenRect());
+                    continue;
+                }
+                walk(child.transform());
+            }
+        };
+        walk(dialog->transform());
+        EXPECT_FALSE(controls.empty());
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const Rect& a = controls[i].second;
+            EXPECT_GE(a.x, 0.f) << controls[i].first;
+            EXPECT_LE(a.x + a.width, float(Screen::width)) << controls[i].first;
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const Rect& b = controls[j].second;
+                bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << controls[i].first << " overlaps " << controls[j].first;
+            }
+        }
+        dialog->SetActive(false);
+    }
+}
+
 }  // namespace

@@ -76,13 +76,10 @@ std::vector<Control> ControlsOf(GameObject& root) {
     return found;
 }
 
-// The pause dialog's switches, sliders and buttons lie apart, and the ads-loading notice
-// that comes up over it leaves every one of them uncovered.
-TEST_F(PlayAreaTest, ThePauseDialogsControlsLieApartAndTheAdsLoadingNoticeCoversNone) {
+// The controls of the pause dialog, the objective and the results lie apart, and the
+// ads-loading notice that comes up over them leaves every one uncovered.
+TEST_F(PlayAreaTest, NoTwoControlsOfAPlayDialogOverlapAndTheAdsLoadingNoticeCoversNone) {
     Enter(kPlayAreaScene, {});
-    ASSERT_TRUE(Press("BT_Pause"));
-    GameObject* pause = GameObject::Find("Pause_Can");
-    ASSERT_NE(pause, nullptr);
     standin::StandInProgressDialog notice;
     notice.Show("ads loading...");
     Headless::AdvanceFrames(1);
@@ -90,16 +87,29 @@ TEST_F(PlayAreaTest, ThePauseDialogsControlsLieApartAndTheAdsLoadingNoticeCovers
     ASSERT_NE(strip, nullptr);
     const Rect noticeRect = static_cast<RectTransform&>(strip->transform()).ScreenRect();
 
-    const std::vector<Control> controls = ControlsOf(*pause);
-    EXPECT_GE(controls.size(), 10u);
-    for (size_t i = 0; i < controls.size(); ++i) {
-        EXPECT_TRUE(Apart(controls[i].rect, noticeRect)) << "the notice covers " << controls[i].name;
-        for (size_t j = i + 1; j < controls.size(); ++j)
-            EXPECT_TRUE(Apart(controls[i].rect, controls[j].rect)) << controls[i].name << " overlaps " << controls[j].name;
+    for (const char* name : {"Pause_Can", "Info_Can", "LVL_Complete_Can", "LVL_Failed_Can_QuickMode", "Tutorial"}) {
+        SCOPED_TRACE(name);
+        GameObject* dialog = GameObject::FindIncludingInactive(std::string("Dialogs_Can/") + name);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetActive(true);
+        Headless::AdvanceFrames(1);
+        const std::vector<Control> controls = ControlsOf(*dialog);
+        EXPECT_FALSE(controls.empty());
+        for (size_t i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(Apart(controls[i].rect, noticeRect)) << "the notice covers " << controls[i].name;
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_TRUE(Apart(controls[i].rect, controls[j].rect))
+                    << controls[i].name << " overlaps " << controls[j].name;
+        }
+        dialog->SetActive(false);
     }
-    // And a touch on a switch under it still reaches the switch.
-    const Rect music = static_cast<RectTransform&>(GameObject::Find("Music_BT")->transform()).ScreenRect();
-    EXPECT_EQ(EventSystem::Raycast(music.center()), GameObject::Find("Music_BT"));
+
+    // A touch on a pause switch under the notice still reaches the switch.
+    ASSERT_TRUE(Press("BT_Pause"));
+    GameObject* music = GameObject::Find("Music_BT");
+    ASSERT_NE(music, nullptr);
+    const Rect musicRect = static_cast<RectTransform&>(music->transform()).ScreenRect();
+    EXPECT_EQ(EventSystem::Raycast(musicRect.center()), music);
     notice.Hide();
 }
 
