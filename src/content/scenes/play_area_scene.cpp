@@ -19,6 +19,7 @@
 #include "content/scenes/play_area_materials.h"
 #include "content/sound/play_area_sound.h"
 #include "content/ui/ui_building.h"
+#include "decor/grow_to_be_seen.h"
 #include "decor/rotate_sky.h"
 #include "decor/string_sag.h"
 #include "decor/tail_trail.h"
@@ -81,7 +82,8 @@ constexpr int kTailVariantCount = ArtKites::kTailVariantCount;
 constexpr float kAnimatedKitePulseScale = 1.04f;
 constexpr float kAnimatedKiteSweepSeconds = 1.6f;
 constexpr float kAnimatedKiteLiftUnits = -0.15f;  // model units toward the viewer, over the kite
-constexpr float kSpawnerClearUnits = 2.5f;  // the city leaves the AI fliers' houses this much room
+constexpr float kSpawnerClearUnits = 2.5f;
+constexpr float kCutKitePixels = 48.f;  // the least a falling cut kite shows on screen  // the city leaves the AI fliers' houses this much room
 
 // Chosen: four alternative set-ups of three to five AI fliers on rooftops of low and
 // tall houses in front of the player, 25 to 70 units out and within 40 degrees of
@@ -194,18 +196,13 @@ class FightSpark : public Behaviour {
 public:
     static constexpr float kScreenShare = 0.09f;  // of the view's height
 
-    // The AI kites dressed for the play scenes; gone ones read as null and are dropped.
-    static std::vector<Ref<AI_FlyingKite>>& Fighters() {
-        static std::vector<Ref<AI_FlyingKite>> kites;
-        std::erase_if(kites, [](const Ref<AI_FlyingKite>& k) { return !k; });
-        return kites;
-    }
-
     void LateUpdate() override {
         Player_Camera* rig = Player_Camera::instance.Get();
         if (!rig || !rig->LinePoint1 || !rig->LinePoint2) return;
-        for (const Ref<AI_FlyingKite>& kite : Fighters()) {
-            if (kite->AI_Patch != 1 || !kite->LinePoint1 || !kite->LinePoint2) continue;
+        // An AI kite carries its own model, so the renderers lead to every one.
+        for (Renderer* model : Renderer::All()) {
+            const AI_FlyingKite* kite = model->gameObject().GetComponent<AI_FlyingKite>();
+            if (!kite || kite->AI_Patch != 1 || !kite->LinePoint1 || !kite->LinePoint2) continue;
             transform().SetPosition(NearestBetween(rig->LinePoint1->position(), rig->LinePoint2->position(),
                                                    kite->LinePoint1->position(), kite->LinePoint2->position()));
             break;
@@ -309,7 +306,11 @@ GameObject* BuildDressedAiKiteRig(const std::string& templateName) {
     if (!kite) return rig;
 
     GameObject& kiteObject = kite->gameObject();
-    FightSpark::Fighters().push_back(kite);
+    // A cut kite falling far off would be a speck: it swells until it can be seen go.
+    auto* falling = kiteObject.AddComponent<GrowToBeSeen>();
+    falling->heightUnits = kAiKiteHeightUnits;
+    falling->minimumPixels = kCutKitePixels;
+    falling->when = [kiteRef = Ref<AI_FlyingKite>(kite)] { return kiteRef && kiteRef->KiteCut; };
     auto* curve = GameObject::Create("String_Curve", &rig->transform())->AddComponent<StringSag>();
     curve->sourceObject = &kiteObject;
     curve->view = Camera::main();

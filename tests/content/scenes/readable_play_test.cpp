@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/ai_kite_template.h"
 #include "decor/string_sag.h"
 #include "decor/tail_trail.h"
 #include "platform/input.h"
+#include "platform/particles.h"
 #include "platform/rendering.h"
 #include "platform/standin/overlay_host.h"
 #include "platform/standin/dialogs_standin.h"
@@ -74,6 +76,56 @@ std::vector<Control> ControlsOf(GameObject& root) {
     };
     walk(root.transform());
     return found;
+}
+
+// The player's string laid across the middle of `rival`'s string, the kite `pastUnits`
+// beyond it.
+void CrossStrings(const AI_FlyingKite& rival, float pastUnits) {
+    Transform& kite = *PlayAreaTest::Rig().LookObj;
+    const Vector3 reel = PlayAreaTest::Rig().LinePoint1->position();
+    const Vector3 middle = (rival.LinePoint1->position() + rival.LinePoint2->position()) * 0.5f;
+    kite.SetPosition(middle + glm::normalize(middle - reel) * pastUnits);
+}
+
+// The on-screen size of a world size `units` at `where` through the main camera.
+float PixelsOf(float units, Vector3 where) {
+    const Camera* view = Camera::main();
+    const float away = Distance(view->transform().position(), where);
+    return units / (2.f * away * std::tan(glm::radians(view->fieldOfViewDegrees) * 0.5f)) * kScreen.y;
+}
+
+// A fight shows its spark where the strings meet, big enough to see, and the kite it cuts
+// swells as it falls until it can be seen go, though it is far off in a wide view.
+TEST_F(PlayAreaTest, AFightsSparkAndTheCutKiteCanBeSeen) {
+    Random::InitState(7);
+    Enter(kPlayAreaScene, {});
+    Kite().SetEnabled(false);  // the kite is put across a rival's string by hand
+    Headless::AdvanceSeconds(3);
+    std::vector<AI_FlyingKite*> rivals = LiveAiKites();
+    ASSERT_FALSE(rivals.empty());
+    AI_FlyingKite& rival = *rivals.front();
+    for (int frame = 0; frame < 10 && rival.AI_Patch == 0; ++frame) {
+        CrossStrings(rival, 3.f);  // again each frame: the rival keeps flying
+        Headless::AdvanceFrames(1);
+    }
+    ASSERT_EQ(rival.AI_Patch, 1) << "the strings cross: a fight";
+    Headless::AdvanceFrames(2);
+
+    GameObject* spark = Rig().SparkParticle.Get();
+    ASSERT_TRUE(spark && spark->activeInHierarchy());
+    const Vector3 middle = (rival.LinePoint1->position() + rival.LinePoint2->position()) * 0.5f;
+    EXPECT_LT(Distance(spark->transform().position(), middle), 1.f) << "at the crossing, not where it was built";
+    const Vector3 onScreen = Camera::main()->WorldToScreenPoint(spark->transform().position(), kScreen);
+    EXPECT_TRUE(onScreen.z > 0 && onScreen.x > 0 && onScreen.x < kScreen.x && onScreen.y > 0 && onScreen.y < kScreen.y);
+    const float sparkPixels = PixelsOf(spark->GetComponent<ParticleSystem>()->startSize, spark->transform().position());
+    EXPECT_GT(sparkPixels, 30.f);
+
+    FlyingKite::Val_Dhil = 40.f;  // tapping fast enough to win at the decision
+    Headless::AdvanceSeconds(2.1);
+    ASSERT_TRUE(rival.KiteCut);
+    Headless::AdvanceSeconds(1);
+    EXPECT_GT(PixelsOf(kAiKiteHeightUnits * rival.transform().lossyScale().y, rival.transform().position()), 40.f)
+        << "the falling kite";
 }
 
 // The controls of the pause dialog, the objective and the results lie apart, and the
