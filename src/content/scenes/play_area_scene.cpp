@@ -194,7 +194,7 @@ Vector3 NearestBetween(Vector3 a0, Vector3 a1, Vector3 b0, Vector3 b1) {
 // and is sized for the view, so a fight reads at every string length.
 class FightSpark : public Behaviour {
 public:
-    static constexpr float kScreenShare = 0.09f;  // of the view's height
+    static constexpr float kScreenShare = 0.05f;  // a spark's size, of the view's height
 
     void LateUpdate() override {
         Player_Camera* rig = Player_Camera::instance.Get();
@@ -213,7 +213,7 @@ public:
         const float away = Distance(view->transform().position(), transform().position());
         const float viewHeight = 2.f * away * std::tan(glm::radians(view->fieldOfViewDegrees) * 0.5f);
         sparks->startSize = viewHeight * kScreenShare;
-        sparks->startSpeed = viewHeight * kScreenShare * 8.f;
+        sparks->startSpeed = viewHeight * kScreenShare * 4.f;
     }
 };
 
@@ -430,6 +430,7 @@ void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     sparks->startColor = {1.f, 0.85f, 0.3f, 1};
     sparks->shapeAngleDegrees = 180.f;
     sparks->material = Material::Create(ShaderKind::UnlitSprite, "Spark", {1, 1, 1, 1});
+    sparks->material->mainTexture = ArtKites::SparkTexture();
     spark->AddComponent<FightSpark>();
     spark->SetActive(false);
     rig->SparkParticle = spark;
