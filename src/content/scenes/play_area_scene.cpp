@@ -14,6 +14,7 @@
 #include "content/art/art_world.h"
 #include "content/scenes/ai_kite_template.h"
 #include "content/scenes/persistent_objects.h"
+#include "content/scenes/play_area_fight_look.h"
 #include "content/scenes/play_area_dialogs.h"
 #include "content/scenes/play_area_hud.h"
 #include "content/scenes/play_area_materials.h"
@@ -176,46 +177,6 @@ GameObject* AddAnimatedKite(Transform& model) {
     variant->SetActive(false);
     return variant;
 }
-
-// ---- The fight's spark ----
-
-// The points of two segments nearest each other, the middle between them.
-Vector3 NearestBetween(Vector3 a0, Vector3 a1, Vector3 b0, Vector3 b1) {
-    const Vector3 u = a1 - a0, v = b1 - b0, w = a0 - b0;
-    const float a = glm::dot(u, u), b = glm::dot(u, v), c = glm::dot(v, v), d = glm::dot(u, w), e = glm::dot(v, w);
-    const float denominator = a * c - b * b;
-    float s = denominator > 1e-6f ? Clamp((b * e - c * d) / denominator, 0.f, 1.f) : 0.f;
-    float t = c > 1e-6f ? Clamp((b * s + e) / c, 0.f, 1.f) : 0.f;
-    s = a > 1e-6f ? Clamp((b * t - d) / a, 0.f, 1.f) : 0.f;
-    return ((a0 + u * s) + (b0 + v * t)) * 0.5f;
-}
-
-// While the spark shows, it sits where the player's string meets the string in the fight
-// and is sized for the view, so a fight reads at every string length.
-class FightSpark : public Behaviour {
-public:
-    static constexpr float kScreenShare = 0.05f;  // a spark's size, of the view's height
-
-    void LateUpdate() override {
-        Player_Camera* rig = Player_Camera::instance.Get();
-        if (!rig || !rig->LinePoint1 || !rig->LinePoint2) return;
-        // An AI kite carries its own model, so the renderers lead to every one.
-        for (Renderer* model : Renderer::All()) {
-            const AI_FlyingKite* kite = model->gameObject().GetComponent<AI_FlyingKite>();
-            if (!kite || kite->AI_Patch != 1 || !kite->LinePoint1 || !kite->LinePoint2) continue;
-            transform().SetPosition(NearestBetween(rig->LinePoint1->position(), rig->LinePoint2->position(),
-                                                   kite->LinePoint1->position(), kite->LinePoint2->position()));
-            break;
-        }
-        const Camera* view = rig->gameObject().GetComponent<Camera>();
-        auto* sparks = gameObject().GetComponent<ParticleSystem>();
-        if (!view || !sparks) return;
-        const float away = Distance(view->transform().position(), transform().position());
-        const float viewHeight = 2.f * away * std::tan(glm::radians(view->fieldOfViewDegrees) * 0.5f);
-        sparks->startSize = viewHeight * kScreenShare;
-        sparks->startSpeed = viewHeight * kScreenShare * 4.f;
-    }
-};
 
 // ---- The player's kite and camera rig ----
 
@@ -431,7 +392,7 @@ void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     sparks->shapeAngleDegrees = 180.f;
     sparks->material = Material::Create(ShaderKind::UnlitSprite, "Spark", {1, 1, 1, 1});
     sparks->material->mainTexture = ArtKites::SparkTexture();
-    spark->AddComponent<FightSpark>();
+    rig->gameObject().AddComponent<FightView>();
     spark->SetActive(false);
     rig->SparkParticle = spark;
 

@@ -123,9 +123,12 @@ TEST_F(PlayAreaTest, AFightsSparkAndTheCutKiteCanBeSeen) {
     FlyingKite::Val_Dhil = 40.f;  // tapping fast enough to win at the decision
     Headless::AdvanceSeconds(2.1);
     ASSERT_TRUE(rival.KiteCut);
-    Headless::AdvanceSeconds(1);
+    Headless::AdvanceSeconds(2);
     EXPECT_GT(PixelsOf(kAiKiteHeightUnits * rival.transform().lossyScale().y, rival.transform().position()), 40.f)
         << "the falling kite";
+    const Vector3 falling = Camera::main()->WorldToScreenPoint(rival.transform().position(), kScreen);
+    EXPECT_TRUE(falling.z > 0 && falling.x > 0 && falling.x < kScreen.x && falling.y > 0 && falling.y < kScreen.y)
+        << "the view keeps the falling kite in sight: " << falling.x << ", " << falling.y;
 }
 
 // The controls of the pause dialog, the objective and the results lie apart, and the
