@@ -34,13 +34,14 @@ float FightView::ViewDegreesToKeep(float degreesOffAxis) {
     return std::min(kMostViewDegrees, 2.f * (std::max(0.f, degreesOffAxis) + kMarginDegrees));
 }
 
-void FightView::LateUpdate() {
+void FightView::Update() {
     Camera* view = gameObject().GetComponent<Camera>();
     if (!view) return;
     const float framed = view->fieldOfViewDegrees;
     const float wanted = ViewForTheFights(framed) - framed;
     widenedDegrees_ += (wanted - widenedDegrees_) * std::min(1.f, kEasePerSecond * Time::deltaTime);
-    view->fieldOfViewDegrees = std::min(kMostViewDegrees, framed + std::max(0.f, widenedDegrees_));
+    view->fieldOfViewDegrees =
+        std::min({kMostViewDegrees, framed * kMostWidening, framed + std::max(0.f, widenedDegrees_)});
     PlaceTheSpark(view->fieldOfViewDegrees);
 }
 
