@@ -248,7 +248,8 @@ Player_Camera* BuildRig(int theme) {
     rig->Firki_Obj = reel;
 
     // The string as the player sees it, from the reel in the hand.
-    auto* curve = GameObject::Create("String_Curve")->AddComponent<StringSag>();
+    // Under the rig, so it is told apart from the AI kites' curves by its path.
+    auto* curve = GameObject::Create("String_Curve", &rigObject->transform())->AddComponent<StringSag>();
     curve->sourceObject = rigObject;
     curve->startAt = &reel->transform();
     curve->view = camera;

@@ -113,7 +113,7 @@ TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
 
     // The player's string as drawn (the curve from the reel to the kite), where no
     // interface covers it.
-    GameObject* curve = GameObject::Find("String_Curve");
+    GameObject* curve = GameObject::Find("Player_Camera/String_Curve");
     ASSERT_NE(curve, nullptr);
     LineRenderer* string = curve->GetComponent<LineRenderer>();
     ASSERT_NE(string, nullptr);
