@@ -18,6 +18,7 @@ void TailTrail::LateUpdate() {
     const float dt = Time::deltaTime;
     if (seen_ && dt > 0.f) {
         Vector3 now = (here - lastPosition_) / dt;
+        if (float speed = glm::length(now); speed > kMostSpeedUnits) now *= kMostSpeedUnits / speed;
         velocity_ += (now - velocity_) * std::min(1.f, kSmoothingPerSecond * dt);
     }
     lastPosition_ = here;

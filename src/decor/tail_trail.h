@@ -11,6 +11,7 @@ public:
     static constexpr float kHangUnits = 1.f;            // the weight's pull, against...
     static constexpr float kDragSecondsPerUnit = 0.25f;  // ...the kite's motion times this
     static constexpr float kSmoothingPerSecond = 5.f;    // how fast the tail swings to a new way
+    static constexpr float kMostSpeedUnits = 30.f;       // a kite put back at its launch point is no gust
 
     // Where a tail hangs (a unit vector) from a kite moving at `kiteVelocity`.
     static Vector3 HangDirection(Vector3 kiteVelocity);

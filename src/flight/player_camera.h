@@ -40,7 +40,7 @@ public:
     static constexpr float kVolumeBackOffsetUnits = 0.5f;  // the volume's centre is moved back this far
     static constexpr float kWidestViewDegrees = 60.f;      // the view with the kite close by
     static constexpr float kNarrowestViewDegrees = 5.f;    // the view at the longest string
-    static constexpr float kFramedSpanUnits = 16.f;        // the view's height at the kite, where it can
+    static constexpr float kFramedSpanUnits = 16.f;        // the view's height at the kite, between those two
 
     Ref<Transform> LinePoint1;     // string start at the reel; carries the string's BoxCollider
     Ref<Transform> LinePoint2;     // string end at the kite

@@ -83,8 +83,8 @@ constexpr int kTailVariantCount = ArtKites::kTailVariantCount;
 constexpr float kAnimatedKitePulseScale = 1.04f;
 constexpr float kAnimatedKiteSweepSeconds = 1.6f;
 constexpr float kAnimatedKiteLiftUnits = -0.15f;  // model units toward the viewer, over the kite
-constexpr float kSpawnerClearUnits = 2.5f;
-constexpr float kCutKitePixels = 48.f;  // the least a falling cut kite shows on screen  // the city leaves the AI fliers' houses this much room
+constexpr float kSpawnerClearUnits = 2.5f;  // the city leaves the AI fliers' houses this much room
+constexpr float kCutKitePixels = 48.f;      // the least a falling cut kite shows on screen
 
 // Chosen: four alternative set-ups of three to five AI fliers on rooftops of low and
 // tall houses in front of the player, 25 to 70 units out and within 40 degrees of
