@@ -253,6 +253,11 @@ TEST_F(HomeSceneTest, TheSettingsSwitchesAndTheBackKeyListAreWired) {
     EXPECT_FALSE(Shown(HomeSceneLayout::kExitPanel));
 }
 
+// Whether two screen rectangles share no area (touching edges are apart).
+bool Apart(const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
 // Every pressable button of each panel sits on the 1280 x 720 screen, is big enough for
 // a finger, and none covers another.
 TEST_F(HomeSceneTest, EachPanelsButtonsFitTheScreenForAFinger) {
@@ -295,7 +300,7 @@ TEST_F(HomeSceneTest, EachPanelsButtonsFitTheScreenForAFinger) {
             for (size_t j = i + 1; j < rects.size(); ++j) {
                 const Rect& a = rects[i];
                 const Rect& b = rects[j];
-                bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+                bool apart = Apart(a, b);
                 EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
             }
     }
@@ -336,7 +341,7 @@ TEST_F(HomeSceneTest, NoTwoControlsOfAHomeDialogOverlap) {
             EXPECT_LE(a.x + a.width, float(Screen::width)) << controls[i].first;
             for (size_t j = i + 1; j < controls.size(); ++j) {
                 const Rect& b = controls[j].second;
-                bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+                bool apart = Apart(a, b);
                 EXPECT_TRUE(apart) << controls[i].first << " overlaps " << controls[j].first;
             }
         }
