@@ -58,8 +58,10 @@ using namespace PlayAreaLayout;
 // In the rig's axes: held low in the right hand, so the reel's top half shows at the
 // lower edge of the view between the middle row of controls and the corner's buttons.
 constexpr Vector3 kReelLocalPosition{0.47f, -0.5f, 1.f};
-// The reel model sits a little left of the string's start, clear of the corner's gauges.
-constexpr Vector3 kReelModelLocalPosition{0.43f, -0.55f, 1.f};
+// The reel model sits a little below the string's start and is drawn a little smaller,
+// between the tug row and the corner's gauges.
+constexpr Vector3 kReelModelLocalPosition{0.46f, -0.56f, 1.f};
+constexpr float kReelModelScale = 0.75f;
 constexpr float kReelWidthUnits = 0.13f;
 constexpr Vector3 kRooftopCentre{0, (kRooftopTopHeight + kGroundTopHeight) * 0.5f, -6};
 constexpr Vector3 kRooftopSize{12, kRooftopTopHeight - kGroundTopHeight, 12};
@@ -236,6 +238,7 @@ Player_Camera* BuildRig(int theme) {
 
     GameObject* reel = GameObject::Create("Firki", &rigObject->transform());
     reel->transform().SetLocalPosition(kReelModelLocalPosition);
+    reel->transform().SetLocalScale(Vectors::one * kReelModelScale);
     reel->AddComponent<ViewAnchoredModel>()->baseViewDegrees = Player_Camera::kWidestViewDegrees;
     auto* reelModel = reel->AddComponent<MeshRenderer>();
     static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);

@@ -131,8 +131,8 @@ TEST_F(PlayAreaTest, AFightsSparkAndTheCutKiteCanBeSeen) {
         << "the view keeps the falling kite in sight: " << falling.x << ", " << falling.y;
 }
 
-// The controls of the pause dialog, the objective and the results lie apart, and the
-// ads-loading notice that comes up over them leaves every one uncovered.
+// The controls of the play screen, the pause dialog, the objective and the results lie
+// apart, and the ads-loading notice that comes up over them leaves every one uncovered.
 TEST_F(PlayAreaTest, NoTwoControlsOfAPlayDialogOverlapAndTheAdsLoadingNoticeCoversNone) {
     Enter(kPlayAreaScene, {});
     standin::StandInProgressDialog notice;
@@ -142,10 +142,12 @@ TEST_F(PlayAreaTest, NoTwoControlsOfAPlayDialogOverlapAndTheAdsLoadingNoticeCove
     ASSERT_NE(strip, nullptr);
     const Rect noticeRect = static_cast<RectTransform&>(strip->transform()).ScreenRect();
 
-    for (const char* name : {"Pause_Can", "Info_Can", "LVL_Complete_Can", "LVL_Failed_Can_QuickMode", "Tutorial"}) {
+    for (const char* name : {"Playarea_Can", "Dialogs_Can/Pause_Can", "Dialogs_Can/Info_Can", "Dialogs_Can/LVL_Complete_Can",
+                             "Dialogs_Can/LVL_Failed_Can_QuickMode", "Dialogs_Can/Tutorial"}) {
         SCOPED_TRACE(name);
-        GameObject* dialog = GameObject::FindIncludingInactive(std::string("Dialogs_Can/") + name);
+        GameObject* dialog = GameObject::FindIncludingInactive(name);
         ASSERT_NE(dialog, nullptr);
+        const bool wasShown = dialog->activeSelf();
         dialog->SetActive(true);
         Headless::AdvanceFrames(1);
         const std::vector<Control> controls = ControlsOf(*dialog);
@@ -156,7 +158,7 @@ TEST_F(PlayAreaTest, NoTwoControlsOfAPlayDialogOverlapAndTheAdsLoadingNoticeCove
                 EXPECT_TRUE(Apart(controls[i].rect, controls[j].rect))
                     << controls[i].name << " overlaps " << controls[j].name;
         }
-        dialog->SetActive(false);
+        dialog->SetActive(wasShown);
     }
 
     // A touch on a pause switch under the notice still reaches the switch.
