@@ -1,5 +1,6 @@
 #include "flight/player_camera.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/saturating_add.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
+#include "platform/time.h"
 #include "platform/ui_graphic.h"
 
 namespace {
@@ -211,9 +213,16 @@ float Player_Camera::ViewDegreesFor(float unitsAway) {
     return Clamp(degrees, kNarrowestViewDegrees, kWidestViewDegrees);
 }
 
+// A lost kite's view opens out again, slowly, so its fall is watched against the city
+// rather than zoomed on wherever it lands.
 void Player_Camera::FrameTheKite() const {
     Camera* view = gameObject().GetComponent<Camera>();
     if (!view) return;
+    if (StringCut()) {
+        view->fieldOfViewDegrees =
+            std::min(kWidestViewDegrees, view->fieldOfViewDegrees + kOpeningDegreesPerSecond * Time::deltaTime);
+        return;
+    }
     view->fieldOfViewDegrees = ViewDegreesFor(Distance(transform().position(), LookObj->position()));
 }
 

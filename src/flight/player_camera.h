@@ -41,6 +41,7 @@ public:
     static constexpr float kWidestViewDegrees = 60.f;      // the view with the kite close by
     static constexpr float kNarrowestViewDegrees = 5.f;    // the view at the longest string
     static constexpr float kFramedSpanUnits = 16.f;        // the view's height at the kite, between those two
+    static constexpr float kOpeningDegreesPerSecond = 15.f;  // the view widening after the kite is lost
 
     Ref<Transform> LinePoint1;     // string start at the reel; carries the string's BoxCollider
     Ref<Transform> LinePoint2;     // string end at the kite

@@ -37,11 +37,15 @@ float FightView::ViewDegreesToKeep(float degreesOffAxis) {
 void FightView::Update() {
     Camera* view = gameObject().GetComponent<Camera>();
     if (!view) return;
-    const float framed = view->fieldOfViewDegrees;
+    // The rig frames its kite afresh each frame, but not while its kite is lost: then the
+    // framing is the one it last gave, not what this wrote over it.
+    if (view->fieldOfViewDegrees != writtenDegrees_) framedDegrees_ = view->fieldOfViewDegrees;
+    const float framed = framedDegrees_;
     const float wanted = ViewForTheFights(framed) - framed;
     widenedDegrees_ += (wanted - widenedDegrees_) * std::min(1.f, kEasePerSecond * Time::deltaTime);
     view->fieldOfViewDegrees =
         std::min({kMostViewDegrees, framed * kMostWidening, framed + std::max(0.f, widenedDegrees_)});
+    writtenDegrees_ = view->fieldOfViewDegrees;
     PlaceTheSpark(view->fieldOfViewDegrees);
 }
 

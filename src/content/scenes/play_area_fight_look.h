@@ -38,5 +38,7 @@ private:
     void PlaceTheSpark(float viewDegrees);
 
     float widenedDegrees_ = 0.f;  // eased widening beyond the kite's framing
+    float framedDegrees_ = 0.f;   // the rig's framing of its kite
+    float writtenDegrees_ = -1.f; // the view this last gave the camera
     std::vector<std::pair<Ref<AI_FlyingKite>, double>> cutSince_;  // cut kites and when first seen cut
 };
