@@ -198,6 +198,23 @@ TEST_F(PlayAreaTest, AnAdOpenedMidClickTakesNeitherTheClickNorGivesItToTheSwitch
     EXPECT_EQ(StoredSettings::ReadInt(Keys::MUSIC), music);
 }
 
+// A lost kite's view opens out at its own pace, from the narrow view it was cut in back
+// to the widest, and no further.
+TEST_F(PlayAreaTest, ALostKitesViewOpensOutAgain) {
+    Enter(kPlayAreaScene, {});
+    Transform& kite = *Rig().LookObj;
+    Kite().SetEnabled(false);
+    kite.SetPosition(Rig().LinePoint1->position() + glm::normalize(Vector3{0, 0.6f, 1}) * 160.f);
+    Headless::AdvanceFrames(1);
+    const float cutIn = Camera::main()->fieldOfViewDegrees;
+    EXPECT_LT(cutIn, 10.f);
+    Player_Camera::Health = 0.f;  // the string is cut
+    Headless::AdvanceSeconds(1);
+    EXPECT_NEAR(Camera::main()->fieldOfViewDegrees, cutIn + Player_Camera::kOpeningDegreesPerSecond, 1.f);
+    Headless::AdvanceSeconds(5);
+    EXPECT_FLOAT_EQ(Camera::main()->fieldOfViewDegrees, Player_Camera::kWidestViewDegrees);
+}
+
 TEST(StringSagTest, TheStringSagsMoreWhenLongerAndTrailsTheKitesMotion) {
     const Vector3 still{0, 0, 0};
     EXPECT_LT(StringSag::BowFor(10.f, still).y, 0.f);
