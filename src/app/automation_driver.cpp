@@ -382,6 +382,43 @@ json AiKites() {
     return {{"ok", true}, {"kites", kites}};
 }
 
+// Puts the player's kite at `where`, where its flight carries on from.
+void PutPlayerKite(Transform& kite, Vector3 where) {
+    kite.SetPosition(where);
+    if (auto* flight = kite.gameObject().GetComponent<FlyingKite>()) flight->tempPosition = where;
+}
+
+// The player's kite moved along its string so that the string is `metres` long.
+json SetStringLength(float metres) {
+    Player_Camera* rig = Player_Camera::instance.Get();
+    if (!rig || !rig->LookObj || !rig->LinePoint1) return Error("no player's kite here");
+    if (!(metres > 0.f && metres <= Player_Camera::kShownMetresLimit)) return Error("needs metres above 0 and up to 1000");
+    const Vector3 reel = rig->LinePoint1->position();
+    Vector3 along = rig->LookObj->position() - reel;
+    if (glm::length(along) < 1e-4f) along = Vectors::forward;
+    PutPlayerKite(*rig->LookObj, reel + glm::normalize(along) * (metres / Player_Camera::kMetresPerUnit));
+    return Ok();
+}
+
+// The player's string laid across the middle of the nearest AI string that can be fought,
+// the kite a little past it; the game's own rule starts the fight at the next step.
+json StartFight() {
+    constexpr float kPastTheCrossingUnits = 3.f;
+    Player_Camera* rig = Player_Camera::instance.Get();
+    if (!rig || !rig->LookObj || !rig->LinePoint1) return Error("no player's kite here");
+    const Vector3 reel = rig->LinePoint1->position();
+    std::optional<Vector3> nearest;
+    for (Renderer* renderer : Renderer::All()) {
+        const auto* kite = renderer->gameObject().GetComponent<AI_FlyingKite>();
+        if (!kite || kite->KiteCut || kite->AI_Patch == 1 || !kite->LinePoint1 || !kite->LinePoint2) continue;
+        const Vector3 middle = (kite->LinePoint1->position() + kite->LinePoint2->position()) * 0.5f;
+        if (!nearest || Distance(reel, middle) < Distance(reel, *nearest)) nearest = middle;
+    }
+    if (!nearest) return Error("no AI kite to fight");
+    PutPlayerKite(*rig->LookObj, *nearest + glm::normalize(*nearest - reel) * kPastTheCrossingUnits);
+    return Ok();
+}
+
 // JSON text is UTF-8, and a stored string may hold any bytes: such an answer is refused
 // whole rather than ending the session.
 std::string Dump(const json& answer) {
@@ -557,6 +594,14 @@ const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
         {"position", {"PATH", 1, 1, kOnePath}, [](AutomationDriver&, const Call& c) { return Position(c[1]); },
          "the element's world position and its place on the screen (an interface element: its "
          "rectangle's centre and size; an object: through the main camera, null when behind it)"},
+        {"string", {"METRES", 1, 1, "needs a length in metres"},
+         [](AutomationDriver&, const Call& c) {
+             float metres = 0.f;
+             return ParseNumber(c[1], metres) ? SetStringLength(metres) : c.Refused();
+         },
+         "moves the player's kite along its string until the string reads METRES (up to 1000)"},
+        {"fight", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return StartFight(); },
+         "lays the player's string across the nearest AI kite's string; the fight starts by the game's rule"},
         {"ai-kites", {"", 0, 0, "takes nothing"}, [](AutomationDriver&, const Call&) { return AiKites(); },
          "every AI kite flying: kite and string ends, world and screen, in a string fight, cut"},
         {"get-int", {"KEY", 1, kAnyWords, "needs a key"},

@@ -1,5 +1,6 @@
 #include "flight/player_camera.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/saturating_add.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
+#include "platform/time.h"
 #include "platform/ui_graphic.h"
 
 namespace {
@@ -126,6 +128,7 @@ void Player_Camera::Update() {
     if (LinePoint2) endPos = LinePoint2->position();
     SpinReel();
     FaceTheKite();
+    FrameTheKite();
     if (!StringCut()) StretchString();
     if (LinePoint1 && LinePoint2) distance = Distance(LinePoint1->position(), LinePoint2->position());
     DistanceGauge();
@@ -200,6 +203,27 @@ void Player_Camera::FaceTheKite() {
     if (glm::length(toKite) < 1e-6f) return;  // no direction to face along
     Vector3 away = EulerAngles(LookRotation(toKite));
     kite.SetEulerAngles({away.x, away.y, kite.eulerAngles().z});
+}
+
+// Chosen: the view narrows as the kite goes out, so the kite and the fights round it keep
+// one readable size on screen at every string length instead of shrinking to a speck.
+float Player_Camera::ViewDegreesFor(float unitsAway) {
+    if (unitsAway <= 0.f) return kWidestViewDegrees;
+    float degrees = 2.f * glm::degrees(std::atan(kFramedSpanUnits * 0.5f / unitsAway));
+    return Clamp(degrees, kNarrowestViewDegrees, kWidestViewDegrees);
+}
+
+// A lost kite's view opens out again, slowly, so its fall is watched against the city
+// rather than zoomed on wherever it lands.
+void Player_Camera::FrameTheKite() const {
+    Camera* view = gameObject().GetComponent<Camera>();
+    if (!view) return;
+    if (StringCut()) {
+        view->fieldOfViewDegrees =
+            std::min(kWidestViewDegrees, view->fieldOfViewDegrees + kOpeningDegreesPerSecond * Time::deltaTime);
+        return;
+    }
+    view->fieldOfViewDegrees = ViewDegreesFor(Distance(transform().position(), LookObj->position()));
 }
 
 void Player_Camera::StretchString() {

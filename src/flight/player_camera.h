@@ -38,6 +38,10 @@ public:
     static constexpr float kStringWidthUnits = 0.015f;
     static constexpr float kVolumeThicknessUnits = 0.07f;  // width and height of the string volume
     static constexpr float kVolumeBackOffsetUnits = 0.5f;  // the volume's centre is moved back this far
+    static constexpr float kWidestViewDegrees = 60.f;      // the view with the kite close by
+    static constexpr float kNarrowestViewDegrees = 5.f;    // the view at the longest string
+    static constexpr float kFramedSpanUnits = 16.f;        // the view's height at the kite, between those two
+    static constexpr float kOpeningDegreesPerSecond = 15.f;  // the view widening after the kite is lost
 
     Ref<Transform> LinePoint1;     // string start at the reel; carries the string's BoxCollider
     Ref<Transform> LinePoint2;     // string end at the kite
@@ -80,6 +84,8 @@ public:
     void BT_Reel_Inc();
     // Colours the string by the selected reel, or by the level in level mode.
     void Check_Selected_Item();
+    // The vertical field of view that frames a kite `unitsAway` from the rig.
+    static float ViewDegreesFor(float unitsAway);
 
     void Awake() override;
     void Start() override;
@@ -93,6 +99,7 @@ private:
     void CollapseString();
     void SpinReel() const;
     void FaceTheKite();
+    void FrameTheKite() const;
     void StretchString();
     void DistanceGauge() const;
     void SpeedGauges() const;

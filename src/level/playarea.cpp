@@ -149,8 +149,7 @@ void Playarea::Start() {
     CHK_LEVEL_Complete = CHK_GameOver = CHK_ShowResult = 0;
     // 3. The tutorial on the first play, with the controls where they start:
     if (S::ReadInt(Keys::FirstTime_Tutorial_Open) == 0) {
-        S::WriteInt(Keys::FirstTime_Tutorial_Open, StoredSettingsRoutines::kMarkerDone);
-        SetShown(Tutorial_Obj, true);
+        tutorialDue_ = true;
         if (AllButtons* layout = AllButtons::Instance.Get()) layout->ResetPosition();
     }
     // 4. Show and apply the sound settings:
@@ -167,6 +166,7 @@ void Playarea::Start() {
         if (!Online() && !OfflineRoom()) ShowInterstitial(kAdClassicStart);
         HideBanner();
         phase_ = Phase::Playing;
+        ShowTutorialIfDue();
     } else {
         // 6. A level opens on its objective, with the clock, kites and level number:
         CHK_ALERT_OPEN = CHK_PauseALERT_OPEN = 1;
@@ -224,6 +224,17 @@ void Playarea::BT_Info_Dialog_OK() {
     HideBanner();
     CheckSound_Music();
     phase_ = Phase::Playing;
+    ShowTutorialIfDue();
+}
+
+// Chosen: in a level the first-play tutorial waits until the objective dialog is closed,
+// so the two never cover each other, and the marker is written only once it shows: a
+// player who leaves at the objective still gets the tutorial next time.
+void Playarea::ShowTutorialIfDue() {
+    if (!tutorialDue_) return;
+    tutorialDue_ = false;
+    S::WriteInt(Keys::FirstTime_Tutorial_Open, StoredSettingsRoutines::kMarkerDone);
+    SetShown(Tutorial_Obj, true);
 }
 
 // ---- Every frame ----

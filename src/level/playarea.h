@@ -153,6 +153,8 @@ private:
     void RefreshKiteLives();
     void ApplyMusicOff();
     void PayCuts();
+    // Shows the first-play tutorial when this play owes it.
+    void ShowTutorialIfDue();
     Sequence TakeScreenShot();
     Sequence FinishShare();
     bool ClassicMode() const;
@@ -160,6 +162,7 @@ private:
     bool Online() const;
 
     Phase phase_ = Phase::Playing;
+    bool tutorialDue_ = false;  // a first play: the tutorial shows once play begins
     int coinsCredited_ = 0;  // coins of this scene already added to the balance
     SequenceId gameOver_ = 0;  // the game-over sequence, stopped by a continue
     SubscriptionId mediationReward_ = 0;

@@ -47,7 +47,7 @@ std::optional<std::string> LabelText(std::string_view objectName) {
     if (objectName == "ModeName_TXT")
         return StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT) == Theme::India ? "INDIA" : "PAKISTAN";
     if (objectName == "CAM_VIEW_TXT") return "CAM - " + StoredNumber(Keys::SCENE_NO);
-    if (objectName == "TotalTime_TXT") return ClockText(LevelFlags::timeCount) + "<size=60>min</size>";
+    if (objectName == "TotalTime_TXT") return ClockText(LevelFlags::timeCount) + " <size=60>min</size>";
     if (objectName == "KiteCut_TXT") {
         std::string cut = std::to_string(Player_Camera::TotalKite_Cutting);
         if (InClassicMode()) return cut;

@@ -93,6 +93,30 @@ TEST(AutomationDriver, HelpListsEveryCommandItAnswers) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+TEST(AutomationDriver, SetsTheStringLengthAndLaysTheStringAcrossARivalsForAFight) {
+    DriverSession game({"--scene", "FlightTest", "--seed", "5"});
+    game.Send("set-int FirstTime_Tutorial_Open 100");
+    game.Send("set-int MODE_SELECT 1");  // classic: play starts at once
+    game.Send("load PlayArea");
+    game.Send("seconds 3");
+    ASSERT_EQ(game.Send("string 400")["ok"], true);
+    game.Send("frames 1");
+    EXPECT_NEAR(game.Send("flag Player_Camera.distance")["value"].get<float>() * 5.f, 400.f, 8.f);
+    for (const char* refused : {"string 0", "string 1200", "string -5", "string far"}) {
+        EXPECT_EQ(game.Send(refused)["ok"], false) << refused;
+        EXPECT_NEAR(game.Send("flag Player_Camera.distance")["value"].get<float>() * 5.f, 400.f, 12.f) << refused;
+    }
+
+    ASSERT_EQ(game.Send("fight")["ok"], true);
+    game.Send("frames 5");
+    const json kites = game.Send("ai-kites");
+    int fighting = 0;
+    for (const json& kite : kites["kites"]) fighting += kite["fighting"].get<bool>() ? 1 : 0;
+    EXPECT_EQ(fighting, 1) << "the game's own rule started the fight: " << kites.dump();
+    EXPECT_EQ(game.Send("flag FlyingKite.KitePatch")["value"], 1);
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 TEST(AutomationDriver, WaitsBeyondAnHourOrNotFiniteAreRefusedAtOnce) {
     DriverSession game({"--scene", "FlightTest"});
     const int frame = game.Send("frames 0")["frame"].get<int>();

@@ -162,7 +162,7 @@ TEST_P(EveryLevel, PlaysFromTheObjectiveToTheResultAndHome) {
         EXPECT_EQ(player.Text(kComplete + "/EarnCoin_TXT"), std::to_string(coinsEarned));
         const double played = player.Flag("Playarea.timeCount");
         EXPECT_NEAR(played + player.Flag("Playarea.timeLeft"), c.timeLimitSeconds, 0.01);
-        EXPECT_EQ(player.Text(kComplete + "/TotalTime_TXT"), Clock(played) + "<size=60>min</size>");
+        EXPECT_EQ(player.Text(kComplete + "/TotalTime_TXT"), Clock(played) + " <size=60>min</size>");
         homeButton = "BT_Complete_Home";
     } else {
         ASSERT_LT(cuts, c.kitesToCut);

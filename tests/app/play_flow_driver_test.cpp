@@ -45,8 +45,8 @@ TEST(PlayFlowThroughTheDriver, ALevelRunsOutOfTimeAndTheResultLeadsHome) {
         "active Info_Can",
         "text Time_Target_Info",
         "text Kite_Target_Info",
-        "press BT_Tutorial_Close",
-        "press BT_Info_Dialog_OK",           // 10
+        "press BT_Info_Dialog_OK",
+        "press BT_Tutorial_Close",           // 10: the first play's tutorial, after the objective
         "seconds 1",
         "key back",                          // the phone's back key pauses
         "active Pause_Can",
@@ -129,8 +129,8 @@ TEST(PlayFlowThroughTheDriver, TheModePanelButtonOfAResultOpensTheModePanelAtHom
         "set-int LVL_NO 5",                  // 40 s
         "load Loading",
         "seconds 3",
-        "press BT_Tutorial_Close",           // 5
-        "press BT_Info_Dialog_OK",
+        "press BT_Info_Dialog_OK",           // 5
+        "press BT_Tutorial_Close",           // shown after the objective
         "seconds 50",                        // the time runs out, the result shows
         "press BT_Home_ModeSelect",
         "seconds 3",

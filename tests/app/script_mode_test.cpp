@@ -135,7 +135,7 @@ TEST_F(ScriptMode, TheResultOfALostLevelIsDrawnOverThePlayScene) {
         "frames 2\n"  // the home screen's first start writes the first-run keys
         "set-int MODE_SELECT 2\nset-int LVL_COMPLETED 5\nset-int LVL_NO 5\n"  // 40 seconds to cut 2
         "load Loading\nseconds 3\n"
-        "press BT_Tutorial_Close\npress BT_Info_Dialog_OK\nseconds 1\n" +
+        "press BT_Info_Dialog_OK\npress BT_Tutorial_Close\nseconds 1\n" +
         closeAd + "screenshot " + In("play.png") + "\n" +
         "seconds 48\n" + closeAd + closeAd +
         "active LVL_Failed_Can_QuickMode\n"

@@ -69,7 +69,7 @@ TEST_F(LabelsTest, EveryLabelShowsItsText) {
         {"LVL_NO_TXT", "LEVEL - 8"},
         {"ModeName_TXT", "INDIA"},
         {"CAM_VIEW_TXT", "CAM - 0"},
-        {"TotalTime_TXT", "01:15<size=60>min</size>"},
+        {"TotalTime_TXT", "01:15 <size=60>min</size>"},
         {"KiteCut_TXT", "2/4"},
         {"EarnCoin_TXT", "40"},
         {"Kite_Target_Info", "4 <size=60>Kite Cut</size>"},

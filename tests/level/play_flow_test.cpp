@@ -241,6 +241,30 @@ TEST_F(LevelTest, FirstPlayShowsTheTutorialOnce) {
     EXPECT_EQ(S::ReadInt(Keys::ONETIME_GAME_OPEN_MOREGAME), 1);
 }
 
+TEST_F(LevelTest, InALevelTheFirstPlayTutorialWaitsForTheObjectiveAndShowsOnce) {
+    S::WriteInt(Keys::MODE_SELECT, 2);
+    S::WriteInt(Keys::LVL_NO, 1);
+    Build();
+    EXPECT_TRUE(Shown("Dialogs_Can/Info_Can"));
+    EXPECT_FALSE(Shown("Dialogs_Can/Tutorial")) << "not over the objective";
+    EXPECT_EQ(S::ReadInt(Keys::FirstTime_Tutorial_Open), 0) << "not remembered before it shows";
+    StartLevel();
+    EXPECT_FALSE(Shown("Dialogs_Can/Info_Can"));
+    EXPECT_TRUE(Shown("Dialogs_Can/Tutorial")) << "once the objective is closed";
+    EXPECT_EQ(S::ReadInt(Keys::FirstTime_Tutorial_Open), 100);
+    Press("BT_Tutorial_Close");
+
+    // The next play of any mode goes without it.
+    for (int mode : {2, 1}) {
+        ResetGameWorld();
+        S::WriteInt(Keys::MODE_SELECT, mode);
+        S::WriteInt(Keys::FirstTime_Tutorial_Open, 100);
+        Build();
+        if (mode == 2) StartLevel();
+        EXPECT_FALSE(Shown("Dialogs_Can/Tutorial")) << "mode " << mode;
+    }
+}
+
 TEST_F(LevelTest, OfflineRoomTimesTwoMinutesWithAHundredKites) {
     ClassicMode();
     S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 1);

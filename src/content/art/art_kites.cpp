@@ -416,4 +416,17 @@ std::shared_ptr<Texture> TailTexture(int variant) {
     return slot;
 }
 
+std::shared_ptr<Texture> SparkTexture() {
+    static std::shared_ptr<Texture> texture;
+    if (!texture) {
+        texture = Rasterise("SparkArt", 64, 64, 2, [](float u, float v) {
+            const float x = std::fabs(u - 0.5f) * 2.f, y = std::fabs(v - 0.5f) * 2.f;
+            const float core = std::exp(-(x * x + y * y) * 18.f);
+            const float rays = std::exp(-x * 40.f) * (1.f - y) + std::exp(-y * 40.f) * (1.f - x);
+            return Color{1.f, 1.f, 1.f, std::min(1.f, core + rays * 0.9f)};
+        });
+    }
+    return texture;
+}
+
 }  // namespace ArtKites

@@ -49,4 +49,8 @@ std::shared_ptr<Texture> ReelPicture(int reel, int pixels);
 // Tail ribbon `variant` (0..2): two-colour chevrons that repeat along v.
 std::shared_ptr<Texture> TailTexture(int variant);
 
+// A spark where two strings rub: a hot white core with four thin rays, fading to clear,
+// tinted by the particles' colour.
+std::shared_ptr<Texture> SparkTexture();
+
 }  // namespace ArtKites

@@ -26,7 +26,7 @@ constexpr float kReelWidthUnits = 0.16f;
 constexpr Vector3 kKiteLocalPosition{0, 4.f, 6.f};
 constexpr Vector3 kBridleLocalPosition{0, -0.2f, 0};
 constexpr float kKiteWidthUnits = 1.f;
-constexpr float kKiteHeightUnits = 1.2f;
+constexpr float kKiteHeightUnits = kAiKiteHeightUnits;
 constexpr Vector3 kKiteColliderSize{1.f, 1.2f, 0.1f};
 
 constexpr float kHoldSwayDegrees = 4.f;

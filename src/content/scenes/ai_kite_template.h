@@ -7,6 +7,7 @@
 #include <string>
 
 inline const std::string kAiKiteTemplate = "AI_Kite";
+inline constexpr float kAiKiteHeightUnits = 1.2f;  // the AI kite's model, tip to tip
 // The same rig flown in the simulated room, with the room's pull rolls.
 inline const std::string kAiKiteOfflineRoomTemplate = "AI_Kite_OfflineRoom";
 

@@ -33,6 +33,10 @@ constexpr Color kInputText{0.1f, 0.08f, 0.16f, 1};
 constexpr int kNameCharacterLimit = 16;
 constexpr Vector2 kAvatarButton{84, 84};
 constexpr float kAvatarStep = 100.f;
+// The first launch stacks the login choice over the name entry over the theme choice:
+// each covers the ones below whole, so only the one to answer shows, with no ghost of
+// the others through it.
+constexpr Color kFirstLaunchBackdrop{0.03f, 0.02f, 0.09f, 1.f};
 
 RectTransform& RectOf(GameObject& e) { return static_cast<RectTransform&>(e.transform()); }
 
@@ -366,6 +370,7 @@ void BuildNamePanels(Parts& parts) {
     HomeNameEntry* names = parts.names;
 
     GameObject* entry = Modal("Login_EnterName_Can", parts.ui, {860, 560}, "WHAT IS YOUR NAME?");
+    entry->GetComponent<Image>()->color = kFirstLaunchBackdrop;
     Transform* box = BoxOf(*entry);
     names->PlayerNameInput = NameField("PlayerNameInput", box, {0, 140});
     Label("Avatar_Caption", box, {0.5f, 0.5f}, {0, 50}, {600, 40}, "PICK YOUR FACE", 26, TextAnchor::MiddleCenter, kTitle);
@@ -378,6 +383,7 @@ void BuildNamePanels(Parts& parts) {
 
     // The social panels put the login beside the guest way.
     GameObject* choice = Modal("Login_Selection_Can", parts.ui, {760, 420}, "WELCOME TO THE FESTIVAL!");
+    choice->GetComponent<Image>()->color = kFirstLaunchBackdrop;
     box = BoxOf(*choice);
     Label("Text", box, {0.5f, 0.5f}, {0, 40}, {680, 120}, "Fly, fight and cut kites over the rooftops.\nPick a name to begin.",
           30);

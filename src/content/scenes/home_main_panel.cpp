@@ -30,6 +30,7 @@ using namespace UiStyle;
 constexpr Color kClear{0, 0, 0, 0};
 constexpr Color kShade{0.03f, 0.03f, 0.10f, 0.5f};
 constexpr Color kBadgeRed{0.86f, 0.16f, 0.2f, 1};
+constexpr Color kTitlePlate{0.06f, 0.04f, 0.14f, 0.55f};
 constexpr Color kPakistanTitle{0.55f, 0.95f, 0.55f, 1};  // the title in the Pakistan theme: a festival green
 constexpr Vector2 kWideButton{300, 84};
 constexpr Vector2 kSmallButton{170, 62};
@@ -78,6 +79,8 @@ void BuildMainPanel(Parts& parts) {
     CaptionButton("BT_Setting", p, {1, 1}, {-90, -44}, {150, 58}, "SETTINGS", nullptr, kButtonCalm, 22);
     CaptionButton("BT_Exit", p, {1, 1}, {-250, -44}, {130, 58}, "EXIT", nullptr, kButtonDanger, 22);
 
+    // A dark plate under the title and its line, so they read against the sun behind them.
+    Picture("Title_Plate", p, {0.5f, 0.5f}, {0, 172}, {1040, 160}, ButtonFace(), kTitlePlate);
     Text* title = Label("Game_Title", p, {0.5f, 0.5f}, {0, 200}, {1000, 110}, "KITE FESTIVAL", 84,
                         TextAnchor::MiddleCenter, kTitle);
     auto* themed = title->gameObject().AddComponent<IND_PAK_UI>();
@@ -100,7 +103,8 @@ void BuildMainPanel(Parts& parts) {
     Button* wheel = CaptionButton("Spin_BT", p, {0.5f, 0.5f}, {0, -130}, kWideButton, "LUCKY WHEEL", nullptr,
                                   kButtonCalm, 30);
     parts.freeCoins->Spin_BT = wheel;
-    Image* badge = Picture("Spin_Notify_Obj", &wheel->transform(), {1, 1}, {-8, -6}, {44, 44}, RoundFace(), kBadgeRed);
+    // Centred on the button's corner, clear of its caption.
+    Image* badge = Picture("Spin_Notify_Obj", &wheel->transform(), {1, 1}, {22, 22}, {44, 44}, RoundFace(), kBadgeRed);
     NumberLabel("TOTAL_SPIN_NOTIFY_TXT", &badge->transform(), {0.5f, 0.5f}, {0, 0}, {44, 44}, 24);
     parts.freeCoins->Spin_Notify_Obj = &badge->gameObject();
     CaptionButton("WatchVideo_TO_FreeCoin", p, {0.5f, 0.5f}, {340, -130}, kWideButton, "FREE COINS +100",
@@ -131,7 +135,8 @@ void BuildMainPanel(Parts& parts) {
         b->onClick.Subscribe(Call(home, [](HomeScreen& h) { h.BT_ButtonSound(); }));
         x += 190.f;
     }
-    Button* extra = CaptionButton("Extra_Moregame_Button", p, {1, 0}, {-16, 56}, {150, 62}, "NEW GAMES",
+    // Over MORE GAMES, its kin, rather than squeezed against the screen's right edge.
+    Button* extra = CaptionButton("Extra_Moregame_Button", p, {0.5f, 0}, {2.f * 190.f, 124}, {170, 58}, "NEW GAMES",
                                   Call(parts.links, [](RateUS_Share& l) { l.EXtra_MoreGame_Link_Open(); }), kButton, 20);
     extra->gameObject().SetActive(false);
     home->Extra_Moregame_Button = &extra->gameObject();
@@ -233,8 +238,9 @@ void BuildLevelPanel(Parts& parts) {
         home->SelectedLvl_Obj.push_back(&marker->gameObject());
         Button* lock = CaptionButton("Lock_" + std::to_string(k), t, {0.5f, 0.5f}, {0, 0}, kLevelButtonUnits, "",
                                      Call(home, [](HomeScreen& h) { h.BT_Lock_Level_Info_NOTIFICATION(); }),
-                                     {0.05f, 0.05f, 0.1f, 0.72f});
-        Picture("Lock_Icon", &lock->transform(), {0.5f, 0.5f}, {0, 10}, {200, 200}, HomeArt::Lock());
+                                     {0.05f, 0.05f, 0.1f, 0.5f});
+        // In the card's corner, so the level's number still reads through the shade.
+        Picture("Lock_Icon", &lock->transform(), {1, 1}, {-18, -18}, {120, 120}, HomeArt::Lock());
         lock->gameObject().SetActive(false);
         home->Lock_Obj.push_back(&lock->gameObject());
         home->LVL_BTN.push_back(b);

@@ -419,7 +419,7 @@ void BuildTutorial(Playarea& area, Transform* dialogs) {
     const Hint hints[] = {
         {ArtIcons::LetOut(), "Tap DHIL to let string out, KHECH to pull it in."},
         {ArtIcons::ArrowLeft(), "Tug the kite with the arrows or the stick."},
-        {ArtIcons::SpinRight(), "Hold the curved arrows to turn and look around."},
+        {ArtIcons::SpinRight(), "Hold the curved arrows to spin the kite round."},
         {ArtIcons::KiteLifeOn(), "Cross a rival's string and pull faster to cut it!"},
     };
     for (size_t i = 0; i < std::size(hints); ++i) {

@@ -1,5 +1,6 @@
 #include "content/scenes/play_area_hud.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ constexpr Vector2 kTugButtonSize{80, 80};
 constexpr float kTugSpacing = 96.f;
 constexpr Vector2 kStringIconSize{60, 60};
 constexpr Vector2 kIndicatorSize{44, 44};
+constexpr Vector2 kSpeedGaugeSize{90, 40};
+constexpr Vector2 kCutGaugeSize{170, 60};  // room for its kite and a count such as 10/15
 constexpr Vector2 kHealthBarSize{300, 26};
 constexpr Vector2 kJoystickSize{240, 240};
 constexpr Vector2 kKnobSize{96, 96};
@@ -80,6 +83,14 @@ Text* Gauge(const char* name, Transform* parent, Vector2 anchor, Vector2 positio
     text->alignment = TextAnchor::MiddleCenter;
     text->raycastTarget = false;
     return text;
+}
+
+// A picture saying what a gauge's number counts, a child of the gauge so it moves with it
+// in the layout editor: just left of the pill, or inside it at its left end.
+void GaugeIcon(Text& gauge, const char* name, SpriteRef icon, bool inside) {
+    RectTransform& rect = RectOf(&gauge.gameObject());
+    const float side = std::min(rect.sizeDelta().y - 12.f, kSideIconSize.y);
+    UiStyle::Picture(name, &rect, {0, 0.5f}, {inside ? 10.f : -side - 6.f, 0}, {side, side}, std::move(icon));
 }
 
 // A gauge whose text follows one of the game's numbers, chosen by its name.
@@ -129,15 +140,21 @@ Button* StringButton(const char* name, Transform* parent, Vector2 position, cons
 
 // ---- The interface, a part at a time ----
 
-// The string length, the score and the two swipe speeds, and the health bar, hidden.
+// The string length, the cut count and the two swipe speeds, and the health bar, hidden.
+// Every number says what it counts: the cut count carries a kite, each speed the arrow of
+// its string button.
 void BuildGauges(Player_Camera& rig, Transform* ui) {
     rig.Distance_TXT = Gauge("Distance_TXT", ui, {0, 1}, {20, -20}, {200, 60}, kGaugeFontSize);
     rig.Total_Cut_Value_TXT =
-        Gauge("Total_Cut_Value_TXT", ui, {1, 1}, {-116, -20}, {130, 60}, kGaugeFontSize);
+        Gauge("Total_Cut_Value_TXT", ui, {1, 1}, {-116, -20}, kCutGaugeSize, kGaugeFontSize);
+    // Inside its pill: the theme's flag sits just left of it.
+    GaugeIcon(*rig.Total_Cut_Value_TXT, "KiteCut_Icon", ArtIcons::KiteLifeOn(), true);
     rig.SwipeUP_Speed_TXT =
-        Gauge("SwipeUP_Speed_TXT", ui, {1, 0}, {-176, 305}, {90, 40}, kSmallGaugeFontSize);
+        Gauge("SwipeUP_Speed_TXT", ui, {1, 0}, {-176, 305}, kSpeedGaugeSize, kSmallGaugeFontSize);
+    GaugeIcon(*rig.SwipeUP_Speed_TXT, "Speed_Icon", ArtIcons::LetOut(), false);
     rig.SwipeDown_Speed_TXT =
-        Gauge("SwipeDown_Speed_TXT", ui, {1, 0}, {-176, 40}, {90, 40}, kSmallGaugeFontSize);
+        Gauge("SwipeDown_Speed_TXT", ui, {1, 0}, {-176, 40}, kSpeedGaugeSize, kSmallGaugeFontSize);
+    GaugeIcon(*rig.SwipeDown_Speed_TXT, "Speed_Icon", ArtIcons::PullIn(), false);
 
     Image* healthBack = UiStyle::Picture("HealthBar", ui, {0.5f, 1}, {0, -92}, kHealthBarSize,
                                          UiStyle::ButtonFace(), UiStyle::kTrack);
@@ -171,14 +188,12 @@ void BuildWindGauge(Transform* ui) {
 // Labels of the game's numbers, by object name.
 void BuildNumberLabels(Transform* ui) {
     LiveGauge("LVL_NO_TXT", ui, {0.5f, 1}, {-230, -26}, {200, 48});
-    LiveGauge("ModeName_TXT", ui, {0.5f, 1}, {230, -26}, {200, 48});
+    LiveGauge("ModeName_TXT", ui, {0.5f, 1}, {190, -26}, {180, 48});
     const int theme = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT);
-    UiStyle::Picture("ModeName_Flag", ui, {0.5f, 1}, {352, -32}, {54, 36}, ArtIcons::Flag(theme));
-    LiveGauge("KiteCut_TXT", ui, {1, 1}, {-116, -90}, {130, 44});
-    UiStyle::Picture("KiteCut_Icon", ui, {1, 1}, {-252, -92}, kSideIconSize,
-                     ArtIcons::KiteLifeOn());
-    LiveGauge("TotalCoin_TXT", ui, {1, 1}, {-116, -142}, {130, 44});
-    UiStyle::Picture("TotalCoin_Icon", ui, {1, 1}, {-252, -144}, kSideIconSize, ArtIcons::Coin());
+    UiStyle::Picture("ModeName_Flag", ui, {0.5f, 1}, {313, -32}, {54, 36}, ArtIcons::Flag(theme));
+    // The cut count is the rig's gauge alone: a second copy of it would only repeat it.
+    LiveGauge("TotalCoin_TXT", ui, {1, 1}, {-116, -90}, {130, 44});
+    UiStyle::Picture("TotalCoin_Icon", ui, {1, 1}, {-252, -92}, kSideIconSize, ArtIcons::Coin());
 }
 
 // The classic mode shows the best score; the level mode's clock, the objective dialog and

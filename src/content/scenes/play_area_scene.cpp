@@ -1,5 +1,6 @@
 #include "content/scenes/play_area_scene.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "content/art/art_world.h"
 #include "content/scenes/ai_kite_template.h"
 #include "content/scenes/persistent_objects.h"
+#include "content/scenes/play_area_fight_look.h"
 #include "content/scenes/play_area_dialogs.h"
 #include "content/scenes/play_area_hud.h"
 #include "content/scenes/play_area_materials.h"
@@ -20,7 +22,11 @@
 #include "content/sound/play_area_sound.h"
 #include "content/ui/ui_building.h"
 #include "content/ui/ui_style.h"
+#include "decor/grow_to_be_seen.h"
 #include "decor/rotate_sky.h"
+#include "decor/string_sag.h"
+#include "decor/tail_trail.h"
+#include "decor/view_anchored_model.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "flight/random_tail_display.h"
@@ -54,6 +60,10 @@ using namespace PlayAreaLayout;
 // In the rig's axes: held low in the right hand, so the reel's top half shows at the
 // lower edge of the view between the middle row of controls and the corner's buttons.
 constexpr Vector3 kReelLocalPosition{0.47f, -0.5f, 1.f};
+// The reel model sits a little below the string's start and is drawn a little smaller,
+// between the tug row and the corner's gauges.
+constexpr Vector3 kReelModelLocalPosition{0.46f, -0.56f, 1.f};
+constexpr float kReelModelScale = 0.75f;
 constexpr float kReelWidthUnits = 0.13f;
 constexpr Vector3 kRooftopCentre{0, (kRooftopTopHeight + kGroundTopHeight) * 0.5f, -6};
 constexpr Vector3 kRooftopSize{12, kRooftopTopHeight - kGroundTopHeight, 12};
@@ -78,6 +88,7 @@ constexpr float kAnimatedKitePulseScale = 1.04f;
 constexpr float kAnimatedKiteSweepSeconds = 1.6f;
 constexpr float kAnimatedKiteLiftUnits = -0.15f;  // model units toward the viewer, over the kite
 constexpr float kSpawnerClearUnits = 2.5f;  // the city leaves the AI fliers' houses this much room
+constexpr float kCutKitePixels = 48.f;      // the least a falling cut kite shows on screen
 
 // Chosen: four alternative set-ups of three to five AI fliers on rooftops of low and
 // tall houses in front of the player, 25 to 70 units out and within 40 degrees of
@@ -137,6 +148,7 @@ RandomTail_Display* AddTail(Transform& model, bool aiTail) {
         return made;
     }();
     GameObject* tail = GameObject::Create("Tail", &model);
+    tail->AddComponent<TailTrail>();
     auto* selector = tail->AddComponent<RandomTail_Display>();
     selector->AI_Trail = aiTail;
     for (int i = 0; i < kTailVariantCount; ++i) {
@@ -227,7 +239,9 @@ Player_Camera* BuildRig(int theme) {
     rig->LinePoint1 = &start->transform();
 
     GameObject* reel = GameObject::Create("Firki", &rigObject->transform());
-    reel->transform().SetLocalPosition(kReelLocalPosition);
+    reel->transform().SetLocalPosition(kReelModelLocalPosition);
+    reel->transform().SetLocalScale(Vectors::one * kReelModelScale);
+    reel->AddComponent<ViewAnchoredModel>()->baseViewDegrees = Player_Camera::kWidestViewDegrees;
     auto* reelModel = reel->AddComponent<MeshRenderer>();
     static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);
     reelModel->mesh = reelMesh;
@@ -237,6 +251,14 @@ Player_Camera* BuildRig(int theme) {
     reelLooks->Reel = true;
     reelLooks->New_Matirial = std::move(reels);
     rig->Firki_Obj = reel;
+
+    // The string as the player sees it, from the reel in the hand.
+    // Under the rig, so it is told apart from the AI kites' curves by its path.
+    auto* curve = GameObject::Create("String_Curve", &rigObject->transform())->AddComponent<StringSag>();
+    curve->sourceObject = rigObject;
+    curve->startAt = &reel->transform();
+    curve->view = camera;
+    curve->baseViewDegrees = Player_Camera::kWidestViewDegrees;
     return rig;
 }
 
@@ -251,6 +273,15 @@ GameObject* BuildDressedAiKiteRig(const std::string& templateName) {
     if (!kite) return rig;
 
     GameObject& kiteObject = kite->gameObject();
+    // A cut kite falling far off would be a speck: it swells until it can be seen go.
+    auto* falling = kiteObject.AddComponent<GrowToBeSeen>();
+    falling->heightUnits = kAiKiteHeightUnits;
+    falling->minimumPixels = kCutKitePixels;
+    falling->when = [kiteRef = Ref<AI_FlyingKite>(kite)] { return kiteRef && kiteRef->KiteCut; };
+    auto* curve = GameObject::Create("String_Curve", &rig->transform())->AddComponent<StringSag>();
+    curve->sourceObject = &kiteObject;
+    curve->view = Camera::main();
+    curve->baseViewDegrees = Player_Camera::kWidestViewDegrees;
     if (kiteObject.GetComponent<MeshRenderer>() && !kiteObject.GetComponent<Texture_Change>()) {
         auto* looks = kiteObject.AddComponent<Texture_Change>();
         looks->AI_Kite = true;
@@ -366,6 +397,8 @@ void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     sparks->startColor = {1.f, 0.85f, 0.3f, 1};
     sparks->shapeAngleDegrees = 180.f;
     sparks->material = Material::Create(ShaderKind::UnlitSprite, "Spark", {1, 1, 1, 1});
+    sparks->material->mainTexture = ArtKites::SparkTexture();
+    rig->gameObject().AddComponent<FightView>();
     spark->SetActive(false);
     rig->SparkParticle = spark;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins of the phone's toast and progress dialog, drawn on the overlay: the
 // toast is a line of text above the bottom edge for `seconds` of real time; the
-// progress dialog is a box in the middle of the screen until hidden.
+// progress dialog is a strip at the top edge until hidden.
 
 #include <memory>
 #include <string>
@@ -32,12 +32,18 @@ private:
 
 class StandInProgressDialog : public ProgressDialog {
 public:
+    static constexpr Vector2 kProgressStripSize{360, 48};
+
     void Show(const std::string& text) override {
         if (!shown_) {
-            GameObject* box = MakeElement("ProgressDialog", LayerRoot(Layer::Dialogs), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                          {520, 140});
-            box->AddComponent<Image>()->color = Color::FromBytes(255, 255, 255, 245);
-            MakeLabel("Text", box->transform(), "", 30)->color = Color::FromBytes(30, 30, 30);
+            // Chosen: a strip along the top edge that lets touches through, not a box in the
+            // middle: it comes up over pause and result dialogs, whose controls stay usable.
+            GameObject* box = MakeElement("ProgressDialog", LayerRoot(Layer::Dialogs), {0.5f, 1}, {0.5f, 1},
+                                          kProgressStripSize, {0, -kProgressStripSize.y * 0.5f - 6.f});
+            auto* face = box->AddComponent<Image>();
+            face->color = Color::FromBytes(255, 255, 255, 235);
+            face->raycastTarget = false;
+            MakeLabel("Text", box->transform(), "", 26)->color = Color::FromBytes(30, 30, 30);
             shown_ = box;
         }
         shown_->transform().Find("Text")->gameObject().GetComponent<Text>()->text = text;

@@ -283,6 +283,11 @@ TEST_F(HomeSceneTest, AnOpenRoomChoiceListTakesTheTapOverTheButtonBelowIt) {
     EXPECT_FALSE(minutes->expanded());
 }
 
+// Whether two screen rectangles share no area (touching edges are apart).
+bool Apart(const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
 // Every pressable button of each panel sits on the 1280 x 720 screen, is big enough for
 // a finger, and none covers another.
 TEST_F(HomeSceneTest, EachPanelsButtonsFitTheScreenForAFinger) {
@@ -325,9 +330,52 @@ TEST_F(HomeSceneTest, EachPanelsButtonsFitTheScreenForAFinger) {
             for (size_t j = i + 1; j < rects.size(); ++j) {
                 const Rect& a = rects[i];
                 const Rect& b = rects[j];
-                bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+                bool apart = Apart(a, b);
                 EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
             }
+    }
+}
+
+// Each dialog of the home screen and the first launch's panels, shown alone: no two of
+// its pressable controls overlap, and each lies on the screen.
+TEST_F(HomeSceneTest, NoTwoControlsOfAHomeDialogOverlap) {
+    EnterHome();
+    std::vector<std::string> dialogs(HomeSceneLayout::kDialogPanels.begin(), HomeSceneLayout::kDialogPanels.end());
+    for (const char* panel : {HomeSceneLayout::kFirstTimePanel, HomeSceneLayout::kNamePanel,
+                              HomeSceneLayout::kLoginChoicePanel})
+        dialogs.push_back(panel);
+    for (const std::string& name : dialogs) {
+        SCOPED_TRACE(name);
+        GameObject* dialog = Object(name);
+        ASSERT_NE(dialog, nullptr);
+        // The shop's dialogs open over the shop.
+        for (Transform* t = &dialog->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+        Headless::AdvanceFrames(2);
+        std::vector<std::pair<std::string, Rect>> controls;
+        std::function<void(Transform&)> walk = [&](Transform& t) {
+            for (int i = 0; i < t.childCount(); ++i) {
+                GameObject& child = t.GetChild(i)->gameObject();
+                if (!child.activeInHierarchy()) continue;
+                if (child.GetComponent<Button>() || child.GetComponent<Slider>() || child.GetComponent<InputField>()) {
+                    controls.emplace_back(child.name, static_cast<RectTransform&>(child.transform()).ScreenRect());
+                    continue;
+                }
+                walk(child.transform());
+            }
+        };
+        walk(dialog->transform());
+        EXPECT_FALSE(controls.empty());
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const Rect& a = controls[i].second;
+            EXPECT_GE(a.x, 0.f) << controls[i].first;
+            EXPECT_LE(a.x + a.width, float(Screen::width)) << controls[i].first;
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const Rect& b = controls[j].second;
+                bool apart = Apart(a, b);
+                EXPECT_TRUE(apart) << controls[i].first << " overlaps " << controls[j].first;
+            }
+        }
+        dialog->SetActive(false);
     }
 }
 

@@ -43,7 +43,7 @@ struct StartCase {
     const char* scene;
     PlayEntry entry;
     Color string;          // both ends of the player's string
-    const char* cutGauge;  // the rig's cut gauge and the "KiteCut_TXT" label
+    const char* cutGauge;  // the rig's cut gauge
     const char* levelLabel;
     const char* modeName;
     const char* kiteMaterial;
@@ -110,7 +110,7 @@ TEST_P(PlayAreaStartTest, GaugesLooksAndAiKitesReadAsTheSceneStarts) {
     EXPECT_EQ(rig.SwipeUP_Speed_TXT->text, "0");
     EXPECT_EQ(rig.SwipeDown_Speed_TXT->text, "0");
     EXPECT_EQ(rig.Total_Cut_Value_TXT->text, c.cutGauge);
-    EXPECT_EQ(TextOf("KiteCut_TXT"), c.cutGauge);
+    EXPECT_EQ(GameObject::Find("KiteCut_TXT"), nullptr) << "the cut count shows once, on the rig's gauge";
     EXPECT_EQ(TextOf("LVL_NO_TXT"), c.levelLabel);
     EXPECT_EQ(TextOf("ModeName_TXT"), c.modeName);
     EXPECT_EQ(TextOf("TotalCoin_TXT"), std::to_string(StoredSettingsRoutines::kStartingCoins));

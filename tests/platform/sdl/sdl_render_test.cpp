@@ -2,6 +2,7 @@
 // window-less video driver with mesa's software renderer, so no X server is needed.
 // The pictures are checked where a fault would show, and left in the temp folder.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,21 +111,25 @@ TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
         if (Difference(picture.At(x, picture.frame.height - 3), sky) <= 6) ++skyAtTop;
     EXPECT_GE(skyAtTop, topSamples * 9 / 10);
 
-    // The player's string between the reel and the kite, where no interface covers it.
-    LineRenderer* string = Rig().line.Get();
+    // The player's string as drawn (the curve from the reel to the kite), where no
+    // interface covers it.
+    GameObject* curve = GameObject::Find("Player_Camera/String_Curve");
+    ASSERT_NE(curve, nullptr);
+    LineRenderer* string = curve->GetComponent<LineRenderer>();
     ASSERT_NE(string, nullptr);
-    std::vector<Vector3> ends = string->WorldPositions();
-    ASSERT_GE(ends.size(), 2u);
+    std::vector<Vector3> points = string->WorldPositions();
+    ASSERT_GE(points.size(), 2u);
     Vector2 size{float(picture.frame.width), float(picture.frame.height)};
-    Vector3 a = camera->WorldToScreenPoint(ends.front(), size);
-    Vector3 b = camera->WorldToScreenPoint(ends.back(), size);
-    ASSERT_GT(a.z, 0.f);
-    ASSERT_GT(b.z, 0.f);
     Rgb stringColour = ToRgb(string->startColor);
     std::vector<Rect> covered = CoveredRects();
     int samples = 0, hits = 0;
+    const float lastSegment = float(points.size() - 1);
     for (float t = 0.2f; t <= 0.95f; t += 0.025f) {
-        Vector2 p = Lerp(Vector3(a), Vector3(b), t);
+        const size_t i = std::min(size_t(t * lastSegment), points.size() - 2);
+        const Vector3 world = glm::mix(points[i], points[i + 1], t * lastSegment - float(i));
+        const Vector3 onScreen = camera->WorldToScreenPoint(world, size);
+        ASSERT_GT(onScreen.z, 0.f);
+        Vector2 p{onScreen.x, onScreen.y};
         bool hidden = false;
         for (const Rect& r : covered)
             hidden = hidden || Rect{r.x - 3, r.y - 3, r.width + 6, r.height + 6}.Contains(p);
