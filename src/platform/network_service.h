@@ -30,8 +30,9 @@ struct NetPlayer {
     bool operator==(const NetPlayer&) const = default;
 };
 
-// A remote-call argument or a property value.
-using NetValue = std::variant<int, float, bool, std::string, NetPlayer>;
+// A remote-call argument or a property value. A double is only a property's (the room's
+// "StartTime", the network time a match starts at).
+using NetValue = std::variant<int, float, bool, std::string, NetPlayer, double>;
 using NetProperties = std::map<std::string, NetValue>;
 
 enum class NetState { Disconnected, Connecting, ConnectedToServer, InLobby, Joining, InRoom, Leaving };

@@ -19,8 +19,8 @@ struct PlayerRef {
     bool operator==(const PlayerRef&) const = default;
 };
 
-// One call argument or property value: int, float, bool, string or player.
-using Value = std::variant<int32_t, float, bool, std::string, PlayerRef>;
+// One call argument or property value: int, float, bool, string, player or double.
+using Value = std::variant<int32_t, float, bool, std::string, PlayerRef, double>;
 using Args = std::vector<Value>;
 using Properties = std::map<std::string, Value>;  // property name -> value
 
