@@ -458,12 +458,20 @@ Server::Result Server::Handle(Client& c, const ResumeT& m, double now) {
   for (auto& [key, candidate] : rooms_) {
     if (candidate.game != c.game) continue;
     for (Member& seat : candidate.members)
-      if (seat.away && !m.token.empty() && seat.resumeToken == m.token) {
+      if (!m.token.empty() && seat.resumeToken == m.token) {
         room = &candidate;
         member = &seat;
       }
   }
-  if (!member || member->holdUntil <= now) return std::string("no seat held for that resume token");
+  if (!member || (member->away && member->holdUntil <= now)) return std::string("no seat held for that resume token");
+  // The client gave up on a link we have not yet seen die: that link is the one to go.
+  if (Client* old = member->away ? nullptr : FindClient(member->peer)) {
+    log_("peer " + std::to_string(old->peer) + " is replaced by its resume on peer " + std::to_string(c.peer));
+    old->room = nullptr;
+    old->actor = 0;
+    old->dropping = true;
+    disconnects_.push_back(old->peer);
+  }
   member->away = false;
   member->peer = c.peer;
   member->resumeToken = NewToken();
@@ -554,6 +562,7 @@ std::unique_ptr<MemberT> Server::MemberMessage(const Member& member) const {
   message->actor = member.actor;
   message->nickname = member.nickname;
   message->properties = ToProperties(member.properties);
+  message->away = member.away;
   return message;
 }
 

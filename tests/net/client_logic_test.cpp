@@ -394,14 +394,14 @@ TEST(ClientLogic, PropertiesAreCachedFromTheirNotifications) {
     h.link->Deliver(PropertyChanged(1, 2, "score", IntValue(4)));
     RoomPropertiesChangedT room;
     room.by = 1;
-    room.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), FloatValue(12.5f)));
+    room.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), DoubleValue(12.5)));
     h.link->Deliver(std::move(room));
     std::vector<Event> events = h.StepAndDrain();
     EXPECT_EQ(events.size(), 3u);
     EXPECT_EQ(*h.client.PlayerProperty(2, "Avtar"), Value(3));
     EXPECT_EQ(*h.client.PlayerProperty(1, "score"), Value(4));
     EXPECT_EQ(h.client.PlayerProperty(1, "Avtar"), nullptr);
-    EXPECT_EQ(*h.client.RoomProperty("StartTime"), Value(12.5f));
+    EXPECT_EQ(*h.client.RoomProperty("StartTime"), Value(12.5));
     EXPECT_EQ(std::get<PlayerPropertiesChanged>(events[1]).by, 2);
 
     // Leaving and joining another room starts without them, and sends them nowhere again.
@@ -444,7 +444,7 @@ TEST(ClientLogic, WritesThatBreakTheTableAreNotSent) {
          }},
         {"a room property by a member who is not master",
          [](Client& c) {
-             return c.SetRoomProperties({{"StartTime", 1.f}});
+             return c.SetRoomProperties({{"StartTime", 1.0}});
          }},
         {"an unknown call",
          [](Client& c) { return c.SendCall(kMatchViewId, "Fly", Target::All, {}); }},
