@@ -495,7 +495,7 @@ void Server::LeaveRoom(Client& c, double) {
   RemoveMember(room, actor);
 }
 
-bool Server::RemoveMember(Room& room, int32_t actor) {
+void Server::RemoveMember(Room& room, int32_t actor) {
   room.arbiter.Remove(actor);
   std::erase_if(room.members, [&](const Member& m) { return m.actor == actor; });
   if (room.cleanupOnLeave)
@@ -505,7 +505,7 @@ bool Server::RemoveMember(Room& room, int32_t actor) {
     PublishRoom(room, true);
     log_("room " + Quoted(room.name) + " removed");
     rooms_.erase({room.game, room.name});
-    return false;
+    return;
   }
   // Chosen: the master's role goes to the first member still connected; a held seat keeps it.
   if (room.master == actor)
@@ -516,7 +516,6 @@ bool Server::RemoveMember(Room& room, int32_t actor) {
   Broadcast(room, Encode(std::move(left)));
   if (room.cleanupOnLeave) RemoveObjects(room, [&](const NetObject& o) { return o.owner == actor; });
   PublishRoom(room);
-  return true;
 }
 
 void Server::RemoveObjects(Room& room, const std::function<bool(const NetObject&)>& which) {
@@ -703,8 +702,8 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double now) {
     if (call->args[k].type == ArgType::Player && !room.FindMember(m.args[k]->i))
       return call->args[k].name + " names actor " + std::to_string(m.args[k]->i) + ", who is not in the room";
   bool buffered = m.target == Target::AllBuffered;
-  // Only the latest fight mark of a kite matters to a copy made later.
   if (Result rule = CheckFightCall(c, m, now)) return rule;
+  // Only the latest fight mark of a kite matters to a copy made later.
   static const uint16_t kPatch = CallId("PatchData");
   if (m.call == kPatch)
     std::erase_if(room.buffer, [&](const BufferEntry& e) { return !e.instantiation && e.call == kPatch && e.view == m.view; });

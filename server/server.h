@@ -113,8 +113,8 @@ class Server {
   void SendRoomState(PeerId peer, const Room& room, const Member& member, bool resumed);
   void LeaveRoom(Client& c, double now);
   void HoldSeat(Client& c, double now);
-  // Takes `actor` out of `room` as a leaver; false when that removed the room.
-  bool RemoveMember(Room& room, int32_t actor);
+  // Takes `actor` out of `room` as a leaver; the room goes when no member is left connected.
+  void RemoveMember(Room& room, int32_t actor);
   std::string NewToken();
   void RemoveObjects(Room& room, const std::function<bool(const NetObject&)>& which);
   void PublishRoom(Room& room, bool removed = false);
