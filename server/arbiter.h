@@ -66,10 +66,10 @@ class FightArbiter {
   // speeds; a side that never sent speeds is at rest speed.
   std::vector<FightResult> Decide(double now);
 
-  // `sender` claims `claim` of a fight in which `subject` is the other side it names: the
-  // loser (WinnerDeath, WinnerHealth: nobody, 0; LoserDead: the loser whose kite it marks;
-  // LoserScore: the winner whose kite it goes through). Taken once per decided fight, within
-  // Limits::outcomeCallSeconds of the decision.
+  // `sender` claims `claim` of a decided fight; `subject` is the member it is about: 0 for
+  // WinnerDeath and WinnerHealth, the loser whose kite LoserDead marks, the winner whose kite
+  // LoserScore goes through. Taken once per decided fight (LoserDead once from each side),
+  // within Limits::outcomeCallSeconds of the decision.
   Rule AcceptClaim(Claim claim, int32_t sender, int32_t subject, double now);
   // SendCurrentHealth: only from a member fighting, or whose fight ended moments ago.
   Rule AcceptHealth(int32_t sender, double now) const;

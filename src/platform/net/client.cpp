@@ -124,12 +124,7 @@ bool Client::Connect(double now) {
         return false;
     }
     now_ = now;
-    linkOpen_ = true;
-    welcomed_ = false;
-    refusal_.clear();
-    connectStartedAt_ = now;
-    lastHeardAt_ = now;
-    pingsSent_ = 0;
+    LinkOpened();
     // Chosen: each connection syncs afresh; a restarted server's clock starts again from 0,
     // and slowing down to it would take as long as the old one ran.
     time_ = TimeSync{};
@@ -537,13 +532,17 @@ void Client::ApplyMemberAway(int32_t actor, bool away, double holdUntil) {
 
 bool Client::Reconnect() {
     if (now_ >= resumeUntil_ || !transport_->Open(settings_.host, settings_.port)) return false;
+    LinkOpened();
+    return true;
+}
+
+void Client::LinkOpened() {
     linkOpen_ = true;
     welcomed_ = false;
     refusal_.clear();
     connectStartedAt_ = now_;
     lastHeardAt_ = now_;
     pingsSent_ = 0;
-    return true;
 }
 
 void Client::GiveUpSeat(const std::string& why) {

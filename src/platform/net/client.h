@@ -222,6 +222,7 @@ class Client {
     void ApplyMemberAway(int32_t actor, bool away, double holdUntil);
     // Opens a new link to take the seat back; false once the resume time is up.
     bool Reconnect();
+    void LinkOpened();  // a new link, not yet greeted, starts its time-outs now
     void GiveUpSeat(const std::string& why);
 
     void Emit(Event event);
