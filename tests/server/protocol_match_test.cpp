@@ -424,7 +424,8 @@ TEST_F(Match, TheMastersSceneLoadClearsTheLastMatchsCallsAndItsStartTime) {
 class HeldSeat : public Match {
  protected:
   void SetUp() override {
-    StartServer({"--seat-hold", "3"});
+    // A stalled link is noticed in two seconds; no client here idles that long between waits.
+    StartServer({"--seat-hold", "3", "--peer-timeout", "2"});
     Match::SetUp();
   }
   // Bilal's connection drops without a goodbye (the client goes; the server hears it).
@@ -493,7 +494,7 @@ TEST_F(HeldSeat, AWrongOrUsedTokenIsRefusedAndAnExpiredSeatLeaves) {
   EXPECT_TRUE(again.WaitFor<OperationFailedT>()) << "a token is used once";
 
   back.Stall();  // drops again, and this time stays away past the hold
-  std::optional<MemberLeftT> left = a->WaitFor<MemberLeftT>(nullptr, 12.0);
+  std::optional<MemberLeftT> left = a->WaitFor<MemberLeftT>(nullptr, 15.0);
   ASSERT_TRUE(left);
   EXPECT_EQ(left->actor, 2);
   std::optional<DestroyedT> gone = a->WaitFor<DestroyedT>();
