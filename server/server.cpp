@@ -183,6 +183,14 @@ void Server::Count(const Client& c, const std::string& message, const std::strin
   log_("refused " + message + " from " + Who(c) + ": " + rule);
 }
 
+// Chosen: no strike for a fight rule: lag can put an honest client on the wrong side of one
+// now and then (a pose a moment too old, a claim after its time), and a refused claim gains a
+// cheat nothing, so it need not cost the cheat its connection either.
+bool Server::Dismiss(const Client& c, const std::string& message, const Result& rule) {
+  if (rule) Count(c, message, *rule);
+  return rule.has_value();
+}
+
 void Server::Refuse(Client& c, const std::string& message, const std::string& rule, double now) {
   Count(c, message, rule);
   if (!c.strikes.Take(now)) {
@@ -601,7 +609,7 @@ Server::Result Server::CheckScores(Room& room, int32_t actor, const Properties& 
 Server::Result Server::Handle(Client& c, const SetPlayerPropertiesT& m, double) {
   if (!c.room) return std::string("not in a room");
   if (Result rule = CheckPlayerProperties(c, m)) return rule;
-  if (Result rule = CheckScores(*c.room, m.actor, m.properties)) return rule;
+  if (Dismiss(c, "SetPlayerProperties", CheckScores(*c.room, m.actor, m.properties))) return std::nullopt;
   Apply(c.room->FindMember(m.actor)->properties, m.properties);
   PlayerPropertiesChangedT changed;
   changed.actor = m.actor;
@@ -702,7 +710,7 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double now) {
     if (call->args[k].type == ArgType::Player && !room.FindMember(m.args[k]->i))
       return call->args[k].name + " names actor " + std::to_string(m.args[k]->i) + ", who is not in the room";
   bool buffered = m.target == Target::AllBuffered;
-  if (Result rule = CheckFightCall(c, m, now)) return rule;
+  if (Dismiss(c, call->name, CheckFightCall(c, m, now))) return std::nullopt;
   // Only the latest fight mark of a kite matters to a copy made later.
   static const uint16_t kPatch = CallId("PatchData");
   if (m.call == kPatch)
@@ -815,7 +823,7 @@ Server::Result Server::Handle(Client& c, const FightContactT& m, double now) {
   if (m.opponent == c.actor || !room.FindMember(m.opponent))
     return "opponent " + std::to_string(m.opponent) + " is not another member of the room";
   std::optional<FightArbiter::Started> fight;
-  if (Result rule = room.arbiter.Start(c.actor, m.opponent, now, fight)) return rule;
+  if (Dismiss(c, "FightContact", room.arbiter.Start(c.actor, m.opponent, now, fight))) return std::nullopt;
   if (!fight) return std::nullopt;  // already fighting: the same contact seen from the other side
   FightStartedT started;
   started.fight = fight->fight;
@@ -830,7 +838,8 @@ Server::Result Server::Handle(Client& c, const FightSpeedsT& m, double now) {
   if (!c.room) return std::string("not in a room");
   if (Result rule = CheckSpeed("dhil", m.dhil)) return rule;
   if (Result rule = CheckSpeed("khech", m.khech)) return rule;
-  return c.room->arbiter.AcceptSpeeds(c.actor, m.dhil, m.khech, now);
+  Dismiss(c, "FightSpeeds", c.room->arbiter.AcceptSpeeds(c.actor, m.dhil, m.khech, now));
+  return std::nullopt;
 }
 
 // ---- sending ----

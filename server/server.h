@@ -104,6 +104,9 @@ class Server {
   // has none left.
   void Count(const Client& c, const std::string& message, const std::string& rule);
   void Refuse(Client& c, const std::string& message, const std::string& rule, double now);
+  // A fight rule's refusal: the message is dropped, counted and logged, but takes no strike.
+  // True when `rule` refused it.
+  bool Dismiss(const Client& c, const std::string& message, const Result& rule);
   void Drop(Client& c, const std::string& reason, double now);
   void Fail(Client& c, wire::Operation operation, wire::Failure failure, const std::string& message);
 

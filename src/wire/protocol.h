@@ -76,7 +76,9 @@
 // itself) and ResetMyHealth, SendDeadData for the loser's kite from either side, and the
 // loser's UpdateScore through the winner's kite; SendCurrentHealth only from a member in a
 // fight (or within that time of its end). A player's "score" may be reset to 0 or written
-// lower at any time, and rise by at most one for each fight it won since.
+// lower at any time, and rise by at most one for each fight it won since. A message that
+// breaks one of these fight rules is dropped, counted and logged like any refusal, but it is
+// no strike towards a disconnection.
 //
 // Seats. RoomJoined carries a resume token (random, single-use). When a member's connection
 // drops without a goodbye (kGoodbyeData on the transport's disconnect), the server keeps its

@@ -230,6 +230,25 @@ TEST_F(ServerLogic, TheArbiterRefusesSpeedsAboveTheCeiling) {
   EXPECT_EQ(log.back(), "refused FightSpeeds from actor 1 (peer 1): dhil 99 above the ceiling 70");
 }
 
+TEST_F(ServerLogic, FightRuleRefusalsAreCountedButCostNoConnection) {
+  limits.refusalsBeforeDisconnect = 3;
+  Start();
+  MakeMatch();
+  for (int k = 0; k < 10; ++k) {
+    RpcT death;
+    death.view = kKiteA;
+    death.call = CallId("DeathPlayer");
+    death.target = Target::Others;
+    death.args = Args(PlayerValue(1));
+    Send(a, std::move(death));
+  }
+  EXPECT_TRUE(dropped.empty());
+  EXPECT_EQ(server->stats().refusedByMessage.at("DeathPlayer"), 10u);
+  EXPECT_TRUE(Received<RpcEventT>(b).empty());
+  for (int k = 0; k < 4; ++k) SendBytes(a, {1, 2, 3});  // what breaks the table still does
+  EXPECT_EQ(dropped, std::set<PeerId>{a});
+}
+
 TEST_F(ServerLogic, ADroppedSeatIsHeldThenLeavesAsAnyLeaver) {
   limits.seatHoldSeconds = 15;
   Start();
