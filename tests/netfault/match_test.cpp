@@ -2,8 +2,9 @@
 //
 // The lossy, slow link: the vde switches and wirefilter of delay_test.cpp (200 ms each way,
 // +/- 50 ms) with the nftables drop of loss_test.cpp (10 % of UDP packets each way) on top in
-// the server's namespace. The partition: the veth pair of loss_test.cpp and, for ten seconds,
-// a table that drops every UDP packet.
+// the server's namespace. The partition: the veth pair of loss_test.cpp for Asha, a second
+// pair to a namespace of Bilal's own, and for ten seconds a table in the server's namespace
+// that drops everything to and from Bilal's address.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -13,8 +14,8 @@
 namespace kite::netfault {
 namespace {
 
-// Chosen: 10 poses and a tap a second of the 20 and the many a match has: enough to see the
-// streams survive, few enough to keep the test to seconds.
+// Chosen: three seconds of poses at the game's rate and three taps: enough to see the streams
+// survive the link, few enough to keep the test to seconds.
 constexpr double kStreamSeconds = 3.0;
 constexpr double kPoseSeconds = 1.0 / wire::kPoseRatePerSecond;
 constexpr int kTaps = 3;
@@ -30,9 +31,13 @@ std::vector<E> Delivered(const Player& p) {
   return found;
 }
 
-// Each player's kite, instantiated and known on both sides.
-::testing::AssertionResult SpawnKites(Player& a, Player& b, int32_t& kiteA, int32_t& kiteB,
-                                      const std::function<bool(const std::function<bool()>&)>& pump) {
+class MatchTest : public FaultTest {
+ protected:
+  // Each player's kite, instantiated and known on both sides.
+  ::testing::AssertionResult SpawnKites(Player& a, Player& b, int32_t& kiteA, int32_t& kiteB);
+};
+
+::testing::AssertionResult MatchTest::SpawnKites(Player& a, Player& b, int32_t& kiteA, int32_t& kiteB) {
   for (Player* p : {&a, &b})
     if (!p->client->Instantiate("player_Prefeb", {0, 10, 0}, {0, 0, 0, 1}))
       return ::testing::AssertionFailure() << p->name << " could not instantiate";
@@ -41,7 +46,7 @@ std::vector<E> Delivered(const Player& p) {
       if (made.mine) return made.view;
     return 0;
   };
-  if (!pump([&] { return mine(a) && mine(b) && Delivered<net::Instantiated>(a).size() == 2 &&
+  if (!PumpUntil([&] { return mine(a) && mine(b) && Delivered<net::Instantiated>(a).size() == 2 &&
                          Delivered<net::Instantiated>(b).size() == 2; }))
     return ::testing::AssertionFailure() << "the kites did not reach both sides";
   kiteA = mine(a);
@@ -49,7 +54,7 @@ std::vector<E> Delivered(const Player& p) {
   return ::testing::AssertionSuccess();
 }
 
-class MatchFlow : public FaultTest {};
+class MatchFlow : public MatchTest {};
 
 TEST_F(MatchFlow, ThroughLossDelayAndJitterBothPlayersAgreeOnTheFight) {
   if (std::optional<std::string> missing = MissingProgram({"nft"}))
@@ -61,9 +66,8 @@ TEST_F(MatchFlow, ThroughLossDelayAndJitterBothPlayersAgreeOnTheFight) {
   Player& a = AddPlayer("Asha");
   Player& b = AddPlayer("Bilal");
   ASSERT_TRUE(FormRoomByCode(a, b, RoomCode()));
-  auto pump = [&](const std::function<bool()>& done) { return PumpUntil(done); };
   int32_t kiteA = 0, kiteB = 0;
-  ASSERT_TRUE(SpawnKites(a, b, kiteA, kiteB, pump)) << Logs();
+  ASSERT_TRUE(SpawnKites(a, b, kiteA, kiteB)) << Logs();
 
   // Both kites stream their poses side by side all along; Asha taps her let-out up three steps.
   double start = WallSeconds(), nextPose = start, nextTap = start + 0.5;
@@ -125,7 +129,7 @@ std::string CutRules(const std::string& address) {
          "chain out { type filter hook output priority 0; policy accept; ip daddr " + address + " drop; }\n";
 }
 
-class Partition : public FaultTest {};
+class Partition : public MatchTest {};
 
 TEST_F(Partition, APlayerCutOffForTenSecondsComesBackToItsSeat) {
   if (std::optional<std::string> missing = MissingProgram({"nft"}))
@@ -151,9 +155,8 @@ TEST_F(Partition, APlayerCutOffForTenSecondsComesBackToItsSeat) {
   Player& a = AddPlayer("Asha", kDropSeconds);
   Player& b = AddPlayer("Bilal", kDropSeconds, &bilalNs);
   ASSERT_TRUE(FormRoomByCode(a, b, RoomCode()));
-  auto pump = [&](const std::function<bool()>& done) { return PumpUntil(done); };
   int32_t kiteA = 0, kiteB = 0;
-  ASSERT_TRUE(SpawnKites(a, b, kiteA, kiteB, pump)) << Logs();
+  ASSERT_TRUE(SpawnKites(a, b, kiteA, kiteB)) << Logs();
   int32_t bilal = b.client->localActor();
 
   // Bilal's sockets, the new ones of his reconnection too, are opened in his namespace.
