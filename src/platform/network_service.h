@@ -211,9 +211,9 @@ public:
     // player: a fight opens only where the two strings it places are within reach.
     virtual void SendPose(int viewId, const KitePose& pose) = 0;
     // The opponent's string entered ours; the server's arbiter starts one fight per pair.
-    // Its FightOutcome decides the fight for both devices: the winner, then the loser, sends
-    // its branch's calls (death, dead kite, health, the cut to score, "score"), and the server
-    // drops any such call or "score" rise that no decided fight implies.
+    // Its FightOutcome decides the fight for both devices: each then sends its own branch's
+    // calls (death, dead kite, health, the cut to score, "score"), and the server drops any
+    // such call or "score" rise that no decided fight implies.
     virtual void ReportFightContact(NetPlayer opponent) = 0;
     // This side's current let-out and pull speeds, for the arbiter's decision (a
     // "SendKhech_Dhil_Data" call counts the same). Each must be a tap step from the last: a
