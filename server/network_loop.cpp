@@ -130,7 +130,7 @@ void NetworkLoop::Handle(ENetEvent& event, double now) {
       PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
       peers_.erase(id);
       event.peer->data = nullptr;
-      server_.Disconnect(id, now);
+      server_.Disconnect(id, now, event.data == wire::kGoodbyeData);
       break;
     }
     case ENET_EVENT_TYPE_NONE: break;

@@ -18,9 +18,13 @@ using PropertyTable = std::map<uint16_t, wire::ValueT>;
 
 struct Member {
   int32_t actor;
-  PeerId peer;
+  PeerId peer;  // 0 while away
   std::string nickname;
   PropertyTable properties;
+  std::string resumeToken;  // hands the seat back to a new connection, once
+  bool away = false;        // the connection dropped; the seat is held
+  double holdUntil = 0;
+  uint64_t awayMark = 0;  // buffer entries from this sequence on were sent while it was away
 };
 
 struct NetObject {
@@ -37,6 +41,8 @@ struct BufferEntry {
   int32_t view;
   bool instantiation;
   std::shared_ptr<const wire::Bytes> packet;
+  uint16_t call = 0;      // the call's id, for a call
+  uint64_t sequence = 0;  // the room's count of kept entries when this one came
 };
 
 struct Room {
@@ -56,6 +62,8 @@ struct Room {
   int32_t nextViewId = wire::kFirstInstantiatedViewId;
   std::map<int32_t, NetObject> objects;
   std::vector<BufferEntry> buffer;
+  uint64_t nextBufferSequence = 0;
+  bool startTimeSet = false;  // "StartTime" is written once per match
   double createdAt = 0;
   FightArbiter arbiter;
 
@@ -64,6 +72,10 @@ struct Room {
     return it == members.end() ? nullptr : &*it;
   }
   bool Full() const { return members.size() >= maxPlayers; }
+  void Keep(BufferEntry entry) {
+    entry.sequence = nextBufferSequence++;
+    buffer.push_back(std::move(entry));
+  }
 };
 
 }  // namespace kite::server

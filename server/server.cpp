@@ -37,8 +37,18 @@ std::optional<Operation> RoomOperation(Body body) {
     case Body::CreateRoom: return Operation::CreateRoom;
     case Body::JoinRoom: return Operation::JoinRoom;
     case Body::JoinRandomRoom: return Operation::JoinRandomRoom;
+    case Body::Resume: return Operation::Resume;
     default: return std::nullopt;
   }
+}
+
+// A member enters a room with no fight won: its score there starts at 0.
+Rule CheckEnteringScore(const Properties& properties) {
+  uint16_t score = PlayerPropertyId("score");
+  for (const PropertyPtr& p : properties)
+    if (p->key == score && p->value->i != 0)
+      return "score " + std::to_string(p->value->i) + " on entering a room, with no fight won there";
+  return std::nullopt;
 }
 
 Rule CheckSpeed(const char* name, float speed) {
@@ -93,10 +103,11 @@ void Server::Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> byte
   }
 }
 
-void Server::Disconnect(PeerId peer, double now) {
+void Server::Disconnect(PeerId peer, double now, bool goodbye) {
   Client* c = FindClient(peer);
   if (!c) return;
-  if (c->room) LeaveRoom(*c, now);
+  if (c->room && (goodbye || c->dropping)) LeaveRoom(*c, now);
+  if (c->room) HoldSeat(*c, now);
   log_("peer " + std::to_string(peer) + " disconnected");
   clients_.erase(peer);
 }
@@ -119,6 +130,16 @@ void Server::Tick(double now) {
       log_(line.str());
       Broadcast(room, Encode(std::move(outcome)));
     }
+  }
+  std::vector<std::pair<RoomKey, int32_t>> expired;
+  for (auto& [key, room] : rooms_)
+    for (const Member& m : room.members)
+      if (m.away && m.holdUntil <= now) expired.push_back({key, m.actor});
+  for (const auto& [key, actor] : expired) {
+    auto it = rooms_.find(key);
+    if (it == rooms_.end()) continue;
+    log_("actor " + std::to_string(actor) + " of room " + Quoted(it->second.name) + " did not come back in time");
+    RemoveMember(it->second, actor);
   }
 }
 
@@ -151,6 +172,7 @@ Server::Result Server::Dispatch(Client& c, const PacketT& packet, double now) {
     case Body::Pose: return Handle(c, *body.AsPose(), now);
     case Body::FightContact: return Handle(c, *body.AsFightContact(), now);
     case Body::FightSpeeds: return Handle(c, *body.AsFightSpeeds(), now);
+    case Body::Resume: return Handle(c, *body.AsResume(), now);
     default: return std::string("not a message a client sends");
   }
 }
@@ -159,6 +181,14 @@ void Server::Count(const Client& c, const std::string& message, const std::strin
   ++stats_.refused;
   ++stats_.refusedByMessage[message];
   log_("refused " + message + " from " + Who(c) + ": " + rule);
+}
+
+// Chosen: no strike for a fight rule: lag can put an honest client on the wrong side of one
+// now and then (a pose a moment too old, a claim after its time), and a refused claim gains a
+// cheat nothing, so it need not cost the cheat its connection either.
+bool Server::Dismiss(const Client& c, const std::string& message, const Result& rule) {
+  if (rule) Count(c, message, *rule);
+  return rule.has_value();
 }
 
 void Server::Refuse(Client& c, const std::string& message, const std::string& rule, double now) {
@@ -260,6 +290,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
   for (uint16_t key : m.lobby_keys)
     if (!FindRoomProperty(key)) return "unknown lobby-visible property " + std::to_string(key);
   if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
+  if (Result rule = CheckEnteringScore(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::CreateRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -289,6 +320,8 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
   room.lobbyKeys = m.lobby_keys;
   room.cleanupOnLeave = m.cleanup_on_leave;
   room.createdAt = now;
+  room.arbiter = FightArbiter(limits_);
+  room.startTimeSet = room.properties.count(RoomPropertyId("StartTime")) > 0;
   log_("room " + Quoted(name) + " created by " + Who(c) + " (game " + Quoted(c.game) + ", " +
        std::to_string(room.maxPlayers) + " players, " + (room.visible ? "visible" : "invisible") + ")");
   EnterRoom(c, room, m.player_properties);
@@ -297,6 +330,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
 
 Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
   if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
+  if (Result rule = CheckEnteringScore(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -323,6 +357,7 @@ Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
 
 Server::Result Server::Handle(Client& c, const JoinRandomRoomT& m, double) {
   if (Result rule = CheckPlayerValues(m.player_properties)) return rule;
+  if (Result rule = CheckEnteringScore(m.player_properties)) return rule;
   if (c.room) {
     Fail(c, Operation::JoinRandomRoom, Failure::AlreadyInRoom, "");
     return std::nullopt;
@@ -353,6 +388,7 @@ Server::Result Server::Handle(Client& c, const LeaveRoomT&, double now) {
 void Server::EnterRoom(Client& c, Room& room, const Properties& own) {
   c.inLobby = false;
   Member member{room.nextActor++, c.peer, c.nickname, {}};
+  member.resumeToken = NewToken();
   Apply(member.properties, own);
   room.members.push_back(member);
   if (!room.master) room.master = member.actor;
@@ -364,6 +400,11 @@ void Server::EnterRoom(Client& c, Room& room, const Properties& own) {
   joined.member = MemberMessage(member);
   Broadcast(room, Encode(std::move(joined)), member.actor);
 
+  SendRoomState(c.peer, room, member, false);
+  PublishRoom(room);
+}
+
+void Server::SendRoomState(PeerId peer, const Room& room, const Member& member, bool resumed) {
   RoomJoinedT state;
   state.name = room.name;
   state.actor = member.actor;
@@ -375,10 +416,82 @@ void Server::EnterRoom(Client& c, Room& room, const Properties& own) {
   state.lobby_keys = room.lobbyKeys;
   for (const Member& m : room.members) state.members.push_back(MemberMessage(m));
   state.created_at = room.createdAt;
-  Send(c.peer, Encode(std::move(state)));
+  state.resume_token = member.resumeToken;
+  state.resumed = resumed;
+  if (resumed)
+    for (const auto& [view, object] : room.objects) state.objects.push_back(view);
+  Send(peer, Encode(std::move(state)));
   // The room's history before anything live: objects and buffered calls in sending order.
-  for (const BufferEntry& entry : room.buffer) SendShared(c.peer, entry.packet, kReliableChannel, true);
-  PublishRoom(room);
+  for (const BufferEntry& entry : room.buffer)
+    if (!resumed || entry.instantiation || entry.sequence >= member.awayMark)
+      SendShared(peer, entry.packet, kReliableChannel, true);
+}
+
+std::string Server::NewToken() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string token;
+  // Chosen: 128 bits from the system's random source, written as 32 hex digits.
+  for (int k = 0; k < 4; ++k) {
+    uint32_t bits = random_();
+    for (int n = 0; n < 8; ++n, bits >>= 4) token += kDigits[bits & 15];
+  }
+  return token;
+}
+
+void Server::HoldSeat(Client& c, double now) {
+  Room& room = *c.room;
+  Member& member = *room.FindMember(c.actor);
+  member.away = true;
+  member.peer = 0;
+  member.holdUntil = now + limits_.seatHoldSeconds;
+  member.awayMark = room.nextBufferSequence;
+  room.arbiter.SetAway(member.actor);
+  c.room = nullptr;
+  c.actor = 0;
+  log_("actor " + std::to_string(member.actor) + " (peer " + std::to_string(c.peer) + ") of room " +
+       Quoted(room.name) + " dropped; its seat is held");
+  MemberAwayT away;
+  away.actor = member.actor;
+  away.hold_until = member.holdUntil;
+  Broadcast(room, Encode(std::move(away)));
+}
+
+Server::Result Server::Handle(Client& c, const ResumeT& m, double now) {
+  if (c.room) {
+    Fail(c, Operation::Resume, Failure::AlreadyInRoom, "");
+    return std::nullopt;
+  }
+  Room* room = nullptr;
+  Member* member = nullptr;
+  for (auto& [key, candidate] : rooms_) {
+    if (candidate.game != c.game) continue;
+    for (Member& seat : candidate.members)
+      if (!m.token.empty() && seat.resumeToken == m.token) {
+        room = &candidate;
+        member = &seat;
+      }
+  }
+  if (!member || (member->away && member->holdUntil <= now)) return std::string("no seat held for that resume token");
+  // The client gave up on a link we have not yet seen die: that link is the one to go.
+  if (Client* old = member->away ? nullptr : FindClient(member->peer)) {
+    log_("peer " + std::to_string(old->peer) + " is replaced by its resume on peer " + std::to_string(c.peer));
+    old->room = nullptr;
+    old->actor = 0;
+    old->dropping = true;
+    disconnects_.push_back(old->peer);
+  }
+  member->away = false;
+  member->peer = c.peer;
+  member->resumeToken = NewToken();
+  c.inLobby = false;
+  c.room = room;
+  c.actor = member->actor;
+  log_(Who(c) + " came back to room " + Quoted(room->name));
+  SendRoomState(c.peer, *room, *member, true);
+  MemberBackT back;
+  back.actor = member->actor;
+  Broadcast(*room, Encode(std::move(back)), member->actor);
+  return std::nullopt;
 }
 
 void Server::LeaveRoom(Client& c, double) {
@@ -386,18 +499,25 @@ void Server::LeaveRoom(Client& c, double) {
   int32_t actor = c.actor;
   c.room = nullptr;
   c.actor = 0;
+  log_("actor " + std::to_string(actor) + " (peer " + std::to_string(c.peer) + ") left room " + Quoted(room.name));
+  RemoveMember(room, actor);
+}
+
+void Server::RemoveMember(Room& room, int32_t actor) {
   room.arbiter.Remove(actor);
   std::erase_if(room.members, [&](const Member& m) { return m.actor == actor; });
   if (room.cleanupOnLeave)
     std::erase_if(room.buffer, [&](const BufferEntry& e) { return e.sender == actor && !e.instantiation; });
-  log_("actor " + std::to_string(actor) + " (peer " + std::to_string(c.peer) + ") left room " + Quoted(room.name));
-  if (room.members.empty()) {
+  if (std::none_of(room.members.begin(), room.members.end(), [](const Member& m) { return !m.away; })) {
+    // Nobody is left to come back to: the held seats go with the room.
     PublishRoom(room, true);
     log_("room " + Quoted(room.name) + " removed");
     rooms_.erase({room.game, room.name});
     return;
   }
-  if (room.master == actor) room.master = room.members.front().actor;
+  // Chosen: the master's role goes to the first member still connected; a held seat keeps it.
+  if (room.master == actor)
+    room.master = std::find_if(room.members.begin(), room.members.end(), [](const Member& m) { return !m.away; })->actor;
   MemberLeftT left;
   left.actor = actor;
   left.master = room.master;
@@ -449,6 +569,7 @@ std::unique_ptr<MemberT> Server::MemberMessage(const Member& member) const {
   message->actor = member.actor;
   message->nickname = member.nickname;
   message->properties = ToProperties(member.properties);
+  message->away = member.away;
   return message;
 }
 
@@ -473,9 +594,22 @@ Server::Result Server::CheckPlayerProperties(const Client& c, const SetPlayerPro
   return std::nullopt;
 }
 
+Server::Result Server::CheckScores(Room& room, int32_t actor, const Properties& properties) {
+  uint16_t score = PlayerPropertyId("score");
+  for (const PropertyPtr& p : properties) {
+    if (p->key != score) continue;
+    const PropertyTable& own = room.FindMember(actor)->properties;
+    auto current = own.find(score);
+    if (Result rule = room.arbiter.AcceptScore(actor, current == own.end() ? 0 : current->second.i, p->value->i))
+      return rule;
+  }
+  return std::nullopt;
+}
+
 Server::Result Server::Handle(Client& c, const SetPlayerPropertiesT& m, double) {
   if (!c.room) return std::string("not in a room");
   if (Result rule = CheckPlayerProperties(c, m)) return rule;
+  if (Dismiss(c, "SetPlayerProperties", CheckScores(*c.room, m.actor, m.properties))) return std::nullopt;
   Apply(c.room->FindMember(m.actor)->properties, m.properties);
   PlayerPropertiesChangedT changed;
   changed.actor = m.actor;
@@ -495,9 +629,12 @@ Server::Result Server::Handle(Client& c, const SetRoomPropertiesT& m, double) {
     if (Result rule = CheckProperty(RoomProperties(), *p, &declared)) return rule;
     if (declared->writer == Writer::Master && c.actor != room.master)
       return declared->value.name + " is written only by the master client";
+    if (p->key == RoomPropertyId("StartTime") && room.startTimeSet)
+      return std::string("StartTime is written once per match");
     lobbyVisible |= std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), p->key) != room.lobbyKeys.end();
   }
   Apply(room.properties, m.properties);
+  room.startTimeSet |= room.properties.count(RoomPropertyId("StartTime")) > 0;
   RoomPropertiesChangedT changed;
   changed.by = c.actor;
   changed.properties = CopyProperties(m.properties);
@@ -535,7 +672,33 @@ Server::Result Server::CheckViewAccess(const Client& c, const CallRow& call, int
   return CheckViewUse(call, it->second.owner == c.actor ? kOwnKite : kOtherKite);
 }
 
-Server::Result Server::Handle(Client& c, const RpcT& m, double) {
+Server::Result Server::CheckFightCall(const Client& c, const RpcT& m, double now) {
+  static const uint16_t kSpeeds = CallId("SendKhech_Dhil_Data"), kDeath = CallId("DeathPlayer"),
+                        kDead = CallId("SendDeadData"), kScore = CallId("UpdateScore"),
+                        kWinnerHealth = CallId("ResetMyHealth"), kTickHealth = CallId("SendCurrentHealth");
+  FightArbiter& arbiter = c.room->arbiter;
+  using Claim = FightArbiter::Claim;
+  if (m.call == kSpeeds) {
+    std::optional<float> value = m.args[0]->f;
+    bool dhil = m.args[1]->s == "Dhil";
+    return arbiter.AcceptSpeeds(c.actor, dhil ? value : std::nullopt, dhil ? std::nullopt : value, now);
+  }
+  if (m.call == kDeath) {
+    if (m.args[0]->i != c.actor) return std::string("play names another player than the sender");
+    return arbiter.AcceptClaim(Claim::WinnerDeath, c.actor, 0, now);
+  }
+  if (m.call == kWinnerHealth) return arbiter.AcceptClaim(Claim::WinnerHealth, c.actor, 0, now);
+  if (m.call == kDead) {
+    // The kite it marks dead is the view it goes through (its copies ignore any other id).
+    if (m.args[0]->i != m.view) return "viewId " + std::to_string(m.args[0]->i) + " is not the view it goes through";
+    return arbiter.AcceptClaim(Claim::LoserDead, c.actor, c.room->objects.at(m.view).owner, now);
+  }
+  if (m.call == kScore) return arbiter.AcceptClaim(Claim::LoserScore, c.actor, c.room->objects.at(m.view).owner, now);
+  if (m.call == kTickHealth) return arbiter.AcceptHealth(c.actor, now);
+  return std::nullopt;
+}
+
+Server::Result Server::Handle(Client& c, const RpcT& m, double now) {
   if (!c.room) return std::string("not in a room");
   Room& room = *c.room;
   const CallRow* call = FindCall(m.call);
@@ -547,6 +710,11 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double) {
     if (call->args[k].type == ArgType::Player && !room.FindMember(m.args[k]->i))
       return call->args[k].name + " names actor " + std::to_string(m.args[k]->i) + ", who is not in the room";
   bool buffered = m.target == Target::AllBuffered;
+  if (Dismiss(c, call->name, CheckFightCall(c, m, now))) return std::nullopt;
+  // Only the latest fight mark of a kite matters to a copy made later.
+  static const uint16_t kPatch = CallId("PatchData");
+  if (m.call == kPatch)
+    std::erase_if(room.buffer, [&](const BufferEntry& e) { return !e.instantiation && e.call == kPatch && e.view == m.view; });
   if (buffered)
     if (Result rule = CheckBufferRoom(room)) return rule;
 
@@ -558,7 +726,7 @@ Server::Result Server::Handle(Client& c, const RpcT& m, double) {
   event.buffered = buffered;
   auto packet = std::make_shared<const Bytes>(Encode(std::move(event)));
   Broadcast(room, packet, c.actor);
-  if (buffered) room.buffer.push_back({c.actor, m.view, false, packet});
+  if (buffered) room.Keep({c.actor, m.view, false, packet, m.call});
   return std::nullopt;
 }
 
@@ -583,7 +751,7 @@ Server::Result Server::Handle(Client& c, const InstantiateT& m, double) {
   made.group = m.group;
   auto packet = std::make_shared<const Bytes>(Encode(std::move(made)));
   Broadcast(room, packet);
-  room.buffer.push_back({c.actor, view, true, packet});
+  room.Keep({c.actor, view, true, packet});
   return std::nullopt;
 }
 
@@ -614,6 +782,9 @@ Server::Result Server::Handle(Client& c, const LoadSceneT& m, double) {
   const SceneRow* scene = FindScene(m.scene);
   if (!scene) return "unknown scene " + std::to_string(m.scene);
   log_("room " + Quoted(c.room->name) + " loads scene " + Quoted(scene->name));
+  // A scene load starts a match afresh: the last one's calls are not replayed into it.
+  std::erase_if(c.room->buffer, [](const BufferEntry& e) { return !e.instantiation; });
+  c.room->startTimeSet = false;
   SceneLoadedT loaded;
   loaded.scene = scene->id;
   Broadcast(*c.room, Encode(std::move(loaded)), c.actor);
@@ -637,6 +808,8 @@ Server::Result Server::Handle(Client& c, const PoseT& m, double now) {
     return "view " + std::to_string(m.view) + " is not the sender's kite";
   if (!m.position || !m.rotation || !m.anchor || !Finite(*m.position) || !Finite(*m.rotation) || !Finite(*m.anchor))
     return std::string("pose missing or not finite");
+  c.room->arbiter.SetPose(c.actor, {m.anchor->x(), m.anchor->y(), m.anchor->z()},
+                         {m.position->x(), m.position->y(), m.position->z()}, now);
   PoseT pose = m;
   pose.actor = c.actor;
   pose.server_time = now;
@@ -649,7 +822,8 @@ Server::Result Server::Handle(Client& c, const FightContactT& m, double now) {
   Room& room = *c.room;
   if (m.opponent == c.actor || !room.FindMember(m.opponent))
     return "opponent " + std::to_string(m.opponent) + " is not another member of the room";
-  std::optional<FightArbiter::Started> fight = room.arbiter.Start(c.actor, m.opponent, now);
+  std::optional<FightArbiter::Started> fight;
+  if (Dismiss(c, "FightContact", room.arbiter.Start(c.actor, m.opponent, now, fight))) return std::nullopt;
   if (!fight) return std::nullopt;  // already fighting: the same contact seen from the other side
   FightStartedT started;
   started.fight = fight->fight;
@@ -660,11 +834,11 @@ Server::Result Server::Handle(Client& c, const FightContactT& m, double now) {
   return std::nullopt;
 }
 
-Server::Result Server::Handle(Client& c, const FightSpeedsT& m, double) {
+Server::Result Server::Handle(Client& c, const FightSpeedsT& m, double now) {
   if (!c.room) return std::string("not in a room");
   if (Result rule = CheckSpeed("dhil", m.dhil)) return rule;
   if (Result rule = CheckSpeed("khech", m.khech)) return rule;
-  c.room->arbiter.SetSpeeds(c.actor, m.dhil, m.khech);
+  Dismiss(c, "FightSpeeds", c.room->arbiter.AcceptSpeeds(c.actor, m.dhil, m.khech, now));
   return std::nullopt;
 }
 
@@ -681,7 +855,7 @@ void Server::SendShared(PeerId peer, std::shared_ptr<const Bytes> packet, uint8_
 void Server::Broadcast(const Room& room, std::shared_ptr<const Bytes> packet, int32_t except, uint8_t channel,
                        bool reliable) {
   for (const Member& m : room.members)
-    if (m.actor != except) SendShared(m.peer, packet, channel, reliable);
+    if (m.actor != except && !m.away) SendShared(m.peer, packet, channel, reliable);
 }
 
 void Server::Broadcast(const Room& room, Bytes packet, int32_t except) {

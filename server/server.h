@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,9 +43,10 @@ class Server {
   void Connect(PeerId peer, const std::string& address, double now);
   // One packet from a connected peer.
   void Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> packet, double now);
-  // The transport connection is gone (closed, timed out, or dropped on our request).
-  void Disconnect(PeerId peer, double now);
-  // Runs what is due by `now`: handshake time-outs and fight decisions.
+  // The transport connection is gone (closed, timed out, or dropped on our request). A member
+  // that did not say `goodbye` keeps its seat for the hold time (its resume may come).
+  void Disconnect(PeerId peer, double now, bool goodbye = false);
+  // Runs what is due by `now`: handshake time-outs, fight decisions and seats held too long.
   void Tick(double now);
 
   // What to send, in order; and the peers to disconnect once their messages are out.
@@ -95,17 +97,28 @@ class Server {
   Result Handle(Client& c, const wire::PoseT& m, double now);
   Result Handle(Client& c, const wire::FightContactT& m, double now);
   Result Handle(Client& c, const wire::FightSpeedsT& m, double now);
+  Result Handle(Client& c, const wire::ResumeT& m, double now);
 
   Result Dispatch(Client& c, const wire::PacketT& packet, double now);
   // Counts and logs a refused message; Refuse also takes a strike and drops a client that
   // has none left.
   void Count(const Client& c, const std::string& message, const std::string& rule);
   void Refuse(Client& c, const std::string& message, const std::string& rule, double now);
+  // A fight rule's refusal: the message is dropped, counted and logged, but takes no strike.
+  // True when `rule` refused it.
+  bool Dismiss(const Client& c, const std::string& message, const Result& rule);
   void Drop(Client& c, const std::string& reason, double now);
   void Fail(Client& c, wire::Operation operation, wire::Failure failure, const std::string& message);
 
   void EnterRoom(Client& c, Room& room, const wire::Properties& own);
+  // The room's state for `member`, then what of its buffer it has not seen: everything for a
+  // joiner, the objects and the calls kept since it went away for a resume.
+  void SendRoomState(PeerId peer, const Room& room, const Member& member, bool resumed);
   void LeaveRoom(Client& c, double now);
+  void HoldSeat(Client& c, double now);
+  // Takes `actor` out of `room` as a leaver; the room goes when no member is left connected.
+  void RemoveMember(Room& room, int32_t actor);
+  std::string NewToken();
   void RemoveObjects(Room& room, const std::function<bool(const NetObject&)>& which);
   void PublishRoom(Room& room, bool removed = false);
   std::unique_ptr<wire::RoomInfoT> Info(const Room& room) const;
@@ -114,6 +127,9 @@ class Server {
   Result CheckPlayerValues(const wire::Properties& properties) const;
   Result CheckBufferRoom(const Room& room) const;
   Result CheckViewAccess(const Client& c, const wire::CallRow& call, int32_t view) const;
+  // The fight rules of the match calls: speeds as tap steps, claims as a decided fight implies.
+  Result CheckFightCall(const Client& c, const wire::RpcT& m, double now);
+  Result CheckScores(Room& room, int32_t actor, const wire::Properties& properties);
 
   void Send(PeerId peer, wire::Bytes packet, uint8_t channel = wire::kReliableChannel, bool reliable = true);
   void SendShared(PeerId peer, std::shared_ptr<const wire::Bytes> packet, uint8_t channel, bool reliable);
@@ -131,6 +147,7 @@ class Server {
   std::map<PeerId, Client> clients_;
   std::map<RoomKey, Room> rooms_;
   uint64_t roomSequence_ = 0;
+  std::random_device random_;  // resume tokens: not to be guessed from earlier ones
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };

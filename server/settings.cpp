@@ -27,6 +27,13 @@ std::vector<Flag> Flags(wire::Limits& l) {
       {"--refusals", &l.refusalsBeforeDisconnect, "refused messages in a burst before a client is disconnected"},
       {"--peer-timeout", &l.peerTimeoutSeconds, "seconds of silence before a peer times out"},
       {"--hello-timeout", &l.helloTimeoutSeconds, "seconds a new connection has to say Hello"},
+      {"--seat-hold", &l.seatHoldSeconds, "seconds a dropped member's seat is kept for its resume"},
+      {"--fight-reach", &l.fightReachUnits, "units between two strings within which a fight opens"},
+      {"--max-pose-age", &l.maxPoseAgeSeconds, "seconds a pose may have aged and still open a fight"},
+      {"--pose-age-allowance", &l.poseAgeUnitsPerSecond, "units of reach added per second of pose age"},
+      {"--taps-per-second", &l.tapsPerSecond, "speed rises a member may make a second"},
+      {"--tap-burst", &l.tapBurst, "speed rises a member may make at once"},
+      {"--outcome-calls", &l.outcomeCallSeconds, "seconds a decided fight's calls are taken"},
   };
 }
 

@@ -1,14 +1,18 @@
 // How many players one kite-server process holds. Simulated players of the client library,
 // many per process (a few threads, each polling its share; the library has no process-wide
-// state), meet in rooms of two on the loopback, and each streams 20 poses and 5 calls a second
-// through its kite. The count ramps up in steps; once every player of a step streams, the
-// step is measured for a while:
+// state), meet in rooms of two on the loopback, and each plays a match's traffic: 20 poses a
+// second of its kite beside its opponent's, 5 taps a second as SendKhech_Dhil_Data calls (let-out
+// rising by the tap step, then back to rest, as a drumming hand), and every few seconds the
+// room's creator reports a string contact, which the arbiter checks against the poses, decides
+// two seconds later and announces to both. The count ramps up in steps; once every player of a
+// step streams, the step is measured for a while:
 //
 //   relay p99   the relay probe of bench/relay (a call relayed by the loaded server, timed
 //               alternately with the same packet echoed by a raw ENet host: the baseline)
 //   server CPU  utime + stime of the kite-server process (/proc/<pid>/stat) over the window,
 //               in percent of one core, and that per 1,000 players
-//   delivery    calls and poses that arrived against those sent in the window
+//   delivery    calls and poses that arrived against those sent in the window; fights: the
+//               contacts reported whose outcome came back before the room's next report
 //   generator   the CPU of this process and the share of its slices that ran late (when
 //               they are many, the players, not the server, set the pace)
 //   rcvbuf      UDP datagrams the machine dropped for a full socket buffer in the window
@@ -62,6 +66,9 @@ constexpr double kProbeSampleSeconds = 0.005;  // Chosen: 200 probe samples a se
 constexpr double kHeldLatencyRatio = 2.0;
 constexpr double kCallsDeliveredToHold = 0.99;  // calls are reliable: all but those in flight
 constexpr char kStreamedCall[] = "SendKhech_Dhil_Data";
+// Chosen: a fight every six seconds a room: two seconds of fight, four of flying between.
+constexpr double kFightEverySeconds = 6.0;
+constexpr float kDrumTopSpeed = 20.f;  // a drumming hand rises to this, then rests
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -82,6 +89,7 @@ double CpuSeconds(pid_t pid) {
 
 struct Counters {
   std::atomic<uint64_t> callsSent{0}, callsReceived{0}, posesSent{0}, posesReceived{0};
+  std::atomic<uint64_t> fightsDecided{0}, fightsMissed{0};
   std::atomic<int64_t> streaming{0}, lost{0};
   std::atomic<uint64_t> lostBy[kEndReasons]{};  // by net::EndReason
   std::atomic<uint64_t> slices{0}, lateSlices{0};  // slices polled; those that overran their time
@@ -89,6 +97,7 @@ struct Counters {
 
 struct Totals {
   uint64_t callsSent = 0, callsReceived = 0, posesSent = 0, posesReceived = 0;
+  uint64_t fightsDecided = 0, fightsMissed = 0;
   int64_t streaming = 0, lost = 0;
   uint64_t lostBy[kEndReasons] = {};
   uint64_t slices = 0, lateSlices = 0;
@@ -107,7 +116,9 @@ struct Player {
   std::unique_ptr<net::Client> client;
   bool askedRoom = false, askedKite = false, streaming = false, lost = false;
   int32_t kite = 0;
-  double nextPoseAt = 0, nextCallAt = 0;
+  double nextPoseAt = 0, nextCallAt = 0, nextFightAt = 0;
+  float speed = wire::kRestSpeed;  // the let-out speed its taps have reached
+  bool awaitingOutcome = false;     // it reported a contact whose outcome has not come yet
 };
 
 struct Room {
@@ -178,6 +189,12 @@ class Worker {
         p->askedKite = p->client->Instantiate("player_Prefeb", {}, {}) != 0;
       if (p->streaming) Stream(*p, now);
     }
+    // The creator's string is the one entered, once both kites stream.
+    if (c.streaming && j.streaming && now >= c.nextFightAt) {
+      if (c.awaitingOutcome) ++counters_.fightsMissed;
+      c.awaitingOutcome = c.client->SendFightContact(j.client->localActor());
+      c.nextFightAt = std::max(c.nextFightAt + kFightEverySeconds, now);
+    }
   }
 
   void Pump(Player& p, double now, std::mt19937& random) {
@@ -187,6 +204,9 @@ class Worker {
         ++counters_.callsReceived;
       } else if (std::holds_alternative<net::PoseReceived>(*event)) {
         ++counters_.posesReceived;
+      } else if (std::holds_alternative<net::FightOutcome>(*event) && p.awaitingOutcome) {
+        p.awaitingOutcome = false;
+        ++counters_.fightsDecided;
       } else if (const auto* made = std::get_if<net::Instantiated>(&*event); made && made->mine) {
         p.kite = made->view;
         p.streaming = true;
@@ -194,6 +214,7 @@ class Worker {
         // Spread the players over the periods, as real ones would be.
         p.nextPoseAt = now + std::uniform_real_distribution<double>(0, kPoseSeconds)(random);
         p.nextCallAt = now + std::uniform_real_distribution<double>(0, kCallSeconds)(random);
+        p.nextFightAt = now + std::uniform_real_distribution<double>(1, 1 + kFightEverySeconds)(random);
       } else if (const auto* changed = std::get_if<net::StateChanged>(&*event);
                  changed && changed->state == net::State::Disconnected && !p.lost) {
         p.lost = true;
@@ -214,7 +235,8 @@ class Worker {
       p.nextPoseAt = std::max(p.nextPoseAt + kPoseSeconds, now);
     }
     if (now >= p.nextCallAt) {
-      if (p.client->SendCall(p.kite, kStreamedCall, wire::Target::Others, {10.f, std::string("Dhil")}))
+      p.speed = p.speed < kDrumTopSpeed ? p.speed + wire::kTapStep : wire::kRestSpeed;
+      if (p.client->SendCall(p.kite, kStreamedCall, wire::Target::Others, {p.speed, std::string("Dhil")}))
         ++counters_.callsSent;
       p.nextCallAt = std::max(p.nextCallAt + kCallSeconds, now);
     }
@@ -237,6 +259,8 @@ Totals Sum(const std::vector<std::unique_ptr<Worker>>& workers) {
     t.callsReceived += c.callsReceived;
     t.posesSent += c.posesSent;
     t.posesReceived += c.posesReceived;
+    t.fightsDecided += c.fightsDecided;
+    t.fightsMissed += c.fightsMissed;
     t.streaming += c.streaming;
     t.lost += c.lost;
     for (int r = 0; r < kEndReasons; ++r) t.lostBy[r] += c.lostBy[r];
@@ -319,12 +343,12 @@ int main(int argc, char** argv) {
   for (size_t w = 0; w < threads; ++w)
     workers.push_back(std::make_unique<Worker>(server.port(), (rooms - w + threads - 1) / threads, w, threads));
 
-  std::printf("kite-server capacity: rooms of two, each player 20 poses and 5 calls a second; %zu generator threads, "
-              "%.0f s a step\n\n",
-              threads, stepSeconds);
-  std::printf("%8s %13s %12s %6s %13s %12s %13s %14s %10s %9s %9s %12s %s\n", "players", "relay p99 us", "echo p99 us",
-              "ratio", "relay med us", "server CPU%", "CPU%/1000 pl", "generator CPU%", "late slices", "calls ok",
-              "poses ok", "rcvbuf drops", "held");
+  std::printf("kite-server capacity: rooms of two, each player 20 poses and 5 taps a second, a fight a room every "
+              "%.0f s; %zu generator threads, %.0f s a step\n\n",
+              kFightEverySeconds, threads, stepSeconds);
+  std::printf("%8s %13s %12s %6s %13s %12s %13s %14s %10s %9s %9s %10s %12s %s\n", "players", "relay p99 us",
+              "echo p99 us", "ratio", "relay med us", "server CPU%", "CPU%/1000 pl", "generator CPU%", "late slices",
+              "calls ok", "poses ok", "fights ok", "rcvbuf drops", "held");
   size_t largestHeld = 0;
   bool firstStreamed = false;
   for (size_t s = 0; s < steps.size(); ++s) {
@@ -378,13 +402,15 @@ int main(int argc, char** argv) {
     double relayP99 = bench::Percentile(relay, 0.99), echoP99 = bench::Percentile(baseline, 0.99);
     double calls = Ratio(after.callsReceived - before.callsReceived, after.callsSent - before.callsSent);
     double poses = Ratio(after.posesReceived - before.posesReceived, after.posesSent - before.posesSent);
+    uint64_t decided = after.fightsDecided - before.fightsDecided;
+    double fights = Ratio(decided, decided + after.fightsMissed - before.fightsMissed);
     bool held = after.lost == 0 && probesLost == 0 && server.Running() && calls >= kCallsDeliveredToHold &&
                 echoP99 > 0 && relayP99 < kHeldLatencyRatio * echoP99;
-    std::printf("%8zu %13.1f %12.1f %6.2f %13.1f %12.1f %13.1f %14.1f %10.1f%% %8.1f%% %8.1f%% %12ld %s", players, relayP99,
+    std::printf("%8zu %13.1f %12.1f %6.2f %13.1f %12.1f %13.1f %14.1f %10.1f%% %8.1f%% %8.1f%% %9.1f%% %12ld %s", players, relayP99,
                 echoP99, echoP99 > 0 ? relayP99 / echoP99 : 0.0, bench::Percentile(relay, 0.5), cpuPercent,
                 cpuPercent * 1000 / static_cast<double>(players), generatorPercent,
                 100 * Ratio(after.lateSlices - before.lateSlices, after.slices - before.slices), 100 * calls,
-                100 * poses, drops, held ? "yes" : "no");
+                100 * poses, 100 * fights, drops, held ? "yes" : "no");
     if (after.lost) std::printf(" (%lld players lost: %s)", static_cast<long long>(after.lost), after.LostReasons().c_str());
     if (probesLost) std::printf(" (%zu probes lost, the last a %s)", probesLost, lastLost);
     std::printf("\n");

@@ -58,6 +58,12 @@ std::optional<NetValue> Parse(kite::wire::ArgType type, const std::string& text)
             return std::nullopt;
         case ArgType::String:
             return text;
+        case ArgType::Double: {
+            double v = 0;
+            auto [ptr, ec] = std::from_chars(text.data(), end, v);
+            if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+            return v;
+        }
     }
     return std::nullopt;
 }

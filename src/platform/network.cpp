@@ -211,6 +211,10 @@ void Deliver(const NetEvent& event) {
                 ForEachCallback([&](NetworkCallbacks& c) { c.OnFightStarted(e); });
             } else if constexpr (std::is_same_v<E, FightOutcome>) {
                 ForEachCallback([&](NetworkCallbacks& c) { c.OnFightOutcome(e); });
+            } else if constexpr (std::is_same_v<E, MemberAway>) {
+                ForEachCallback([&](NetworkCallbacks& c) { c.OnPlayerAway(e.member, e.holdUntil); });
+            } else if constexpr (std::is_same_v<E, MemberBack>) {
+                ForEachCallback([&](NetworkCallbacks& c) { c.OnPlayerBack(e.member); });
             }
         },
         event);
@@ -227,6 +231,7 @@ const char* NetStateName(NetState state) {
         case NetState::Joining: return "Joining";
         case NetState::InRoom: return "InRoom";
         case NetState::Leaving: return "Leaving";
+        case NetState::Reconnecting: return "Reconnecting";
     }
     return "?";
 }

@@ -138,6 +138,10 @@ public:
     virtual void OnRoomPropertiesUpdate(const NetProperties& /*changed*/) {}
     virtual void OnFightStarted(const NetEvents::FightStarted& /*fight*/) {}
     virtual void OnFightOutcome(const NetEvents::FightOutcome& /*outcome*/) {}
+    // Another member's connection dropped and its seat is held until `holdUntil` (network
+    // time); OnPlayerBack when it took the seat back (else OnPlayerLeftRoom after the hold).
+    virtual void OnPlayerAway(const NetMember& /*member*/, double /*holdUntil*/) {}
+    virtual void OnPlayerBack(const NetMember& /*member*/) {}
 };
 
 class Network {

@@ -11,6 +11,16 @@
 //   ConnectedToServer or InLobby -> Joining -> InRoom -> Leaving -> ConnectedToServer
 // and back to Disconnected from anywhere when the connection ends (with a reason).
 //
+// A dropped connection in a room is not the end of it: the state goes InRoom -> Reconnecting
+// while the service reconnects by itself and takes the seat back (the server holds it about
+// 15 s). The room stays as it was meanwhile (room() is not null, no LeftRoom, nothing can be
+// sent); then InRoom again with the same local player and objects, and the changes made while
+// away arrive as the usual events (members, properties, master, Destroyed, Instantiated of new
+// objects, the buffered calls sent meanwhile; others are lost). No JoinedRoom is sent for it.
+// When the seat is gone it ends as a leave: LeftRoom, then ConnectedToServer or Disconnected.
+// The other members see MemberAway while a player is reconnecting and MemberBack when it is
+// back; when its hold runs out they see MemberLeft as for any leaver.
+//
 // Every method is called on the game thread. Operations return at once; their outcome
 // arrives as events from Poll, in the order the server sent them.
 
@@ -30,11 +40,13 @@ struct NetPlayer {
     bool operator==(const NetPlayer&) const = default;
 };
 
-// A remote-call argument or a property value.
-using NetValue = std::variant<int, float, bool, std::string, NetPlayer>;
+// A remote-call argument or a property value. A double is only ever a property (the room's
+// "StartTime": the network time the match clock runs from, set once per match by the master).
+using NetValue = std::variant<int, float, bool, std::string, NetPlayer, double>;
 using NetProperties = std::map<std::string, NetValue>;
 
-enum class NetState { Disconnected, Connecting, ConnectedToServer, InLobby, Joining, InRoom, Leaving };
+enum class NetState { Disconnected, Connecting, ConnectedToServer, InLobby, Joining, InRoom, Leaving,
+                      Reconnecting };
 // Readable name of a state ("InLobby"), for logs and the automation driver.
 const char* NetStateName(NetState state);
 
@@ -72,6 +84,7 @@ struct NetMember {
     NetPlayer player;
     std::string nickName;
     NetProperties customProperties;
+    bool isAway = false;  // its connection dropped; the server holds its seat for its return
 };
 
 // The room the client is in.
@@ -112,6 +125,10 @@ struct OperationFailed { RoomOperation operation; JoinFailure failure; std::stri
 struct MemberEntered { NetMember member; };
 struct MemberLeft { NetMember member; };  // with the properties it had when it left
 struct MasterChanged { NetPlayer master; };
+// Another member's connection dropped; its seat (objects, properties) is held until
+// `holdUntil` (network time). MemberBack: it took the seat back. MemberLeft if it does not.
+struct MemberAway { NetMember member; double holdUntil; };
+struct MemberBack { NetMember member; };
 struct PlayerPropertiesChanged { NetPlayer player; NetProperties changed; };
 struct RoomPropertiesChanged { NetProperties changed; };
 struct Rpc { int viewId; std::string call; NetPlayer sender; std::vector<NetValue> args; bool buffered; };
@@ -134,7 +151,8 @@ using NetEvent = std::variant<NetEvents::StateChanged, NetEvents::RoomListUpdate
                               NetEvents::PlayerPropertiesChanged, NetEvents::RoomPropertiesChanged,
                               NetEvents::Rpc, NetEvents::Instantiated, NetEvents::Destroyed,
                               NetEvents::SceneLoadRequested, NetEvents::PoseReceived,
-                              NetEvents::FightStarted, NetEvents::FightOutcome>;
+                              NetEvents::FightStarted, NetEvents::FightOutcome,
+                              NetEvents::MemberAway, NetEvents::MemberBack>;
 
 class MultiplayerService {
 public:
@@ -189,10 +207,16 @@ public:
     // The master's scene load, for the other members to follow.
     virtual void LoadScene(const std::string& scene) = 0;
 
-    // The local kite's pose, unreliable and sequenced.
+    // The local kite's pose, unreliable and sequenced. The server keeps the latest of each
+    // player: a fight opens only where the two strings it places are within reach.
     virtual void SendPose(int viewId, const KitePose& pose) = 0;
     // The opponent's string entered ours; the server's arbiter starts one fight per pair.
+    // Its FightOutcome decides the fight for both devices: each then sends its own branch's
+    // calls (death, dead kite, health, the cut to score, "score"), and the server drops any
+    // such call or "score" rise that no decided fight implies.
     virtual void ReportFightContact(NetPlayer opponent) = 0;
-    // This side's current let-out and pull speeds, for the arbiter's decision.
+    // This side's current let-out and pull speeds, for the arbiter's decision (a
+    // "SendKhech_Dhil_Data" call counts the same). Each must be a tap step from the last: a
+    // rise of 1.5 up to 70, the same again, or back to the rest speed 10.
     virtual void SendFightSpeeds(float dhil, float khech) = 0;
 };

@@ -59,6 +59,12 @@ ValuePtr StringValue(std::string value) {
   return v;
 }
 
+ValuePtr DoubleValue(double value) {
+  ValuePtr v = MakeValue(ValueKind::Double);
+  v->d = value;
+  return v;
+}
+
 ValuePtr PlayerValue(int32_t actor) {
   ValuePtr v = MakeValue(ValueKind::Player);
   v->i = actor;

@@ -44,6 +44,7 @@ ValuePtr FloatValue(float value);
 ValuePtr BoolValue(bool value);
 ValuePtr StringValue(std::string value);
 ValuePtr PlayerValue(int32_t actor);
+ValuePtr DoubleValue(double value);
 ValuePtr CopyValue(const ValueT& value);
 
 // Builds an argument list: Args(IntValue(1), StringValue("Dhil")).

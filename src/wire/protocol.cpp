@@ -13,6 +13,9 @@ ValueRow Int(std::string name, double min, double max) {
 ValueRow Float(std::string name, double min, double max) {
   return {std::move(name), ArgType::Float, min, max};
 }
+ValueRow Double(std::string name, double min, double max) {
+  return {std::move(name), ArgType::Double, min, max};
+}
 ValueRow Bool(std::string name) { return {std::move(name), ArgType::Bool}; }
 ValueRow String(std::string name, size_t maxChars, std::vector<std::string> oneOf = {}) {
   return {std::move(name), ArgType::String, 0, 0, maxChars, std::move(oneOf)};
@@ -120,7 +123,9 @@ const std::vector<PropertyRow>& RoomProperties() {
       {4, Int("MaxPingKey", 0, kMaxPingLabel), Writer::Master},
       {5, Int("Avtar", 1, kMaxAvatarNumber), Writer::Master},
       {6, Float("RoomTime", 0, kMaxNetworkTime), Writer::Master},
-      {7, Float("StartTime", 0, kMaxNetworkTime), Writer::Master},
+      // Chosen: a double, the network time itself; set once per match (the master's scene load
+      // starts the next match).
+      {7, Double("StartTime", 0, kMaxNetworkTime), Writer::Master},
   };
   return properties;
 }

@@ -55,11 +55,46 @@
 // TimeReply (the client's own stamp and the server time) so clients sync to it.
 //
 // Poses and fights. Pose streams a kite's position, rotation and string anchor; the server
-// relays it to the others with the sender's actor and its own clock. FightContact reports
-// that the opponent's string entered the sender's; the server's arbiter starts one fight at
-// a time per player (FightStarted, numbered, to all members), and kFightSeconds later
-// decides it once from the speeds each side last sent in FightSpeeds (the faster hand wins,
-// the reporting side on a tie) and sends FightOutcome with the same number to every member.
+// relays it to the others with the sender's actor and its own clock, and keeps each member's
+// latest. FightContact reports that the opponent's string entered the sender's; the arbiter
+// takes it up only when the two latest poses put the strings (anchor to kite) within
+// Limits::fightReachUnits of each other, plus Limits::poseAgeUnitsPerSecond for every second
+// the older pose has aged (none older than Limits::maxPoseAgeSeconds). It starts one fight
+// at a time per player (FightStarted, numbered, to all members), and kFightSeconds later
+// decides it once from the speeds each side last sent (the faster hand wins, the reporting
+// side on a tie) and sends FightOutcome with the same number to every member. Both devices
+// then play the winner's and the loser's branch from that outcome, not from a decision of
+// their own.
+//
+// Speeds. FightSpeeds and the SendKhech_Dhil_Data call both carry a member's let-out and
+// pull speeds; each must be a legal step of the tap rules from the value last accepted: the
+// same value again, a rise of kTapStep (from below kMaxTapSpeed), or a fall back to
+// kRestSpeed; rises no faster than Limits::tapsPerSecond (bursts of Limits::tapBurst).
+//
+// Outcomes. What a decided fight implies is all a client may claim about it. For
+// Limits::outcomeCallSeconds after a FightOutcome, once each: the winner's DeathPlayer (naming
+// itself) and ResetMyHealth, SendDeadData for the loser's kite from either side, and the
+// loser's UpdateScore through the winner's kite; SendCurrentHealth only from a member in a
+// fight (or within that time of its end). A player's "score" may be reset to 0 or written
+// lower at any time, and rise by at most one for each fight it won since. A message that
+// breaks one of these fight rules is dropped, counted and logged like any refusal, but it is
+// no strike towards a disconnection.
+//
+// Seats. RoomJoined carries a resume token (random, single-use). When a member's connection
+// drops without a goodbye (kGoodbyeData on the transport's disconnect), the server keeps its
+// seat for Limits::seatHoldSeconds: actor, properties, objects and buffered calls, and tells
+// the others MemberAway; calls sent meanwhile that are not buffered do not reach it. A new
+// connection that says Hello and then Resume with the token gets the seat back: RoomJoined
+// with `resumed`, the same actor, a new token and the live objects' views, then the
+// Instantiated of every live object and the buffered calls sent while it was away; the others
+// hear MemberBack. A wrong, used or expired token is OperationFailed(Resume, NotFound). When
+// the hold runs out the member leaves as any leaver does (MemberLeft, its objects go).
+//
+// Buffer. Only the last PatchData per view is kept (a later one replaces the earlier, at the
+// end). Chosen: the master's LoadScene also clears the room's buffered calls (objects stay
+// until destroyed) and lets "StartTime" be set again: a scene load is the start of a match,
+// rematches included, so the buffer never outgrows one match. "StartTime" (a double) is
+// written once per match, by the master.
 //
 // Trust. The server drops and counts every message that fails a check (size, rate, verifier,
 // table, permission), with one log line naming peer, message and rule, and disconnects a
@@ -102,6 +137,16 @@ struct Limits {
   double refusalsForgivenPerSecond = 0.5;
   double peerTimeoutSeconds = 5.0;     // a peer silent this long leaves
   double helloTimeoutSeconds = 5.0;    // a connection that never says Hello is dropped
+  double seatHoldSeconds = 15.0;       // a dropped member's seat waits this long for its resume
+  // Chosen: a few string thicknesses: the strings' trigger volumes touch well inside it.
+  double fightReachUnits = 5.0;
+  double maxPoseAgeSeconds = 0.5;      // ten missed poses: too old to place a string
+  // Chosen: the kite's let-out speed at the ceiling (28 units a second), rounded up.
+  double poseAgeUnitsPerSecond = 30.0;
+  // Chosen: fast drumming with two fingers; a burst absorbs taps bunched by the network.
+  double tapsPerSecond = 15.0;
+  double tapBurst = 4.0;
+  double outcomeCallSeconds = 10.0;    // a decided fight's calls are taken this long
 };
 
 constexpr size_t kMaxNameChars = 16;      // nicknames and room names, in characters
@@ -114,8 +159,11 @@ constexpr int32_t kFirstInstantiatedViewId = 1000;
 constexpr double kFightSeconds = 2.0;     // four half-second ticks
 constexpr float kRestSpeed = 10.f;        // a side that sent no speed is at rest
 constexpr float kMaxTapSpeed = 70.f;      // the online tap ceiling
+constexpr float kTapStep = 1.5f;          // one tap's rise
+// The transport's disconnect data of a client that leaves for good (its seat is not held).
+constexpr uint32_t kGoodbyeData = 1;
 
-enum class ArgType : uint8_t { Int, Float, Bool, String, Player };
+enum class ArgType : uint8_t { Int, Float, Bool, String, Player, Double };
 
 // The views a member may send a call through.
 enum ViewUse : uint8_t {

@@ -14,6 +14,7 @@ ArgType KindType(ValueKind kind) {
     case ValueKind::Bool: return ArgType::Bool;
     case ValueKind::String: return ArgType::String;
     case ValueKind::Player: return ArgType::Player;
+    case ValueKind::Double: return ArgType::Double;
   }
   return ArgType::Int;
 }
@@ -69,6 +70,7 @@ const char* ArgTypeName(ArgType type) {
     case ArgType::Bool: return "bool";
     case ArgType::String: return "string";
     case ArgType::Player: return "player";
+    case ArgType::Double: return "double";
   }
   return "?";
 }
@@ -80,6 +82,7 @@ Rule CheckValue(const ValueRow& declared, const ValueT& value) {
   switch (declared.type) {
     case ArgType::Int: return CheckRange(declared, value.i);
     case ArgType::Float: return CheckRange(declared, value.f);
+    case ArgType::Double: return CheckRange(declared, value.d);
     case ArgType::Bool:
     case ArgType::Player: return std::nullopt;
     case ArgType::String:

@@ -394,14 +394,14 @@ TEST(ClientLogic, PropertiesAreCachedFromTheirNotifications) {
     h.link->Deliver(PropertyChanged(1, 2, "score", IntValue(4)));
     RoomPropertiesChangedT room;
     room.by = 1;
-    room.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), FloatValue(12.5f)));
+    room.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), DoubleValue(12.5)));
     h.link->Deliver(std::move(room));
     std::vector<Event> events = h.StepAndDrain();
     EXPECT_EQ(events.size(), 3u);
     EXPECT_EQ(*h.client.PlayerProperty(2, "Avtar"), Value(3));
     EXPECT_EQ(*h.client.PlayerProperty(1, "score"), Value(4));
     EXPECT_EQ(h.client.PlayerProperty(1, "Avtar"), nullptr);
-    EXPECT_EQ(*h.client.RoomProperty("StartTime"), Value(12.5f));
+    EXPECT_EQ(*h.client.RoomProperty("StartTime"), Value(12.5));
     EXPECT_EQ(std::get<PlayerPropertiesChanged>(events[1]).by, 2);
 
     // Leaving and joining another room starts without them, and sends them nowhere again.
@@ -444,7 +444,7 @@ TEST(ClientLogic, WritesThatBreakTheTableAreNotSent) {
          }},
         {"a room property by a member who is not master",
          [](Client& c) {
-             return c.SetRoomProperties({{"StartTime", 1.f}});
+             return c.SetRoomProperties({{"StartTime", 1.0}});
          }},
         {"an unknown call",
          [](Client& c) { return c.SendCall(kMatchViewId, "Fly", Target::All, {}); }},
@@ -734,3 +734,156 @@ TEST(ClientLogic, ObjectsAreKnownByViewUntilDestroyed) {
 
 }  // namespace
 }  // namespace kite::net
+
+namespace kite::net::testing {
+namespace {
+
+// The RoomJoined of actor 2 in a room with actor 1 (the master): a join, or a resume's answer.
+RoomJoinedT Seat(const std::string& token, bool resumed, std::vector<int32_t> objects = {}) {
+    RoomJoinedT joined;
+    joined.name = "Room 1234";
+    joined.actor = 2;
+    joined.master = 1;
+    joined.max_players = 2;
+    joined.created_at = 4990;
+    joined.members.push_back(WireMember(1, "Bilal"));
+    joined.members.push_back(WireMember(2, "Asha"));
+    joined.resume_token = token;
+    joined.resumed = resumed;
+    joined.objects = std::move(objects);
+    return joined;
+}
+
+// Greeted, in the room as actor 2 with the token "first", its kite 1001 and Bilal's 1000.
+void SeatedWithKites(Harness& h) {
+    h.Greet();
+    h.client.JoinRandomRoom();
+    h.link->Deliver(Seat("first", false));
+    h.Spawned(1000, 1);
+    h.Spawned(1001, 2, 1);
+    h.StepAndDrain();
+}
+
+TEST(ClientLogic, ALinkLostInARoomReconnectsAndTakesTheSeatBack) {
+    Harness h;
+    SeatedWithKites(h);
+    h.link->Drop();
+    std::vector<Event> events = h.StepAndDrain();
+    EXPECT_EQ(States(events), std::vector<State>{State::Reconnecting});
+    ASSERT_NE(h.client.room(), nullptr) << "the room is kept while the seat is taken back";
+    EXPECT_TRUE(h.client.IsMine(1001));
+    EXPECT_FALSE(h.client.SendCall(1001, "VibrateDevice", Target::All, {})) << "nothing goes out meanwhile";
+
+    h.link->Connect();
+    h.Step();
+    ASSERT_EQ(h.link->Sent<HelloT>().size(), 2u) << "a new link greets again";
+    WelcomeT welcome;
+    welcome.actor_nickname = "Asha";
+    welcome.server_time = 5010;
+    h.link->Deliver(std::move(welcome));
+    EXPECT_TRUE(States(h.StepAndDrain()).empty()) << "the welcome alone is not the seat";
+    std::vector<ResumeT> resume = h.link->Sent<ResumeT>();
+    ASSERT_EQ(resume.size(), 1u);
+    EXPECT_EQ(resume[0].token, "first");
+
+    // Back with Bilal's kite gone meanwhile and a new object of his; our kite is replayed.
+    h.link->Deliver(Seat("second", true, {1001, 1002}));
+    h.Spawned(1001, 2);
+    h.Spawned(1002, 1);
+    h.link->Deliver(Call(1, "PatchData", wire::Args(IntValue(1)), 1002));
+    events = h.StepAndDrain();
+    EXPECT_EQ(States(events), std::vector<State>{State::InRoom});
+    const Destroyed* gone = Find<Destroyed>(events);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->views, std::vector<int32_t>{1000});
+    std::vector<int32_t> made;
+    for (const Event& e : events)
+        if (const Instantiated* i = std::get_if<Instantiated>(&e)) made.push_back(i->view);
+    EXPECT_EQ(made, std::vector<int32_t>{1002}) << "our own kite was never gone";
+    EXPECT_NE(Find<CallReceived>(events), nullptr);
+    EXPECT_EQ(h.client.localActor(), 2);
+    EXPECT_TRUE(h.client.IsMine(1001));
+
+    // The next drop resumes with the new token: each is used once.
+    h.link->Drop();
+    h.StepAndDrain();
+    h.link->Connect();
+    h.Step();
+    welcome.actor_nickname = "Asha";
+    h.link->Deliver(std::move(welcome));
+    h.StepAndDrain();
+    EXPECT_EQ(h.link->Sent<ResumeT>().back().token, "second");
+}
+
+TEST(ClientLogic, ASeatNotHeldOrNoServerInTimeEndsTheRoom) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<Event>(Harness&)> after;  // the events it delivered
+        State state;
+    };
+    const std::vector<Case> cases = {
+        {"the server holds no seat",
+         [](Harness& h) {
+             h.link->Connect();
+             h.Step();
+             WelcomeT welcome;
+             welcome.server_time = 5010;
+             h.link->Deliver(std::move(welcome));
+             OperationFailedT failed;
+             failed.operation = Operation::Resume;
+             failed.failure = Failure::NotFound;
+             h.link->Deliver(std::move(failed));
+             return h.StepAndDrain();
+         },
+         State::ConnectedToServer},
+        {"no server within the resume time",
+         [](Harness& h) {
+             std::vector<Event> events;
+             for (int k = 0; k < 4; ++k) {  // each try times out unanswered, and another starts
+                 h.Step(5.1);
+                 for (Event& e : h.Drain()) events.push_back(std::move(e));
+                 if (k < 2) {
+                     EXPECT_EQ(h.client.state(), State::Reconnecting) << "try " << k;
+                 }
+             }
+             return events;
+         },
+         State::Disconnected},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        SeatedWithKites(h);
+        h.link->Drop();
+        h.StepAndDrain();
+        std::vector<Event> events = c.after(h);
+        ASSERT_FALSE(States(events).empty()) << c.what;
+        EXPECT_EQ(States(events).back(), c.state) << c.what;
+        EXPECT_EQ(h.client.room(), nullptr) << c.what;
+        EXPECT_EQ(h.client.state(), c.state) << c.what;
+    }
+}
+
+TEST(ClientLogic, OthersAwayAndBackAreTold) {
+    Harness h;
+    SeatedWithKites(h);
+    MemberAwayT away;
+    away.actor = 1;
+    away.hold_until = 5030;
+    h.link->Deliver(away);
+    std::vector<Event> events = h.StepAndDrain();
+    const MemberAway* told = Find<MemberAway>(events);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->holdUntil, 5030);
+    EXPECT_TRUE(h.client.FindMember(1)->away);
+    MemberBackT back;
+    back.actor = 1;
+    h.link->Deliver(back);
+    EXPECT_NE(Find<MemberBack>(h.StepAndDrain()), nullptr);
+    EXPECT_FALSE(h.client.FindMember(1)->away);
+    away.actor = 2;  // we are not away from ourselves
+    h.link->Deliver(away);
+    EXPECT_EQ(Find<MemberAway>(h.StepAndDrain()), nullptr);
+}
+
+}  // namespace
+}  // namespace kite::net::testing

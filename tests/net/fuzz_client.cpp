@@ -39,8 +39,9 @@ public:
     Values Arguments() {
         Values args;
         for (size_t n = Byte() % 6; n > 0; --n) {
-            switch (Byte() % 5) {
+            switch (Byte() % 6) {
                 case 0: args.push_back(IntValue(int32_t(Word()))); break;
+                case 5: args.push_back(DoubleValue(Double())); break;
                 case 1: args.push_back(FloatValue(Float())); break;
                 case 2: args.push_back(BoolValue(Byte() & 1)); break;
                 case 3: args.push_back(StringValue(Text())); break;
@@ -62,13 +63,14 @@ public:
         m->actor = Actor();
         m->nickname = Text();
         m->properties = Props();
+        m->away = Byte() & 1;
         return m;
     }
 };
 
 // One message a server could send, with fuzzed fields.
 void DeliverMessage(Script& s, ScriptedLink& link) {
-    switch (s.Byte() % 18) {
+    switch (s.Byte() % 20) {
         case 0: {
             WelcomeT welcome;
             welcome.actor_nickname = s.Text();
@@ -107,6 +109,9 @@ void DeliverMessage(Script& s, ScriptedLink& link) {
             joined.properties = s.Props();
             for (size_t n = s.Byte() % 4; n > 0; --n) joined.members.push_back(s.Member());
             joined.created_at = s.Double();
+            joined.resume_token = s.Text();
+            joined.resumed = s.Byte() & 1;
+            for (size_t n = s.Byte() % 4; n > 0; --n) joined.objects.push_back(int32_t(s.Byte() % 4 + 1000));
             link.Deliver(std::move(joined));
             break;
         }
@@ -197,6 +202,19 @@ void DeliverMessage(Script& s, ScriptedLink& link) {
             pose.anchor = MakeVec3(s.Float(), s.Float(), s.Float());
             pose.server_time = s.Double();
             link.Deliver(std::move(pose), kPoseChannel);
+            break;
+        }
+        case 18: {
+            MemberAwayT away;
+            away.actor = s.Actor();
+            away.hold_until = s.Double();
+            link.Deliver(std::move(away));
+            break;
+        }
+        case 19: {
+            MemberBackT back;
+            back.actor = s.Actor();
+            link.Deliver(std::move(back));
             break;
         }
         default: {

@@ -160,11 +160,11 @@ class NetProtocol : public ::testing::Test {
     // Waits until the server has handled everything `p` sent so far: a property write is
     // answered to its writer after all that came before it.
     bool Settle(Peer& p) {
-        int32_t marker = ++markers_;
-        if (!p.client->SetPlayerProperties({{"score", marker}})) return false;
+        Value marker = "settled " + std::to_string(++markers_);
+        if (!p.client->SetPlayerProperties({{"fb_id", marker}})) return false;
         return WaitFor<PlayerPropertiesChanged>(p,
                                                 [&](const PlayerPropertiesChanged& c) {
-                                                    auto it = c.changed.find("score");
+                                                    auto it = c.changed.find("fb_id");
                                                     return c.actor == p.client->localActor() &&
                                                            it != c.changed.end() &&
                                                            it->second == Value(marker);

@@ -228,18 +228,18 @@ TEST_F(NetProtocol, CallsAndPropertiesAreExchanged) {
     ASSERT_TRUE(WaitFor<PlayerPropertiesChanged>(bilal)) << "the writer hears its own change";
     EXPECT_EQ(*bilal.client->PlayerProperty(bilalActor, "Country"), Value(2));
 
-    ASSERT_TRUE(asha.client->SetRoomProperties({{"StartTime", 42.5f}}));
+    ASSERT_TRUE(asha.client->SetRoomProperties({{"StartTime", 42.5}}));
     ASSERT_TRUE(WaitFor<RoomPropertiesChanged>(bilal));
-    EXPECT_EQ(*bilal.client->RoomProperty("StartTime"), Value(42.5f));
+    EXPECT_EQ(*bilal.client->RoomProperty("StartTime"), Value(42.5));
 
     ASSERT_TRUE(asha.client->SendCall(kite, "SendKhech_Dhil_Data", Target::Others,
-                                      {12.5f, std::string("Dhil")}));
+                                      {11.5f, std::string("Dhil")}));
     ASSERT_TRUE(asha.client->SendCall(wire::kMatchViewId, "ResumeGame", Target::All, {}));
     std::optional<CallReceived> taps = WaitForCall(bilal, "SendKhech_Dhil_Data");
     ASSERT_TRUE(taps);
     EXPECT_EQ(taps->sender, ashaActor) << "the server stamps the real sender";
     EXPECT_EQ(taps->view, kite);
-    EXPECT_EQ(taps->args, (Args{12.5f, std::string("Dhil")}));
+    EXPECT_EQ(taps->args, (Args{11.5f, std::string("Dhil")}));
     std::optional<CallReceived> resumeThere = WaitForCall(bilal, "ResumeGame");
     ASSERT_TRUE(resumeThere);
     EXPECT_EQ(resumeThere->sender, ashaActor);
@@ -248,8 +248,8 @@ TEST_F(NetProtocol, CallsAndPropertiesAreExchanged) {
     EXPECT_EQ(resumeHere->sender, ashaActor);
 
     // A player argument names the member on every side.
-    ASSERT_TRUE(asha.client->SendCall(kite, "DeathPlayer", Target::Others, {PlayerRef{ashaActor}}));
-    std::optional<CallReceived> death = WaitForCall(bilal, "DeathPlayer");
+    ASSERT_TRUE(asha.client->SendCall(kite, "DoriDataSend", Target::Others, {PlayerRef{ashaActor}}));
+    std::optional<CallReceived> death = WaitForCall(bilal, "DoriDataSend");
     ASSERT_TRUE(death);
     EXPECT_EQ(death->args, (Args{PlayerRef{ashaActor}}));
     EXPECT_EQ(
@@ -414,8 +414,16 @@ TEST_F(NetProtocol, TheArbiterDecidesAFightFromTheSpeedsLastSent) {
     Peer& bilal = Add("Bilal");
     ASSERT_TRUE(Create(asha, "Room 9000"));
     ASSERT_TRUE(Join(bilal, "Room 9000"));
-    ASSERT_TRUE(asha.client->SendFightSpeeds(31.f, 10.f));
-    ASSERT_TRUE(bilal.client->SendFightSpeeds(22.f, 12.f));
+    // The two strings side by side, and each hand a few taps up from rest.
+    float x = 0;
+    for (Peer* p : {&asha, &bilal}) {
+        int32_t kite = Spawn(*p);
+        ASSERT_NE(kite, 0);
+        ASSERT_TRUE(p->client->SendPose(kite, {{x, 20, 10}, {}, {x, 0, 0}}));
+        x += 1;
+    }
+    for (float speed : {11.5f, 13.f, 14.5f, 16.f}) ASSERT_TRUE(asha.client->SendFightSpeeds(speed, 10.f));
+    for (float speed : {11.5f, 13.f, 14.5f}) ASSERT_TRUE(bilal.client->SendFightSpeeds(10.f, speed));
     ASSERT_TRUE(Settle(asha));
     ASSERT_TRUE(Settle(bilal));
     ASSERT_TRUE(bilal.client->SendFightContact(asha.client->localActor()));
@@ -435,8 +443,8 @@ TEST_F(NetProtocol, TheArbiterDecidesAFightFromTheSpeedsLastSent) {
         ASSERT_TRUE(outcome) << p->name;
         EXPECT_EQ(outcome->fight, fight);
         EXPECT_EQ(outcome->winner, asha.client->localActor());
-        EXPECT_FLOAT_EQ(outcome->winnerSpeed, 31.f);
-        EXPECT_FLOAT_EQ(outcome->loserSpeed, 22.f);
+        EXPECT_FLOAT_EQ(outcome->winnerSpeed, 16.f);
+        EXPECT_FLOAT_EQ(outcome->loserSpeed, 14.5f);
     }
 }
 

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <thread>
 
 #include "netfault/fault_fixture.h"
 
@@ -19,7 +17,6 @@ namespace kite::netfault {
 namespace {
 
 constexpr int kCallsEachWay = 50;
-constexpr double kStartSeconds = 10.0;
 // Chosen: the client pings four times a quarter second apart, then once a second, and keeps
 // the best of eight; six seconds fill most of that window.
 constexpr double kSyncSettleSeconds = 6.0;
@@ -34,30 +31,11 @@ struct WireCase {
   friend void PrintTo(const WireCase& c, std::ostream* out) { *out << c.delayMs << "+" << c.jitterMs << " ms"; }
 };
 
-// A switch with a tap interface kf0 in `netns`, its sockets in `dir`.
-std::unique_ptr<Process> StartSwitch(const Namespace& netns, const std::string& dir) {
-  auto process = std::make_unique<Process>(netns.name(), std::vector<std::string>{"vde_switch", "-s", dir, "-t", "kf0"});
-  double deadline = WallSeconds() + kStartSeconds;
-  while (!std::filesystem::exists(dir + "/ctl") && WallSeconds() < deadline && process->Running())
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return process;
-}
-
 class DelayAndJitter : public FaultTest, public ::testing::WithParamInterface<WireCase> {};
 
 TEST_P(DelayAndJitter, PlayersMeetCallsArriveInOrderAndTheirClocksAgree) {
   const WireCase& wire = GetParam();
-  if (std::optional<std::string> missing = MissingProgram({"vde_switch", "wirefilter"}))
-    GTEST_FAIL() << *missing << " is not installed (scripts/setup installs vde2)";
-  TempDir sockets;
-  ASSERT_FALSE(sockets.path().empty());
-  std::string serverSwitch = sockets.path() + "/server", clientSwitch = sockets.path() + "/clients";
-  std::unique_ptr<Process> switches[] = {StartSwitch(*serverNs, serverSwitch), StartSwitch(*clientNs, clientSwitch)};
-  for (const std::unique_ptr<Process>& s : switches) ASSERT_TRUE(s->Running()) << "vde_switch: " << s->Log();
-  std::string delay = std::to_string(wire.delayMs) + "+" + std::to_string(wire.jitterMs);
-  Process filter("", {"wirefilter", "-v", serverSwitch + ":" + clientSwitch, "-d", delay});
-  ASSERT_TRUE(filter.WaitForLog("starting", kStartSeconds)) << "wirefilter: " << filter.Log();
-  ASSERT_TRUE(AddressBothEnds("kf0"));
+  ASSERT_TRUE(BuildDelayedLink(wire.delayMs, wire.jitterMs));
 
   StartServer();
   Player& a = AddPlayer("Asha");

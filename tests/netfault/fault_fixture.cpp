@@ -1,6 +1,7 @@
 #include "netfault/fault_fixture.h"
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -19,12 +20,17 @@ constexpr double kCallSpacingSeconds = 0.02;  // 50 a second: inside the server'
 // Chosen: ENet resends a lost handshake after half a second, then doubling; at 15 % loss each
 // way a handshake plus greeting can take longer than the game's 5 s, so the players wait longer.
 constexpr double kConnectTimeoutSeconds = 15.0;
-// Chosen: under heavy loss ENet's doubling resend interval can leave one reliable message
-// unanswered past the game's 5 s, so the fault tests give the link this long at both ends;
-// what they test is that the room forms and the calls arrive, in order, through the loss.
-constexpr double kPeerTimeoutSeconds = 20.0;
 
 }  // namespace
+
+std::string LossRules(int percent) {
+  std::string drop = "meta l4proto udp numgen random mod 100 < " + std::to_string(percent);
+  drop += " counter name dropped drop; }\n";
+  std::string rules = "counter dropped {}\n";
+  rules += "chain in { type filter hook input priority 0; policy accept; " + drop;
+  rules += "chain out { type filter hook output priority 0; policy accept; " + drop;
+  return rules;
+}
 
 void Player::Pump(double now) {
   client->Poll(now);
@@ -33,6 +39,7 @@ void Player::Pump(double now) {
       calls.push_back(*call);
     if (const auto* member = std::get_if<net::MemberJoined>(&*event)) joined.push_back(member->actor);
     if (const auto* failure = std::get_if<net::OperationFailed>(&*event)) failures.push_back(*failure);
+    events.push_back(std::move(*event));
   }
 }
 
@@ -54,6 +61,28 @@ void FaultTest::SetUp() {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult FaultTest::BuildDelayedLink(int delayMs, int jitterMs) {
+  if (std::optional<std::string> missing = MissingProgram({"vde_switch", "wirefilter"}))
+    return ::testing::AssertionFailure() << *missing << " is not installed (scripts/setup installs vde2)";
+  switchSockets = std::make_unique<TempDir>();
+  if (switchSockets->path().empty()) return ::testing::AssertionFailure() << "no temporary directory";
+  std::string serverSwitch = switchSockets->path() + "/server", clientSwitch = switchSockets->path() + "/clients";
+  for (auto [ns, dir] : {std::pair{serverNs.get(), serverSwitch}, std::pair{clientNs.get(), clientSwitch}}) {
+    linkProcesses.push_back(std::make_unique<Process>(ns->name(), std::vector<std::string>{"vde_switch", "-s", dir, "-t", "kf0"}));
+    double deadline = WallSeconds() + kStartSeconds;
+    while (!std::filesystem::exists(dir + "/ctl") && WallSeconds() < deadline && linkProcesses.back()->Running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!linkProcesses.back()->Running())
+      return ::testing::AssertionFailure() << "vde_switch: " << linkProcesses.back()->Log();
+  }
+  std::string delay = std::to_string(delayMs) + "+" + std::to_string(jitterMs);
+  linkProcesses.push_back(
+      std::make_unique<Process>("", std::vector<std::string>{"wirefilter", "-v", serverSwitch + ":" + clientSwitch, "-d", delay}));
+  if (!linkProcesses.back()->WaitForLog("starting", kStartSeconds))
+    return ::testing::AssertionFailure() << "wirefilter: " << linkProcesses.back()->Log();
+  return AddressBothEnds("kf0");
+}
+
 void FaultTest::StartServer(const std::vector<std::string>& extraArgs) {
   std::vector<std::string> args = {KITE_SERVER_BINARY, "--host", kServerAddress, "--port", "0", "--peer-timeout",
                                    std::to_string(int(kPeerTimeoutSeconds))};
@@ -66,7 +95,7 @@ void FaultTest::StartServer(const std::vector<std::string>& extraArgs) {
   port = static_cast<uint16_t>(std::stoi(match[1]));
 }
 
-Player& FaultTest::AddPlayer(const std::string& nickname) {
+Player& FaultTest::AddPlayer(const std::string& nickname, double peerTimeoutSeconds, const Namespace* from) {
   players.push_back(std::make_unique<Player>());
   Player& p = *players.back();
   p.name = nickname;
@@ -76,12 +105,13 @@ Player& FaultTest::AddPlayer(const std::string& nickname) {
   settings.gameVersion = "1.0";
   settings.nickname = nickname;
   settings.connectTimeoutSeconds = kConnectTimeoutSeconds;
-  settings.peerTimeoutSeconds = kPeerTimeoutSeconds;
+  settings.peerTimeoutSeconds = peerTimeoutSeconds;
   settings.log = [&p](const std::string& line) { p.log.push_back(line); };
   p.client = std::make_unique<net::Client>(settings);
   {
-    InNamespace inClients(*clientNs);
-    EXPECT_TRUE(inClients.ok()) << "cannot enter " << clientNs->name();
+    const Namespace& ns = from ? *from : *clientNs;
+    InNamespace inClients(ns);
+    EXPECT_TRUE(inClients.ok()) << "cannot enter " << ns.name();
     EXPECT_TRUE(p.client->Connect(WallSeconds())) << nickname;
   }
   PumpUntil([&] { return p.client->state() != net::State::Connecting; });

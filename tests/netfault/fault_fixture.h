@@ -24,6 +24,11 @@ constexpr char kClientAddress[] = "10.213.0.2";
 constexpr char kPrefix[] = "/24";
 // Chosen: generous next to the link's faults, still bounded; ENet resends what is lost.
 constexpr double kFaultWaitSeconds = 20.0;
+// Chosen: under heavy loss ENet's doubling resend interval can leave one reliable message
+// unanswered past the game's 5 s, so the fault tests give the link this long at both ends
+// unless a test is about the link dropping; what they test is that the room forms and the
+// calls arrive, in order, through the loss.
+constexpr double kPeerTimeoutSeconds = 20.0;
 
 // One player: a client and what it was delivered.
 struct Player {
@@ -32,10 +37,14 @@ struct Player {
   std::vector<net::CallReceived> calls;  // from the other members, in delivery order
   std::vector<int32_t> joined;           // actors of MemberJoined
   std::vector<net::OperationFailed> failures;
+  std::vector<net::Event> events;  // everything delivered, in order
   std::vector<std::string> log;
 
   void Pump(double now);
 };
+
+// nftables rules (a table's body) that drop `percent` of UDP packets at random both ways.
+std::string LossRules(int percent);
 
 class FaultTest : public ::testing::Test {
  protected:
@@ -46,10 +55,15 @@ class FaultTest : public ::testing::Test {
   // Gives `device` kServerAddress in the server namespace and kClientAddress in the client
   // one, and brings both up.
   ::testing::AssertionResult AddressBothEnds(const std::string& device);
+  // Joins the namespaces through vde switches and a wirefilter that delays each direction by
+  // `delayMs` +/- `jitterMs` (tap interfaces kf0, addressed); the processes go with the test.
+  ::testing::AssertionResult BuildDelayedLink(int delayMs, int jitterMs);
   // Starts kite-server in the server namespace on kServerAddress and waits for its port.
   void StartServer(const std::vector<std::string>& extraArgs = {});
-  // Adds a player connected from the client namespace and waits for the server's welcome.
-  Player& AddPlayer(const std::string& nickname);
+  // Adds a player connected from the client namespace (or `from`) and waits for the server's
+  // welcome.
+  Player& AddPlayer(const std::string& nickname, double peerTimeoutSeconds = kPeerTimeoutSeconds,
+                    const Namespace* from = nullptr);
   // Polls every player until `done` holds or `seconds` of wall-clock time pass.
   bool PumpUntil(const std::function<bool()>& done, double seconds = kFaultWaitSeconds);
 
@@ -64,6 +78,8 @@ class FaultTest : public ::testing::Test {
   std::string Logs() const;
 
   std::unique_ptr<Namespace> serverNs, clientNs;
+  std::unique_ptr<TempDir> switchSockets;
+  std::vector<std::unique_ptr<Process>> linkProcesses;  // switches and the wire, stopped first
   std::unique_ptr<Process> server;
   uint16_t port = 0;
   std::vector<std::unique_ptr<Player>> players;

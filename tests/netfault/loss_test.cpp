@@ -17,15 +17,6 @@ namespace {
 
 constexpr int kCallsEachWay = 100;
 
-std::string LossRules(int percent) {
-  std::string drop = "meta l4proto udp numgen random mod 100 < " + std::to_string(percent);
-  drop += " counter name dropped drop; }\n";
-  std::string rules = "counter dropped {}\n";
-  rules += "chain in { type filter hook input priority 0; policy accept; " + drop;
-  rules += "chain out { type filter hook output priority 0; policy accept; " + drop;
-  return rules;
-}
-
 class Loss : public FaultTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Loss, PlayersMeetByCodeAndEveryCallArrivesInOrder) {

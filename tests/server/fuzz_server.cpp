@@ -38,12 +38,13 @@ class Script : public FuzzScript {
   Values Arguments() {
     Values args;
     for (size_t n = Byte() % 7; n > 0; --n) {
-      switch (Byte() % 6) {
+      switch (Byte() % 7) {
         case 0: args.push_back(IntValue(static_cast<int32_t>(Word() % 40) - 4)); break;
         case 1: args.push_back(FloatValue(Byte() < 200 ? Byte() * 0.5f : Float())); break;
         case 2: args.push_back(BoolValue(Byte() & 1)); break;
         case 3: args.push_back(StringValue(Text())); break;
         case 4: args.push_back(PlayerValue(Byte() % 6)); break;
+        case 5: args.push_back(DoubleValue(Byte() < 200 ? Byte() * 8.0 : Double())); break;
         default: {
           ValuePtr odd = IntValue(1);
           odd->kind = static_cast<ValueKind>(Byte());
@@ -76,10 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Server server(limits, [](const std::string&) {});
   double now = 0;
   std::set<PeerId> connected;
+  std::vector<std::string> tokens;  // resume tokens the server handed out, for Resume to try
 
   auto drain = [&] {
-    for (const kite::server::Outgoing& out : server.TakeOutgoing())
-      if (!connected.count(out.peer) || !Decode(*out.packet)) __builtin_trap();
+    for (const kite::server::Outgoing& out : server.TakeOutgoing()) {
+      std::optional<PacketT> packet = Decode(*out.packet);
+      if (!connected.count(out.peer) || !packet) __builtin_trap();
+      if (const RoomJoinedT* joined = As<RoomJoinedT>(*packet)) tokens.push_back(joined->resume_token);
+    }
     for (PeerId peer : server.TakeDisconnects()) {
       server.Disconnect(peer, now);
       connected.erase(peer);
@@ -123,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch ((op >> 2) & 15) {
       case 0: connect(peer); break;
       case 1:
-        if (connected.erase(peer)) server.Disconnect(peer, now);
+        if (connected.erase(peer)) server.Disconnect(peer, now, in.Byte() & 1);
         break;
       case 2:
         now += in.Byte() * 0.05;
@@ -213,7 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       default: {
-        if (in.Byte() & 1) {
+        uint8_t which = in.Byte() % 3;
+        if (which == 2) {
+          ResumeT resume;
+          uint8_t pick = in.Byte();
+          resume.token = pick < tokens.size() ? tokens[pick] : in.Text();
+          send(peer, Encode(std::move(resume)));
+        } else if (which == 1) {
           FightContactT contact;
           contact.opponent = in.Byte() % 5;
           send(peer, Encode(std::move(contact)));

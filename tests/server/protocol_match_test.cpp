@@ -14,7 +14,9 @@ class Match : public Protocol {
     TestClient& host = Client("Asha");
     TestClient& guest = Client("Bilal");
     ASSERT_TRUE(host.Create("Room 4242", 3));
-    ASSERT_TRUE(guest.Join("Room 4242"));
+    std::optional<RoomJoinedT> joined = guest.Join("Room 4242");
+    ASSERT_TRUE(joined);
+    tokenB = joined->resume_token;
     a = &host;
     b = &guest;
     kiteA = a->Instantiate();
@@ -26,6 +28,7 @@ class Match : public Protocol {
   TestClient* a = nullptr;
   TestClient* b = nullptr;
   int32_t kiteA = 0, kiteB = 0;
+  std::string tokenB;  // Bilal's resume token
 };
 
 TEST_F(Match, ViewIdsAreTheSameOnEveryClientAndALeaversObjectsGo) {
@@ -136,21 +139,21 @@ TEST_F(Match, BufferedCallsReachALaterJoinerInOrderBeforeLiveTrafficAndLeaveWith
 }
 
 TEST_F(Match, CallsAreStampedWithTheirRealSenderAndNotEchoed) {
-  a->Call(kiteA, "SendKhech_Dhil_Data", Args(FloatValue(16.f), StringValue("Dhil")));
-  a->Call(kiteA, "DeathPlayer", Args(PlayerValue(1)));
-  a->Call(kiteB, "UpdateScore", Args());  // through the opponent's kite copy, as the loser does
+  a->Call(kiteA, "SendKhech_Dhil_Data", Args(FloatValue(11.5f), StringValue("Dhil")));
+  a->Call(kiteA, "DoriDataSend", Args(PlayerValue(1)));
+  a->Call(kiteB, "ChangeCurrentPosition", Args());  // through the opponent's kite copy
   std::optional<RpcEventT> speed = b->WaitForCall("SendKhech_Dhil_Data");
   ASSERT_TRUE(speed);
   EXPECT_EQ(speed->sender, 1);
   EXPECT_EQ(speed->view, kiteA);
-  EXPECT_EQ(speed->args[0]->f, 16.f);
+  EXPECT_EQ(speed->args[0]->f, 11.5f);
   EXPECT_EQ(speed->args[1]->s, "Dhil");
-  std::optional<RpcEventT> death = b->WaitForCall("DeathPlayer");
-  ASSERT_TRUE(death);
-  EXPECT_EQ(death->args[0]->i, 1);
-  std::optional<RpcEventT> score = b->WaitForCall("UpdateScore");
-  ASSERT_TRUE(score);
-  EXPECT_EQ(score->view, kiteB);
+  std::optional<RpcEventT> player = b->WaitForCall("DoriDataSend");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->args[0]->i, 1);
+  std::optional<RpcEventT> moved = b->WaitForCall("ChangeCurrentPosition");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->view, kiteB);
   EXPECT_EQ(a->Count<RpcEventT>(), 0u);
 }
 
@@ -243,27 +246,260 @@ TEST_F(Match, PosesAreRelayedWithTheSendersActor) {
                                  " is not the sender's kite"));
 }
 
-TEST_F(Match, TheArbiterAnnouncesOneOutcomeToBoth) {
-  FightSpeedsT slow;
-  slow.dhil = 10;
-  slow.khech = 10;
-  a->Send(slow);
-  FightSpeedsT fast;
-  fast.dhil = 16;
-  fast.khech = 10;
-  b->Send(fast);
+// ---- fights: reach, tap steps and the claims an outcome allows ----
+
+// Strings from (x, 0, 0) up to the kite at (x, 20, 10).
+void PoseAt(TestClient& client, int32_t view, float x) {
+  PoseT pose;
+  pose.view = view;
+  pose.position = MakeVec3(x, 20, 10);
+  pose.rotation = MakeQuat(0, 0, 0, 1);
+  pose.anchor = MakeVec3(x, 0, 0);
+  client.Send(pose, kPoseChannel, false);
+}
+
+void Speeds(TestClient& client, float dhil, float khech) {
+  FightSpeedsT speeds;
+  speeds.dhil = dhil;
+  speeds.khech = khech;
+  client.Send(speeds);
+}
+
+// Waits until the server has relayed a pose of `from` to `to`, so it holds that pose.
+bool PoseRelayed(TestClient& to, int32_t from) {
+  return to.WaitFor<PoseT>([&](const PoseT& p) { return p.actor == from; }).has_value();
+}
+
+TEST_F(Match, AFightOpensOnlyWhenTheStringsAreWithinReach) {
+  PoseAt(*a, kiteA, 0);
+  PoseAt(*b, kiteB, 40);
+  ASSERT_TRUE(PoseRelayed(*b, 1) && PoseRelayed(*a, 2));
   FightContactT contact;
   contact.opponent = 2;
   a->Send(contact);
-  contact.opponent = 1;
-  b->Send(contact);
+  EXPECT_TRUE(server->WaitForLog("refused FightContact from actor 1 (peer 1): strings 40 units apart"));
+  EXPECT_EQ(b->Count<FightStartedT>(), 0u);
+
+  PoseAt(*b, kiteB, 2);
+  ASSERT_TRUE(PoseRelayed(*a, 2));
+  a->Send(contact);
   for (TestClient* member : {a, b}) {
+    std::optional<FightStartedT> started = member->WaitFor<FightStartedT>();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->defender, 1);
+    EXPECT_EQ(started->attacker, 2);
     std::optional<FightOutcomeT> outcome = member->WaitFor<FightOutcomeT>();
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->winner, 2);
-    EXPECT_EQ(outcome->loser, 1);
-    EXPECT_EQ(member->Count<FightStartedT>(), 1u);
+    EXPECT_EQ(outcome->fight, started->fight);
   }
+}
+
+TEST_F(Match, SpeedsPassOnlyAsLegalTapSteps) {
+  a->Call(kiteA, "SendKhech_Dhil_Data", Args(FloatValue(11.5f), StringValue("Dhil")));
+  a->Call(kiteA, "SendKhech_Dhil_Data", Args(FloatValue(10.f), StringValue("Khech")));
+  a->Call(kiteA, "SendKhech_Dhil_Data", Args(FloatValue(14.5f), StringValue("Dhil")));  // a jump of two steps
+  EXPECT_TRUE(server->WaitForLog("refused SendKhech_Dhil_Data from actor 1 (peer 1): dhil 14.5 from 11.5 is not a tap step"));
+  Speeds(*a, 13.f, 10.f);  // the next step, through the arbiter's own message
+  // Drumming faster than any hand: the burst passes, then the rest is refused.
+  for (float speed = 14.5f; speed <= 25.f; speed += kTapStep)
+    a->Call(kiteA, "SendKhech_Dhil_Data", Args(FloatValue(speed), StringValue("Dhil")));
+  EXPECT_TRUE(server->WaitForLog("refused SendKhech_Dhil_Data from actor 1 (peer 1): taps faster than 15 a second"));
+  a->Call(kMatchViewId, "PauseGame", Args());
+  ASSERT_TRUE(b->WaitForCall("PauseGame"));
+  std::vector<float> relayed;
+  for (std::optional<RpcEventT> call; (call = b->WaitForCall("SendKhech_Dhil_Data", 0));)
+    relayed.push_back(call->args[0]->f);
+  // The burst of four rises: 11.5, 13 (not a call, so not relayed), 14.5 and 16.
+  EXPECT_EQ(relayed, (std::vector<float>{11.5f, 10.f, 14.5f, 16.f}));
+}
+
+TEST_F(Match, ClaimsNoFightDecidedAreRefusedAndTheMatchGoesOn) {
+  a->Call(kiteA, "DeathPlayer", Args(PlayerValue(1)));
+  a->Call(kiteB, "SendDeadData", Args(IntValue(kiteB), FloatValue(0)));
+  a->Call(kiteB, "UpdateScore", Args());
+  a->Call(kiteA, "ResetMyHealth", Args(FloatValue(100)));
+  SetPlayerPropertiesT score;
+  score.actor = 1;
+  score.properties.push_back(MakeProperty(PlayerPropertyId("score"), IntValue(1)));
+  a->Send(std::move(score));
+  EXPECT_TRUE(server->WaitForLog("refused SetPlayerProperties from actor 1 (peer 1): score of actor 1 from 0 to 1"));
+  for (const char* rule : {"DeathPlayer from actor 1 (peer 1): a death call that no fight decided",
+                           "SendDeadData from actor 1 (peer 1): a dead kite that no fight decided",
+                           "UpdateScore from actor 1 (peer 1): a cut to score that no fight decided",
+                           "ResetMyHealth from actor 1 (peer 1): a winner's health that no fight decided"})
+    EXPECT_TRUE(server->WaitForLog(std::string("refused ") + rule)) << rule;
+  a->Call(kMatchViewId, "SendEmoji_Other", Args(IntValue(3)));
+  ASSERT_TRUE(b->WaitForCall("SendEmoji_Other"));
+  EXPECT_EQ(b->Count<RpcEventT>(), 1u) << "none of the claims reached the other player";
+  EXPECT_EQ(b->Count<PlayerPropertiesChangedT>(), 0u);
+}
+
+TEST_F(Match, ATieGoesToTheReportingSideAndOnlyItsOutcomeMayBeClaimed) {
+  PoseAt(*a, kiteA, 0);
+  PoseAt(*b, kiteB, 1);
+  ASSERT_TRUE(PoseRelayed(*b, 1) && PoseRelayed(*a, 2));
+  Speeds(*a, 11.5f, 10.f);
+  Speeds(*b, 11.5f, 10.f);
+  FightContactT contact;
+  contact.opponent = 1;
+  b->Send(contact);  // Bilal's string was entered: Bilal reports and decides
+  std::optional<FightOutcomeT> outcome = a->WaitFor<FightOutcomeT>();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->winner, 2);
+  EXPECT_EQ(outcome->loser, 1);
+  ASSERT_TRUE(b->WaitFor<FightOutcomeT>());
+
+  // The loser may not claim the win; each side plays its own branch.
+  a->Call(kiteA, "DeathPlayer", Args(PlayerValue(1)));
+  EXPECT_TRUE(server->WaitForLog("refused DeathPlayer from actor 1 (peer 1): a death call that no fight decided"));
+  b->Call(kiteB, "DeathPlayer", Args(PlayerValue(2)));
+  b->Call(kiteA, "SendDeadData", Args(IntValue(kiteA), FloatValue(0)));
+  b->Call(kiteB, "ResetMyHealth", Args(FloatValue(100)));
+  a->Call(kiteA, "SendDeadData", Args(IntValue(kiteA), FloatValue(0)));
+  a->Call(kiteB, "UpdateScore", Args());
+  SetPlayerPropertiesT score;
+  score.actor = 2;
+  score.properties.push_back(MakeProperty(PlayerPropertyId("score"), IntValue(1)));
+  b->Send(score);
+  for (const char* call : {"DeathPlayer", "SendDeadData", "ResetMyHealth"}) EXPECT_TRUE(a->WaitForCall(call)) << call;
+  for (const char* call : {"SendDeadData", "UpdateScore"}) EXPECT_TRUE(b->WaitForCall(call)) << call;
+  std::optional<PlayerPropertiesChangedT> scored = a->WaitFor<PlayerPropertiesChangedT>();
+  ASSERT_TRUE(scored);
+  EXPECT_EQ(scored->properties[0]->value->i, 1);
+  b->Send(score);  // the same point twice is no new point: taken, it changes nothing
+  score.properties[0]->value->i = 2;
+  b->Send(std::move(score));
+  EXPECT_TRUE(server->WaitForLog("refused SetPlayerProperties from actor 2 (peer 2): score of actor 2 from 1 to 2"));
+}
+
+// ---- the room's buffer over a match and its rematch ----
+
+TEST_F(Match, OnlyTheLastPatchDataOfAKiteIsKept) {
+  a->Call(kiteA, "PatchData", Args(IntValue(1)));
+  b->Call(kiteB, "PatchData", Args(IntValue(1)));
+  a->Call(kiteA, "PatchData", Args(IntValue(0)));
+  ASSERT_TRUE(a->WaitForCall("PatchData"));
+  ASSERT_TRUE(b->WaitForCall("PatchData") && b->WaitForCall("PatchData"));
+  TestClient& c = Client("Chandni");
+  ASSERT_TRUE(c.Join("Room 4242"));
+  a->Call(kMatchViewId, "PauseGame", Args());
+  ASSERT_TRUE(c.WaitForCall("PauseGame"));
+  std::vector<std::pair<int32_t, int32_t>> marks;  // view, value
+  for (std::optional<RpcEventT> call; (call = c.WaitForCall("PatchData", 0));)
+    marks.push_back({call->view, call->args[0]->i});
+  EXPECT_EQ(marks, (std::vector<std::pair<int32_t, int32_t>>{{kiteB, 1}, {kiteA, 0}}));
+}
+
+TEST_F(Match, TheMastersSceneLoadClearsTheLastMatchsCallsAndItsStartTime) {
+  a->Call(kMatchViewId, "getPlayer", Args());
+  a->Call(kiteA, "PatchData", Args(IntValue(1)));
+  SetRoomPropertiesT start;
+  start.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), DoubleValue(1234.5678901)));
+  b->Send(start);
+  EXPECT_TRUE(server->WaitForLog("refused SetRoomProperties from actor 2 (peer 2): StartTime is written only by the master client"));
+  a->Send(start);
+  std::optional<RoomPropertiesChangedT> set = b->WaitFor<RoomPropertiesChangedT>();
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->properties[0]->value->kind, ValueKind::Double);
+  EXPECT_EQ(set->properties[0]->value->d, 1234.5678901) << "a double keeps the network time whole";
+  a->Send(start);
+  EXPECT_TRUE(server->WaitForLog("refused SetRoomProperties from actor 1 (peer 1): StartTime is written once per match"));
+
+  LoadSceneT reload;
+  reload.scene = SceneId("Loading");
+  a->Send(reload);
+  ASSERT_TRUE(b->WaitFor<SceneLoadedT>());
+  a->Send(start);  // the new match's start
+  ASSERT_TRUE(b->WaitFor<RoomPropertiesChangedT>());
+  TestClient& c = Client("Chandni");
+  ASSERT_TRUE(c.Join("Room 4242"));
+  a->Call(kMatchViewId, "PauseGame", Args());
+  ASSERT_TRUE(c.WaitForCall("PauseGame"));
+  EXPECT_EQ(c.Count<RpcEventT>(), 1u) << "no call of the last match is replayed";
+  EXPECT_EQ(c.Count<InstantiatedT>(), 2u) << "the objects stay until they are destroyed";
+}
+
+// ---- a seat held over a dropped connection ----
+
+class HeldSeat : public Match {
+ protected:
+  void SetUp() override {
+    // A stalled link is noticed in two seconds; no client here idles that long between waits.
+    StartServer({"--seat-hold", "3", "--peer-timeout", "2"});
+    Match::SetUp();
+  }
+  // Bilal's connection drops without a goodbye (the client goes; the server hears it).
+  std::string DropBilal() {
+    std::string token = tokenB;
+    clients.erase(std::find_if(clients.begin(), clients.end(), [&](auto& c) { return c.get() == b; }));
+    b = nullptr;
+    return token;
+  }
+  TestClient& Resume(const std::string& token) {
+    TestClient& again = Client("Bilal");
+    ResumeT resume;
+    resume.token = token;
+    again.Send(resume);
+    return again;
+  }
+};
+
+TEST_F(HeldSeat, ADroppedPlayerComesBackToItsSeatAndObjects) {
+  a->Call(kMatchViewId, "getPlayer", Args());
+  ASSERT_TRUE(b->WaitForCall("getPlayer"));
+  std::string token = DropBilal();
+  ASSERT_FALSE(token.empty());
+  std::optional<MemberAwayT> away = a->WaitFor<MemberAwayT>();
+  ASSERT_TRUE(away);
+  EXPECT_EQ(away->actor, 2);
+  a->Call(kiteA, "PatchData", Args(IntValue(1)));  // buffered while Bilal is away
+  a->Call(kMatchViewId, "PauseGame", Args());       // not buffered: lost to Bilal
+
+  TestClient& back = Resume(token);
+  std::optional<RoomJoinedT> seat = back.WaitFor<RoomJoinedT>();
+  ASSERT_TRUE(seat);
+  EXPECT_TRUE(seat->resumed);
+  EXPECT_EQ(seat->actor, 2);
+  EXPECT_NE(seat->resume_token, token);
+  EXPECT_EQ(seat->objects, (std::vector<int32_t>{kiteA, kiteB}));
+  std::vector<int32_t> replayed;
+  for (std::optional<InstantiatedT> made; (made = back.WaitFor<InstantiatedT>(nullptr, 1.0));)
+    replayed.push_back(made->view);
+  EXPECT_EQ(replayed, (std::vector<int32_t>{kiteA, kiteB}));
+  ASSERT_TRUE(back.WaitForCall("PatchData"));
+  EXPECT_FALSE(back.WaitForCall("getPlayer", 0.2)) << "what it saw before it went is not replayed";
+  EXPECT_FALSE(back.WaitForCall("PauseGame", 0));
+  std::optional<MemberBackT> returned = a->WaitFor<MemberBackT>();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(returned->actor, 2);
+  // The seat is the same: its kite is still its own.
+  back.actor = 2;
+  back.Call(kiteB, "VibrateDevice", Args());
+  ASSERT_TRUE(a->WaitForCall("VibrateDevice"));
+  EXPECT_EQ(a->Count<MemberLeftT>(), 0u);
+}
+
+TEST_F(HeldSeat, AWrongOrUsedTokenIsRefusedAndAnExpiredSeatLeaves) {
+  std::string token = DropBilal();
+  ASSERT_TRUE(a->WaitFor<MemberAwayT>());
+  TestClient& guess = Resume("0123456789abcdef0123456789abcdef");
+  std::optional<OperationFailedT> failed = guess.WaitFor<OperationFailedT>();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->operation, Operation::Resume);
+  EXPECT_TRUE(server->WaitForLog("refused Resume from peer 3: no seat held for that resume token"));
+
+  TestClient& back = Resume(token);
+  ASSERT_TRUE(back.WaitFor<RoomJoinedT>());
+  TestClient& again = Resume(token);
+  EXPECT_TRUE(again.WaitFor<OperationFailedT>()) << "a token is used once";
+
+  back.Stall();  // drops again, and this time stays away past the hold
+  std::optional<MemberLeftT> left = a->WaitFor<MemberLeftT>(nullptr, 15.0);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->actor, 2);
+  std::optional<DestroyedT> gone = a->WaitFor<DestroyedT>();
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->views, std::vector<int32_t>{kiteB});
 }
 
 }  // namespace

@@ -149,11 +149,14 @@ TEST_F(Refusals, AFlooderIsDisconnectedAndTheOtherPlayerIsNot) {
 // A short peer time-out, kept to this test: elsewhere a client idle for a second is normal.
 class Timeouts : public Refusals {
  protected:
-  std::vector<std::string> ServerArgs() const override { return {"--peer-timeout", "1"}; }
+  std::vector<std::string> ServerArgs() const override { return {"--peer-timeout", "1", "--seat-hold", "1"}; }
 };
 
-TEST_F(Timeouts, APeerThatStopsAnsweringTimesOutAndLeavesTheRoom) {
+TEST_F(Timeouts, APeerThatStopsAnsweringIsAwayThenLeavesTheRoomAfterTheHold) {
   a->Stall();
+  std::optional<MemberAwayT> away = b->WaitFor<MemberAwayT>(nullptr, 8.0);
+  ASSERT_TRUE(away);
+  EXPECT_EQ(away->actor, 1);
   std::optional<MemberLeftT> left = b->WaitFor<MemberLeftT>(nullptr, 8.0);
   ASSERT_TRUE(left);
   EXPECT_EQ(left->actor, 1);

@@ -83,6 +83,29 @@ class ServerLogic : public ::testing::Test {
     }
   }
 
+  // The kite's pose with its string from (x, 0, 0) up to (x, 20, 10).
+  void PoseAt(PeerId peer, int32_t view, float x) {
+    PoseT pose;
+    pose.view = view;
+    pose.position = MakeVec3(x, 20, 10);
+    pose.rotation = MakeQuat(0, 0, 0, 1);
+    pose.anchor = MakeVec3(x, 0, 0);
+    Send(peer, std::move(pose), kPoseChannel);
+  }
+
+  // `taps` rises of one hand, a tenth of a second apart, as a player drumming would send them.
+  void Raise(PeerId peer, const std::string& hand, int taps) {
+    for (int k = 1; k <= taps; ++k) {
+      FightSpeedsT speeds;
+      float speed = kRestSpeed + kTapStep * static_cast<float>(k);
+      speeds.dhil = hand == "dhil" ? speed : kRestSpeed;
+      speeds.khech = hand == "dhil" ? kRestSpeed : speed;
+      Send(peer, speeds);
+      Advance(0.1);
+    }
+  }
+
+  static constexpr int32_t kKiteA = kFirstInstantiatedViewId, kKiteB = kFirstInstantiatedViewId + 1;
   Limits limits;
   std::vector<std::string> log;
   std::unique_ptr<Server> server;
@@ -167,10 +190,9 @@ TEST_F(ServerLogic, AConnectionThatNeverSaysHelloIsDropped) {
 TEST_F(ServerLogic, TheArbiterDecidesAFightOnceFromTheLastSpeeds) {
   Start();
   MakeMatch();
-  FightSpeedsT fast;
-  fast.dhil = 16;
-  fast.khech = 10;
-  Send(a, fast);
+  PoseAt(a, kKiteA, 0);
+  PoseAt(b, kKiteB, 2);
+  Raise(a, "dhil", 4);  // 16
   FightContactT contact;
   contact.opponent = 2;
   Send(a, contact);
@@ -178,17 +200,13 @@ TEST_F(ServerLogic, TheArbiterDecidesAFightOnceFromTheLastSpeeds) {
   Send(b, contact);  // the same contact seen from the other side starts nothing
   ASSERT_EQ(Received<FightStartedT>(a).size(), 1u);
   EXPECT_EQ(Received<FightStartedT>(b).size(), 1u);
-  EXPECT_EQ(Received<FightStartedT>(a)[0]->decide_at, now + kFightSeconds);
+  double decideAt = Received<FightStartedT>(a)[0]->decide_at;
   uint32_t fight = Received<FightStartedT>(a)[0]->fight;
 
-  Advance(1.0);
-  FightSpeedsT faster;
-  faster.dhil = 10;
-  faster.khech = 20.5f;
-  Send(b, faster);  // the opponent speeds up before the end: its last speed counts
-  Advance(0.9);
+  Raise(b, "khech", 7);  // the opponent speeds up before the end: its last speed counts
+  Advance(decideAt - now - 0.05);
   EXPECT_TRUE(Received<FightOutcomeT>(a).empty());
-  Advance(0.1);
+  Advance(0.05);
   for (PeerId peer : {a, b}) {
     ASSERT_EQ(Received<FightOutcomeT>(peer).size(), 1u);
     const FightOutcomeT& outcome = *Received<FightOutcomeT>(peer)[0];
@@ -212,35 +230,51 @@ TEST_F(ServerLogic, TheArbiterRefusesSpeedsAboveTheCeiling) {
   EXPECT_EQ(log.back(), "refused FightSpeeds from actor 1 (peer 1): dhil 99 above the ceiling 70");
 }
 
-TEST(FightArbiter, TheFasterHandWinsAndTheDefenderTakesATie) {
-  struct Case {
-    std::optional<float> defender, attacker;  // nothing: never sent, at rest
-    int32_t winner;
-  };
-  const Case cases[] = {
-      {16.f, 10.f, 1}, {10.f, 16.f, 2}, {12.f, 12.f, 1}, {{}, {}, 1}, {{}, 10.5f, 2}, {9.f, {}, 2},
-  };
-  for (const Case& c : cases) {
-    FightArbiter arbiter;
-    if (c.defender) arbiter.SetSpeeds(1, *c.defender, 0);
-    if (c.attacker) arbiter.SetSpeeds(2, 0, *c.attacker);
-    ASSERT_TRUE(arbiter.Start(1, 2, 0));
-    EXPECT_FALSE(arbiter.Start(2, 1, 0.5));
-    EXPECT_FALSE(arbiter.Start(1, 3, 0.5)) << "one fight at a time per player";
-    EXPECT_TRUE(arbiter.Decide(1.9).empty());
-    std::vector<FightResult> results = arbiter.Decide(2.0);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].winner, c.winner);
-    EXPECT_FALSE(arbiter.IsFighting(1));
+TEST_F(ServerLogic, FightRuleRefusalsAreCountedButCostNoConnection) {
+  limits.refusalsBeforeDisconnect = 3;
+  Start();
+  MakeMatch();
+  for (int k = 0; k < 10; ++k) {
+    RpcT death;
+    death.view = kKiteA;
+    death.call = CallId("DeathPlayer");
+    death.target = Target::Others;
+    death.args = Args(PlayerValue(1));
+    Send(a, std::move(death));
   }
+  EXPECT_TRUE(dropped.empty());
+  EXPECT_EQ(server->stats().refusedByMessage.at("DeathPlayer"), 10u);
+  EXPECT_TRUE(Received<RpcEventT>(b).empty());
+  for (int k = 0; k < 4; ++k) SendBytes(a, {1, 2, 3});  // what breaks the table still does
+  EXPECT_EQ(dropped, std::set<PeerId>{a});
 }
 
-TEST(FightArbiter, ALeaverEndsItsFightUndecided) {
-  FightArbiter arbiter;
-  ASSERT_TRUE(arbiter.Start(1, 2, 0));
-  arbiter.Remove(2);
-  EXPECT_TRUE(arbiter.Decide(3).empty());
-  EXPECT_TRUE(arbiter.Start(1, 3, 3));
+TEST_F(ServerLogic, ADroppedSeatIsHeldThenLeavesAsAnyLeaver) {
+  limits.seatHoldSeconds = 15;
+  Start();
+  MakeMatch();
+  server->Disconnect(b, now);
+  Pump();
+  ASSERT_EQ(Received<MemberAwayT>(a).size(), 1u);
+  EXPECT_EQ(Received<MemberAwayT>(a)[0]->actor, 2);
+  EXPECT_EQ(Received<MemberAwayT>(a)[0]->hold_until, now + 15);
+  Advance(14.9);
+  EXPECT_TRUE(Received<MemberLeftT>(a).empty());
+  EXPECT_TRUE(Received<DestroyedT>(a).empty());
+  Advance(0.2);
+  ASSERT_EQ(Received<MemberLeftT>(a).size(), 1u);
+  ASSERT_EQ(Received<DestroyedT>(a).size(), 1u);
+  EXPECT_EQ(Received<DestroyedT>(a)[0]->views, std::vector<int32_t>{kKiteB});
+
+  // A goodbye is a leave at once.
+  PeerId c = Greet("Chandni");
+  JoinRoomT join;
+  join.name = "Room 4242";
+  Send(c, std::move(join));
+  server->Disconnect(c, now, true);
+  Pump();
+  EXPECT_EQ(Received<MemberLeftT>(a).size(), 2u);
+  EXPECT_EQ(Received<MemberAwayT>(a).size(), 1u);
 }
 
 }  // namespace

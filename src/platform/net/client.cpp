@@ -57,6 +57,8 @@ bool RoomMessage(Body type) {
         case Body::Pose:
         case Body::FightStarted:
         case Body::FightOutcome:
+        case Body::MemberAway:
+        case Body::MemberBack:
             return true;
         default:
             return false;
@@ -81,6 +83,8 @@ const char* StateName(State state) {
             return "InRoom";
         case State::Leaving:
             return "Leaving";
+        case State::Reconnecting:
+            return "Reconnecting";
     }
     return "?";
 }
@@ -120,12 +124,7 @@ bool Client::Connect(double now) {
         return false;
     }
     now_ = now;
-    linkOpen_ = true;
-    welcomed_ = false;
-    refusal_.clear();
-    connectStartedAt_ = now;
-    lastHeardAt_ = now;
-    pingsSent_ = 0;
+    LinkOpened();
     // Chosen: each connection syncs afresh; a restarted server's clock starts again from 0,
     // and slowing down to it would take as long as the old one ran.
     time_ = TimeSync{};
@@ -149,7 +148,8 @@ void Client::Poll(double now) {
     now_ = now;
     if (linkOpen_ && !welcomed_ && now - connectStartedAt_ > settings_.connectTimeoutSeconds) {
         Log("no answer from " + settings_.host + ":" + std::to_string(settings_.port));
-        transport_->Close();
+        // A goodbye would give up the seat a reconnection is after.
+        if (state_ != State::Reconnecting) transport_->Close();
         CloseLink(EndReason::TimedOut);
     }
     // Pings go out before the transport is serviced so that they leave with this call's stamp.
@@ -207,7 +207,8 @@ void Client::Receive(const TransportEvent& event) {
         if (!std::isfinite(welcome->server_time))
             return Drop("Welcome", "the server time is not a number");
         welcomed_ = true;
-        time_.Seed(welcome->server_time, now_);
+        // The same server's clock: the filter keeps what it learnt, and time never goes back.
+        if (state_ != State::Reconnecting) time_.Seed(welcome->server_time, now_);
         nextPingAt_ = now_;
     }
     pending_.push_back(std::move(*packet));
@@ -242,8 +243,17 @@ std::optional<Event> Client::NextEvent() {
         if (Event* event = std::get_if<Event>(&item)) return std::move(*event);
         delivering_ = true;
         if (LinkClosed* closed = std::get_if<LinkClosed>(&item)) {
-            if (state_ != State::Disconnected) {
+            bool seatKept = refusal_.empty() && !resumeToken_.empty() && settings_.resumeSeconds > 0;
+            if (state_ == State::InRoom && seatKept) {
+                resumeUntil_ = now_ + settings_.resumeSeconds;
+                Log("link lost in room \"" + room_.name + "\"; taking the seat back");
+                SetState(State::Reconnecting, EndReason::Lost);
+            }
+            if (state_ == State::Reconnecting && refusal_.empty() && Reconnect()) {
+                // a new link is on its way
+            } else if (state_ != State::Disconnected) {
                 EndReason reason = refusal_.empty() ? closed->reason : EndReason::Refused;
+                if (state_ == State::Reconnecting && refusal_.empty()) reason = EndReason::Lost;
                 EndSession();
                 endReason_ = reason;
                 Log(std::string("connection ended: ") + EndReasonName(reason) +
@@ -280,6 +290,11 @@ void Client::Apply(PacketT& packet) {
     switch (type) {
         case Body::Welcome:
             nickname_ = body.AsWelcome()->actor_nickname;
+            if (state_ == State::Reconnecting) {
+                ResumeT resume;
+                resume.token = resumeToken_;
+                return Send(std::move(resume));
+            }
             Log("connected to " + settings_.host + ":" + std::to_string(settings_.port) + " as \"" +
                 nickname_ + "\"");
             return SetState(State::ConnectedToServer);
@@ -300,6 +315,7 @@ void Client::Apply(PacketT& packet) {
         case Body::RoomList:
             return ApplyRoomList(*body.AsRoomList());
         case Body::RoomJoined:
+            if (state_ == State::Reconnecting) return ApplyResumed(*body.AsRoomJoined());
             return ApplyRoomJoined(*body.AsRoomJoined());
         case Body::RoomLeft:
             if (state_ != State::Leaving) return Drop("RoomLeft", "not leaving a room");
@@ -347,6 +363,10 @@ void Client::Apply(PacketT& packet) {
             return Emit(
                 net::FightOutcome{m.fight, m.winner, m.loser, m.winner_speed, m.loser_speed});
         }
+        case Body::MemberAway:
+            return ApplyMemberAway(body.AsMemberAway()->actor, true, body.AsMemberAway()->hold_until);
+        case Body::MemberBack:
+            return ApplyMemberAway(body.AsMemberBack()->actor, false, 0);
         default:
             return Drop(BodyName(type), "not a message the server sends");
     }
@@ -356,6 +376,10 @@ void Client::ApplyOperationFailed(const OperationFailedT& m) {
     if (m.operation < Operation::MIN || m.operation > Operation::MAX || m.failure < Failure::MIN ||
         m.failure > Failure::MAX)
         return Drop("OperationFailed", "an unknown operation or failure");
+    if (m.operation == Operation::Resume) {
+        if (state_ != State::Reconnecting) return Drop("OperationFailed", "no resume was asked for");
+        return GiveUpSeat("the server holds no seat for us (" + m.message + ")");
+    }
     Log(std::string(EnumNameOperation(m.operation)) + " failed: " + FailureName(m.failure) +
         (m.message.empty() ? "" : " (" + m.message + ")"));
     Emit(net::OperationFailed{m.operation, m.failure, m.message});
@@ -390,9 +414,7 @@ void Client::ApplyRoomList(const RoomListT& m) {
     Emit(std::move(change));
 }
 
-void Client::ApplyRoomJoined(RoomJoinedT& m) {
-    if (state_ != State::Joining) return Drop("RoomJoined", "no join was asked for");
-    Room room;
+Rule Client::ReadRoom(const RoomJoinedT& m, Room& room) const {
     room.name = m.name;
     room.maxPlayers = m.max_players;
     room.open = m.open;
@@ -400,14 +422,11 @@ void Client::ApplyRoomJoined(RoomJoinedT& m) {
     room.createdAt = m.created_at;
     room.master = m.master;
     room.localActor = m.actor;
-    if (!std::isfinite(m.created_at))
-        return Drop("RoomJoined", "the creation time is not a number");
-    if (Rule rule = ReadProperties(RoomProperties(), m.properties, room.properties))
-        return Drop("RoomJoined", *rule);
+    if (!std::isfinite(m.created_at)) return std::string("the creation time is not a number");
+    if (Rule rule = ReadProperties(RoomProperties(), m.properties, room.properties)) return rule;
     for (uint16_t key : m.lobby_keys) {
         const PropertyRow* declared = FindRoomProperty(key);
-        if (!declared)
-            return Drop("RoomJoined", "unknown lobby-visible property " + std::to_string(key));
+        if (!declared) return "unknown lobby-visible property " + std::to_string(key);
         room.lobbyProperties.push_back(declared->value.name);
     }
     auto isMember = [&](int32_t actor) {
@@ -415,20 +434,27 @@ void Client::ApplyRoomJoined(RoomJoinedT& m) {
                            [&](const Member& x) { return x.actor == actor; });
     };
     for (const std::unique_ptr<MemberT>& in : m.members) {
-        if (!in) return Drop("RoomJoined", "an empty member");
-        Member member{in->actor, in->nickname, {}};
+        if (!in) return std::string("an empty member");
+        Member member{in->actor, in->nickname, {}, in->away};
         if (Rule rule = ReadProperties(PlayerProperties(), in->properties, member.properties))
-            return Drop("RoomJoined", "actor " + std::to_string(in->actor) + ": " + *rule);
-        if (isMember(in->actor))
-            return Drop("RoomJoined", "actor " + std::to_string(in->actor) + " listed twice");
+            return "actor " + std::to_string(in->actor) + ": " + *rule;
+        if (isMember(in->actor)) return "actor " + std::to_string(in->actor) + " listed twice";
         room.members.push_back(std::move(member));
     }
-    if (!isMember(m.actor)) return Drop("RoomJoined", "we are not among the members");
-    if (!isMember(m.master)) return Drop("RoomJoined", "the master is not among the members");
+    if (!isMember(m.actor)) return std::string("we are not among the members");
+    if (!isMember(m.master)) return std::string("the master is not among the members");
+    return std::nullopt;
+}
+
+void Client::ApplyRoomJoined(RoomJoinedT& m) {
+    if (state_ != State::Joining) return Drop("RoomJoined", "no join was asked for");
+    Room room;
+    if (Rule rule = ReadRoom(m, room)) return Drop("RoomJoined", *rule);
 
     if (inLobby_) LeaveLobbyState();  // entering a room leaves the lobby
     room_ = std::move(room);
     objects_.clear();
+    resumeToken_ = m.resume_token;
     Log("joined room \"" + room_.name + "\" as actor " + std::to_string(room_.localActor));
     // Chosen: what the player wrote before joining went with the join and is theirs in this
     // room only: a new room starts without it. What was written after the join left follows now.
@@ -438,6 +464,91 @@ void Client::ApplyRoomJoined(RoomJoinedT& m) {
     writtenWhileJoining_.clear();
     SetState(State::InRoom);
     if (!late.empty()) SetPlayerProperties(late);
+}
+
+void Client::ApplyResumed(RoomJoinedT& m) {
+    Room room;
+    Rule rule = ReadRoom(m, room);
+    if (!rule && (!m.resumed || room.name != room_.name || room.localActor != room_.localActor))
+        rule = "not our seat in room \"" + room_.name + "\"";
+    if (rule) {
+        Drop("RoomJoined", *rule);
+        return GiveUpSeat("the answer to our resume was not our seat");
+    }
+    Room before = std::exchange(room_, std::move(room));
+    resumeToken_ = m.resume_token;
+    Log("took our seat back in room \"" + room_.name + "\" as actor " +
+        std::to_string(room_.localActor));
+    SetState(State::InRoom);
+    // What changed while we were away, told as it would have been had we been here.
+    auto find = [](const Room& in, int32_t actor) -> const Member* {
+        auto it = std::find_if(in.members.begin(), in.members.end(),
+                               [&](const Member& x) { return x.actor == actor; });
+        return it == in.members.end() ? nullptr : &*it;
+    };
+    for (const Member& old : before.members)
+        if (!find(room_, old.actor)) Emit(net::MemberLeft{old});
+    for (const Member& now : room_.members) {
+        const Member* old = find(before, now.actor);
+        if (!old) {
+            Emit(net::MemberJoined{now.actor});
+            continue;
+        }
+        Properties changed;
+        for (const auto& [name, value] : now.properties)
+            if (auto it = old->properties.find(name); it == old->properties.end() || it->second != value)
+                changed[name] = value;
+        if (!changed.empty()) Emit(net::PlayerPropertiesChanged{now.actor, now.actor, std::move(changed)});
+    }
+    Properties changed;
+    for (const auto& [name, value] : room_.properties)
+        if (auto it = before.properties.find(name); it == before.properties.end() || it->second != value)
+            changed[name] = value;
+    if (!changed.empty()) Emit(net::RoomPropertiesChanged{room_.master, std::move(changed)});
+    if (before.open != room_.open || before.visible != room_.visible)
+        Emit(net::RoomFlagsChanged{room_.open, room_.visible});
+    if (before.master != room_.master) Emit(MasterChanged{before.master, room_.master});
+    std::set<int32_t> live(m.objects.begin(), m.objects.end());
+    net::Destroyed gone;
+    replayedViews_.clear();
+    for (const auto& entry : objects_) {
+        if (live.count(entry.first))
+            replayedViews_.insert(entry.first);
+        else
+            gone.views.push_back(entry.first);
+    }
+    for (int32_t view : gone.views) objects_.erase(view);
+    if (!gone.views.empty()) Emit(std::move(gone));
+}
+
+void Client::ApplyMemberAway(int32_t actor, bool away, double holdUntil) {
+    Member* member = MutableMember(actor);
+    if (!member || actor == room_.localActor)
+        return Drop(away ? "MemberAway" : "MemberBack", "actor " + std::to_string(actor) + " is not another member");
+    member->away = away;
+    if (away) return Emit(net::MemberAway{actor, holdUntil});
+    Emit(net::MemberBack{actor});
+}
+
+bool Client::Reconnect() {
+    if (now_ >= resumeUntil_ || !transport_->Open(settings_.host, settings_.port)) return false;
+    LinkOpened();
+    return true;
+}
+
+void Client::LinkOpened() {
+    linkOpen_ = true;
+    welcomed_ = false;
+    refusal_.clear();
+    connectStartedAt_ = now_;
+    lastHeardAt_ = now_;
+    pingsSent_ = 0;
+}
+
+void Client::GiveUpSeat(const std::string& why) {
+    Log("seat in room \"" + room_.name + "\" given up: " + why);
+    LeaveRoomState();
+    SetState(State::ConnectedToServer);
 }
 
 void Client::ApplyMemberLeft(const MemberLeftT& m) {
@@ -491,7 +602,11 @@ void Client::ApplyInstantiated(const InstantiatedT& m) {
     if (!declared) return Drop("Instantiated", "unknown template " + std::to_string(m.template_id));
     if (!Finite(m.position.get()) || !Finite(m.rotation.get()))
         return Drop("Instantiated", "position or rotation missing or not finite");
+    // An object we knew before the drop is replayed to us: no news.
+    auto known = objects_.find(m.view);
+    bool replayed = replayedViews_.erase(m.view) && known != objects_.end() && known->second == m.owner;
     objects_[m.view] = m.owner;
+    if (replayed) return;
     bool mine = m.owner == room_.localActor;
     Emit(net::Instantiated{m.view, m.owner, declared->name, ToNet(*m.position), ToNet(*m.rotation),
                            m.group, mine ? m.request : 0, mine});
@@ -592,6 +707,8 @@ bool Client::LeaveRoom() {
 void Client::LeaveRoomState() {
     room_ = Room{};
     objects_.clear();
+    resumeToken_.clear();
+    replayedViews_.clear();
 }
 
 void Client::LeaveLobbyState() {

@@ -9,6 +9,17 @@
 //   from InRoom --LeaveRoom--> Leaving --RoomLeft--> ConnectedToServer any --Disconnect, refusal,
 //   time-out or lost link--> Disconnected (with the EndReason)
 //
+// InRoom --the link drops--> Reconnecting --seat taken back--> InRoom
+//   Reconnecting --the seat is gone (hold over, token refused)--> ConnectedToServer
+//   Reconnecting --no server within Settings::resumeSeconds--> Disconnected(Lost)
+//
+// Reconnecting keeps the room, its members and objects as they were; the client opens a new
+// link by itself, greets and sends Resume with the token of its last RoomJoined. Taking the
+// seat back, it tells the game what changed meanwhile as the usual events (MemberJoined,
+// MemberLeft, MasterChanged, properties, Destroyed, Instantiated of new objects only) and then
+// the calls buffered while it was away; what was not buffered is lost. Nothing can be sent
+// while Reconnecting (the send operations answer false).
+//
 // Connecting covers both the transport handshake and the Hello/Welcome exchange; it ends in
 // Disconnected(TimedOut) when no Welcome comes within Settings::connectTimeoutSeconds, and in
 // Disconnected(Refused, the server's reason) when the server refuses the greeting.
@@ -59,6 +70,9 @@ struct Settings {
     // Chosen: the server's own default peer time-out (wire::Limits::peerTimeoutSeconds), so both
     // ends give up on a link whose reliable messages go unanswered at the same moment.
     double peerTimeoutSeconds = 5.0;
+    // How long a dropped link in a room is retried; 0 gives the seat up at once. Chosen: the
+    // server's own default seat hold (wire::Limits::seatHoldSeconds).
+    double resumeSeconds = 15.0;
     // One line per event worth logging; may be empty.
     std::function<void(const std::string& line)> log;
 };
@@ -203,6 +217,13 @@ class Client {
     void ApplyOperationFailed(const wire::OperationFailedT& m);
     void ApplyMemberJoined(const wire::MemberJoinedT& m);
     void ApplyPose(const wire::PoseT& m);
+    wire::Rule ReadRoom(const wire::RoomJoinedT& m, Room& room) const;
+    void ApplyResumed(wire::RoomJoinedT& m);
+    void ApplyMemberAway(int32_t actor, bool away, double holdUntil);
+    // Opens a new link to take the seat back; false once the resume time is up.
+    bool Reconnect();
+    void LinkOpened();  // a new link, not yet greeted, starts its time-outs now
+    void GiveUpSeat(const std::string& why);
 
     void Emit(Event event);
     void SetState(State state, EndReason reason = EndReason::None, std::string message = {});
@@ -213,7 +234,9 @@ class Client {
     bool CanJoin() const;    // ConnectedToServer or InLobby
     void BeginJoin();
     wire::Properties OwnProperties() const;  // the kept local properties, for a join
-    bool InRoomState() const { return state_ == State::InRoom || state_ == State::Leaving; }
+    bool InRoomState() const {
+        return state_ == State::InRoom || state_ == State::Leaving || state_ == State::Reconnecting;
+    }
     Member* MutableMember(int32_t actor);
     template <typename Message>
     void Send(Message message, uint8_t channel = wire::kReliableChannel, bool reliable = true);
@@ -247,6 +270,9 @@ class Client {
     std::map<int32_t, int32_t> objects_;         // view -> owner of the room's networked objects
     Properties localProperties_;                 // written outside a room, carried by the next join
     std::set<std::string> writtenWhileJoining_;  // too late for the join in flight
+    std::string resumeToken_;          // of the last RoomJoined; single-use
+    double resumeUntil_ = 0;           // local time the reconnecting stops
+    std::set<int32_t> replayedViews_;  // objects we knew before the drop: their replay is no news
     uint32_t nextRequest_ = 1;
     uint32_t nextPoseSequence_ = 1;
     Stats stats_;

@@ -19,7 +19,7 @@ class EnetTransport final : public Transport {
     }
 
     bool Open(const std::string& host, uint16_t port) override {
-        Close();
+        Reset();
         ENetAddress address{};
         if (enet_address_set_host(&address, host.c_str()) != 0) return false;
         address.port = port;
@@ -68,7 +68,17 @@ class EnetTransport final : public Transport {
 
     void Close() override {
         if (peer_) {
-            enet_peer_disconnect_now(peer_, 0);
+            enet_peer_disconnect_now(peer_, wire::kGoodbyeData);
+            peer_ = nullptr;
+        }
+        Reset();
+    }
+
+  private:
+    // Gives up the connection without a word: to the server it looks like a lost link.
+    void Reset() {
+        if (peer_) {
+            enet_peer_reset(peer_);
             peer_ = nullptr;
         }
         if (host_) {
@@ -78,7 +88,6 @@ class EnetTransport final : public Transport {
         }
     }
 
-  private:
     enet_uint32 peerTimeoutMs_;
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;

@@ -19,8 +19,8 @@ struct PlayerRef {
     bool operator==(const PlayerRef&) const = default;
 };
 
-// One call argument or property value: int, float, bool, string or player.
-using Value = std::variant<int32_t, float, bool, std::string, PlayerRef>;
+// One call argument or property value: int, float, bool, string, player or double.
+using Value = std::variant<int32_t, float, bool, std::string, PlayerRef, double>;
 using Args = std::vector<Value>;
 using Properties = std::map<std::string, Value>;  // property name -> value
 
@@ -35,6 +35,7 @@ struct Member {
     int32_t actor = 0;
     std::string nickname;
     Properties properties;  // the current values, as the last change notification left them
+    bool away = false;      // its connection dropped; the server holds its seat
 };
 
 // The room the client is in.
@@ -87,7 +88,8 @@ enum class State : uint8_t {
     InLobby,
     Joining,
     InRoom,
-    Leaving
+    Leaving,
+    Reconnecting  // the link dropped in a room; the room is kept while the seat is taken back
 };
 
 // Why a connection ended.
@@ -130,6 +132,15 @@ struct MemberLeft {
 struct MasterChanged {
     int32_t previous;
     int32_t master;
+};
+// A member's connection dropped and the server holds its seat until `holdUntil` (network
+// time); MemberBack when it took the seat back, MemberLeft when the hold ran out.
+struct MemberAway {
+    int32_t actor;
+    double holdUntil;
+};
+struct MemberBack {
+    int32_t actor;
 };
 
 struct PlayerPropertiesChanged {
@@ -199,7 +210,8 @@ struct FightOutcome {
 using Event = std::variant<StateChanged, RoomListChanged, OperationFailed, MemberJoined, MemberLeft,
                            MasterChanged, PlayerPropertiesChanged, RoomPropertiesChanged,
                            RoomFlagsChanged, CallReceived, Instantiated, Destroyed,
-                           SceneLoadRequested, PoseReceived, FightStarted, FightOutcome>;
+                           SceneLoadRequested, PoseReceived, FightStarted, FightOutcome,
+                           MemberAway, MemberBack>;
 
 const char* StateName(State state);           // "InRoom", ... for log lines
 const char* EndReasonName(EndReason reason);  // "TimedOut", ... for log lines

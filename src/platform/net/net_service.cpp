@@ -46,7 +46,7 @@ Properties ToClient(const NetProperties& in) {
     return out;
 }
 
-NetMember ToEngine(const Member& m) { return {NetPlayer{m.actor}, m.nickname, ToEngine(m.properties)}; }
+NetMember ToEngine(const Member& m) { return {NetPlayer{m.actor}, m.nickname, ToEngine(m.properties), m.away}; }
 
 NetState ToEngine(State s) {
     switch (s) {
@@ -57,6 +57,7 @@ NetState ToEngine(State s) {
         case State::Joining: return NetState::Joining;
         case State::InRoom: return NetState::InRoom;
         case State::Leaving: return NetState::Leaving;
+        case State::Reconnecting: return NetState::Reconnecting;
     }
     return NetState::Disconnected;
 }
@@ -140,9 +141,11 @@ void NetService::Translate(Event&& event, std::vector<NetEvent>& out) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, StateChanged>) {
                 RefreshRoom();
-                if (e.state == State::InRoom) out.push_back(NetEvents::JoinedRoom{});
-                if (e.previous == State::Leaving || (e.previous == State::InRoom && e.state != State::Leaving))
-                    out.push_back(NetEvents::LeftRoom{});
+                // Reconnecting keeps the room: neither its start nor a taken-back seat is news.
+                bool roomKept = e.state == State::Reconnecting || (e.previous == State::Reconnecting && e.state == State::InRoom);
+                bool wasInRoom = e.previous == State::Leaving || e.previous == State::InRoom || e.previous == State::Reconnecting;
+                if (e.state == State::InRoom && !roomKept) out.push_back(NetEvents::JoinedRoom{});
+                if (wasInRoom && e.state != State::Leaving && !roomKept) out.push_back(NetEvents::LeftRoom{});
                 std::string reason = e.state == State::Disconnected ? EndReasonName(e.reason) : "";
                 if (!e.message.empty()) reason += ": " + e.message;
                 out.push_back(NetEvents::StateChanged{ToEngine(e.state), reason});
@@ -192,6 +195,12 @@ void NetService::Translate(Event&& event, std::vector<NetEvent>& out) {
             } else if constexpr (std::is_same_v<E, FightOutcome>) {
                 out.push_back(
                     NetEvents::FightOutcome{int(e.fight), NetPlayer{e.winner}, NetPlayer{e.loser}, e.winnerSpeed, e.loserSpeed});
+            } else if constexpr (std::is_same_v<E, MemberAway> || std::is_same_v<E, MemberBack>) {
+                RefreshRoom();
+                const NetMember* m = room_.Member(NetPlayer{e.actor});
+                if (!m) return;
+                if constexpr (std::is_same_v<E, MemberAway>) out.push_back(NetEvents::MemberAway{*m, e.holdUntil});
+                else out.push_back(NetEvents::MemberBack{*m});
             }
         },
         event);

@@ -24,12 +24,14 @@ class Transport {
     virtual ~Transport() = default;
     // Starts connecting to host:port; false when the address cannot be resolved or no socket
     // can be had (then nothing else happens). Connected or Disconnected follows through Service.
+    // A connection still open is dropped without a goodbye (the server may hold our seat).
     virtual bool Open(const std::string& host, uint16_t port) = 0;
     // Queues one packet on `channel`; reliable ones are resent until acknowledged.
     virtual void Send(const wire::Bytes& packet, uint8_t channel, bool reliable) = 0;
     // Sends what is queued and appends what arrived since the last call; never blocks.
     virtual void Service(std::vector<TransportEvent>& events) = 0;
-    // Tells the server goodbye (best effort) and drops the connection; no event follows.
+    // Tells the server goodbye (best effort; wire::kGoodbyeData, so it does not hold our seat)
+    // and drops the connection; no event follows.
     virtual void Close() = 0;
 };
 

@@ -13,6 +13,7 @@ wire::ValuePtr ToWire(const Value& value) {
         ValuePtr operator()(bool v) const { return BoolValue(v); }
         ValuePtr operator()(const std::string& v) const { return StringValue(v); }
         ValuePtr operator()(PlayerRef v) const { return PlayerValue(v.actor); }
+        ValuePtr operator()(double v) const { return DoubleValue(v); }
     } convert;
     return std::visit(convert, value);
 }
@@ -29,6 +30,8 @@ Value FromWire(const wire::ValueT& value) {
             return value.s;
         case ValueKind::Player:
             return PlayerRef{value.i};
+        case ValueKind::Double:
+            return value.d;
     }
     return value.i;
 }
