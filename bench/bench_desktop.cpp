@@ -14,7 +14,7 @@
 // Each figure is a median; the ratio and whether the target is met are printed. Nothing
 // here asserts: the figures are for reading.
 //
-//   bench_desktop [--frames N] [--runs N] [--memory-seconds S]
+//   bench_desktop [--frames N] [--runs N] [--memory-seconds S] [--only frame|start-up]
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -71,6 +71,7 @@ struct Options {
     int frames = 300;
     int runs = 7;
     double memorySeconds = 10.0;
+    std::string only;  // "frame" or "start-up": that figure alone
 };
 
 double Median(std::vector<double> v) {
@@ -466,6 +467,7 @@ Options Parse(int argc, char** argv) {
         if (a == "--frames") o.frames = std::max(10, std::atoi(argv[i + 1]));
         if (a == "--runs") o.runs = std::max(1, std::atoi(argv[i + 1]));
         if (a == "--memory-seconds") o.memorySeconds = std::max(1.0, std::atof(argv[i + 1]));
+        if (a == "--only") o.only = argv[i + 1];
     }
     return o;
 }
@@ -476,7 +478,8 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     if (!std::getenv("DISPLAY"))
         std::printf("(no X display: measuring on SDL's window-less driver; scripts/bench runs this under Xvfb)\n");
-    MeasureFrames(options);
+    if (options.only != "start-up") MeasureFrames(options);
+    if (options.only == "frame") return 0;
     if (std::getenv("DISPLAY"))
         MeasureProcesses(options);
     else
