@@ -22,6 +22,7 @@ namespace {
 constexpr uint32_t kDoubleTapMilliseconds = 300;  // a second finger tap within this is tap count 2
 constexpr float kDoubleTapPixels = 40.f;          // ... and this near the first
 constexpr double kLongestFrameSeconds = 0.25;     // a stall (a dragged window) counts as this
+constexpr int kLowestRefreshHz = 20;              // below this a display's rate is taken as unknown
 
 bool IsWindowless(const std::string& driver) {
     return driver == "offscreen" || driver == "dummy";
@@ -166,6 +167,7 @@ bool DesktopWindow::Open(const Options& options) {
     renderSubscription_ = Engine::onRender().Subscribe([this] {
         renderer_->SetViewOffset(shake_.ViewOffsetAt(Time::realtimeSinceStartup));
         renderer_->Render(drawableWidth(), drawableHeight());
+        drewThisFrame_ = true;
     });
     vibrateSubscription_ =
         Device::onVibrate().Subscribe([this] { shake_.Start(Time::realtimeSinceStartup); });
@@ -212,6 +214,14 @@ int DesktopWindow::drawableHeight() const {
     return std::max(1, h);
 }
 
+double DesktopWindow::DisplayFrameSeconds() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= kLowestRefreshHz)
+        return 1.0 / double(mode.refresh_rate);
+    return kNominalFrameSeconds;
+}
+
 void DesktopWindow::UpdateScreenSize() {
     Screen::width = drawableWidth();
     Screen::height = drawableHeight();
@@ -232,10 +242,37 @@ void DesktopWindow::SetPaused(bool paused) {
 }
 
 void DesktopWindow::ToggleFullScreen() {
+    if (coveringDisplay_) {
+        // Back from the borderless cover to the window as it was.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedBounds_.w, windowedBounds_.h);
+        SDL_SetWindowPosition(window_, windowedBounds_.x, windowedBounds_.y);
+        coveringDisplay_ = false;
+        UpdateScreenSize();
+        return;
+    }
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowedBounds_.x, &windowedBounds_.y);
+        SDL_GetWindowSize(window_, &windowedBounds_.w, &windowedBounds_.h);
+    }
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Debug::LogWarning(std::string("window: full screen not available (") + SDL_GetError() +
                           ")");
+    SDL_Rect display{};
+    if (!full && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+        // Without a window manager nobody grants the full-screen request, and the window
+        // keeps its size: then it covers the display itself, borderless at its corner.
+        SDL_Rect now{};
+        SDL_GetWindowSize(window_, &now.w, &now.h);
+        if (now.w != display.w || now.h != display.h) {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            coveringDisplay_ = true;
+        }
+    }
     UpdateScreenSize();
 }
 
@@ -375,12 +412,16 @@ void DesktopWindow::RunFrame(double realSeconds) {
             SDL_StopTextInput();
         textInputOn_ = wantText;
     }
+    drewThisFrame_ = false;
     Engine::Frame(std::min(realSeconds, kLongestFrameSeconds));
     if (audio_) audio_->Update(Audio::Voices(), Time::realtimeSinceStartup);
     SDL_GL_SwapWindow(window_);
-    // The start-up benchmark waits for this line.
-    if (!firstFrameShown_) Debug::Log("window: first frame shown");
-    firstFrameShown_ = true;
+    // The start-up benchmark waits for this line: the first frame that shows the game,
+    // not the black one drawn before the first scene is built.
+    if (!firstFrameShown_ && drewThisFrame_ && renderer_->lastFrame().hasPicture()) {
+        Debug::Log("window: first frame shown");
+        firstFrameShown_ = true;
+    }
 }
 
 void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
@@ -398,10 +439,11 @@ void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
         }
         Uint64 now = SDL_GetPerformanceCounter();
         if (!vsync_) {
-            // Without vsync, wait out the rest of a nominal frame so the game does not spin.
+            // Without vsync, wait out the rest of the display's frame so the game draws no
+            // faster than the display shows.
             double elapsed = double(now - last) / double(frequency);
-            double wait = kNominalFrameSeconds - elapsed;
-            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000.0));
+            double wait = DisplayFrameSeconds() - elapsed;
+            if (wait > 0.0005) SDL_Delay(Uint32(std::lround(wait * 1000.0)));
             now = SDL_GetPerformanceCounter();
         }
         seconds = double(now - last) / double(frequency);

@@ -28,7 +28,7 @@ class DesktopWindow {
   public:
     static constexpr int kDefaultWidthPixels = 1280;
     static constexpr int kDefaultHeightPixels = 720;
-    static constexpr double kNominalFrameSeconds = 1.0 / 60.0;  // pacing when vsync cannot be set
+    static constexpr double kNominalFrameSeconds = 1.0 / 60.0;  // a frame of a display of unknown rate
 
     struct Options {
         int widthPixels = kDefaultWidthPixels;
@@ -51,7 +51,8 @@ class DesktopWindow {
 
     // One frame of `realSeconds`: window and input events, Engine::Frame (which draws), swap.
     void RunFrame(double realSeconds);
-    // Frames by real time until the app quits (vsync paces them, else a 60 Hz timer), with
+    // Frames by real time until the app quits (vsync paces them, else a timer at the
+    // display's rate), with
     // sound from after the first frame; `beforeFrame`, if set, runs before each (the
     // caller's own quit checks).
     void Run(const std::function<void()>& beforeFrame = nullptr);
@@ -62,6 +63,8 @@ class DesktopWindow {
     bool isGles() const { return gles_; }
     // Whether the swap waits for the display's refresh.
     bool hasVsync() const { return vsync_; }
+    // Seconds of one refresh of the window's display (the nominal frame where unknown).
+    double DisplayFrameSeconds() const;
     // The drawing surface in pixels.
     int drawableWidth() const;
     int drawableHeight() const;
@@ -91,6 +94,9 @@ class DesktopWindow {
     bool vsync_ = false;
     bool paused_ = false;
     bool firstFrameShown_ = false;
+    bool drewThisFrame_ = false;
+    bool coveringDisplay_ = false;  // full screen by covering the display, no window manager
+    SDL_Rect windowedBounds_{};     // where the window was before full screen
     bool mouseDown_ = false;
     bool textInputOn_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL's finger -> our touch id

@@ -304,6 +304,7 @@ struct GlRenderer::Impl {
     int width = 0, height = 0;
     bool drawn = false;
     long frame = 0;
+    GlRenderer::FrameStats stats;
     glm::mat4 viewOffset{1.f};  // applied after every camera's view matrix (the camera shake)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -551,18 +552,23 @@ void GlRenderer::Impl::Render(int w, int h) {
     glDepthFunc(GL_LEQUAL);
 
     float aspect = float(w) / float(h);
-    for (Camera* camera : Camera::allCameras()) {
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+    stats = {};
+    // Every camera clears the whole screen before it draws, so only the last one drawn,
+    // the one on top, can be seen.
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    if (!cameras.empty()) {
+        const Camera& camera = *cameras.back();
         Material* sky = RenderSettings::skybox.get();
-        if (camera->clearFlags == CameraClear::Skybox && sky) {
-            DrawSky(*camera, *sky, aspect);
+        if (camera.clearFlags == CameraClear::Skybox && sky) {
+            DrawSky(camera, *sky, aspect);
+            ++stats.skies;
         } else {
-            Color c = camera->backgroundColor;
+            Color c = camera.backgroundColor;
             glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        DrawScene(*camera, aspect);
+        DrawScene(camera, aspect);
+        ++stats.cameras;
     }
     DrawInterface();
 
@@ -879,6 +885,7 @@ void GlRenderer::Impl::DrawInterface() {
     for (Graphic* graphic : GraphicsInDrawOrder()) BatchGraphic(*graphic, focused, draws);
     UploadAtlasIfChanged();
     if (!draws.empty()) SubmitInterface(draws);
+    stats.interfaceDraws = int(draws.size());
 }
 
 void GlRenderer::Impl::BatchGraphic(Graphic& graphic, const InputField* focused,
@@ -1064,6 +1071,10 @@ CapturedFrame GlRenderer::ReadFrame() const {
     // A screen shows no transparency.
     for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
     return frame;
+}
+
+GlRenderer::FrameStats GlRenderer::lastFrame() const {
+    return impl_->stats;
 }
 
 TextLayout& GlRenderer::text() {

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop renderer: draws the rendering model (cameras by depth, the sky, meshes,
+// The desktop renderer: draws the rendering model (the top camera, its sky, meshes,
 // lines, particles) and then the interface model (canvases' images, raw images and
 // texts) with OpenGL ES 3.0 features only. Needs a current GL context of ES 3.0 or
 // desktop 3.3 core; every call must come from the thread that owns it.
@@ -40,6 +40,16 @@ class GlRenderer {
     void SetViewOffset(const glm::mat4& viewSpaceOffset);
     // The last drawn frame, top row first, opaque; empty before the first Render.
     CapturedFrame ReadFrame() const;
+
+    // What the last Render drew.
+    struct FrameStats {
+        int cameras = 0;         // views drawn: 1 when any camera is on, else 0
+        int skies = 0;           // sky passes
+        int interfaceDraws = 0;  // batched interface draw calls
+        // Whether anything but the black clear reached the screen.
+        bool hasPicture() const { return cameras > 0 || interfaceDraws > 0; }
+    };
+    FrameStats lastFrame() const;
 
     // The text engine the interface uses (tests read which fonts were found).
     TextLayout& text();

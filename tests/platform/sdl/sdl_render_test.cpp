@@ -166,6 +166,42 @@ TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
 
 // A string 0.015 wide and 200 units away is far under a pixel; it must still show, at
 // least a pixel wide, in its end colours blended along it.
+// Each camera clears the whole screen, so only the top one is drawn, with one sky.
+TEST_F(SdlRenderTest, OnlyTheTopCameraIsDrawnWithOneSky) {
+    RenderSettings::skybox = Material::Create(ShaderKind::Sky, "Sky");
+    GameObject* below = GameObject::Create("Below");
+    auto* belowCamera = below->AddComponent<Camera>();
+    belowCamera->depth = -1;
+    belowCamera->clearFlags = CameraClear::Skybox;
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({0, 0, 10});
+    auto* boxModel = box->AddComponent<MeshRenderer>();
+    boxModel->mesh = Mesh::Box({4, 4, 4});
+    boxModel->SetMaterial(Material::Create(ShaderKind::Unlit, "Red", {1, 0, 0, 1}));
+    GameObject* top = GameObject::Create("Top");
+    top->transform().SetEulerAngles({0, 180, 0});  // looking away from the box
+    auto* topCamera = top->AddComponent<Camera>();
+    topCamera->clearFlags = CameraClear::SolidColor;
+    topCamera->backgroundColor = {0, 0, 1, 1};
+
+    RunFrames(2);
+    Picture picture = Capture("sdl_top_camera.png");
+    const int cx = picture.frame.width / 2, cy = picture.frame.height / 2;
+    EXPECT_LT(Difference(picture.At(cx, cy), {0, 0, 255}), 6);
+    EXPECT_EQ(window_.renderer().lastFrame().cameras, 1);
+    EXPECT_EQ(window_.renderer().lastFrame().skies, 0) << "the covered camera's sky is not drawn";
+
+    topCamera->clearFlags = CameraClear::Skybox;
+    RunFrames(1);
+    EXPECT_EQ(window_.renderer().lastFrame().skies, 1);
+
+    topCamera->SetEnabled(false);
+    RunFrames(1);
+    picture = Capture("sdl_below_camera.png");
+    EXPECT_LT(Difference(picture.At(cx, cy), {255, 0, 0}), 6) << "the camera below is drawn once it is seen";
+    EXPECT_EQ(window_.renderer().lastFrame().cameras, 1);
+}
+
 TEST_F(SdlRenderTest, FarThinLineIsAtLeastOnePixelWideInItsEndColours) {
     GameObject* eye = GameObject::Create("Eye");
     auto* camera = eye->AddComponent<Camera>();
