@@ -161,7 +161,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 void FlyAndReport(const Options& options) {
-    std::printf("kite: flying headless (the window comes later); data in %s\n",
+    std::printf("kite: no display here, so the kite flies headless; data in %s\n",
                 Application::dataFolder().c_str());
     auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(Headless::kFrameSeconds));

@@ -241,6 +241,14 @@ void DesktopWindow::SetPaused(bool paused) {
     Application::QueuePause(paused);
 }
 
+bool DesktopWindow::HasWindowManager() const {
+    // A window manager frames a bordered window; with none its borders measure zero.
+    if (videoDriver() != "x11" || (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS)) return true;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return true;
+    return top + left + bottom + right > 0;
+}
+
 void DesktopWindow::ToggleFullScreen() {
     if (coveringDisplay_) {
         // Back from the borderless cover to the window as it was.
@@ -252,26 +260,20 @@ void DesktopWindow::ToggleFullScreen() {
         return;
     }
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (!full) {
+    SDL_Rect display{};
+    if (!full && !HasWindowManager() &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+        // Without a window manager nobody grants a full-screen request (SDL would draw at
+        // the display's size into the unchanged window): the window covers the display
+        // itself, borderless at its corner.
         SDL_GetWindowPosition(window_, &windowedBounds_.x, &windowedBounds_.y);
         SDL_GetWindowSize(window_, &windowedBounds_.w, &windowedBounds_.h);
-    }
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Debug::LogWarning(std::string("window: full screen not available (") + SDL_GetError() +
-                          ")");
-    SDL_Rect display{};
-    if (!full && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
-        // Without a window manager nobody grants the full-screen request, and the window
-        // keeps its size: then it covers the display itself, borderless at its corner.
-        SDL_Rect now{};
-        SDL_GetWindowSize(window_, &now.w, &now.h);
-        if (now.w != display.w || now.h != display.h) {
-            SDL_SetWindowFullscreen(window_, 0);
-            SDL_SetWindowBordered(window_, SDL_FALSE);
-            SDL_SetWindowPosition(window_, display.x, display.y);
-            SDL_SetWindowSize(window_, display.w, display.h);
-            coveringDisplay_ = true;
-        }
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        coveringDisplay_ = true;
+    } else if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Debug::LogWarning(std::string("window: full screen not available (") + SDL_GetError() + ")");
     }
     UpdateScreenSize();
 }

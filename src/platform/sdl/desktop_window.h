@@ -80,6 +80,8 @@ class DesktopWindow {
     void UpdateScreenSize();
     void SetPaused(bool paused);
     void ToggleFullScreen();
+    // Whether something frames the window (on X11: its borders are measured).
+    bool HasWindowManager() const;
     // A window point (SDL's, y down) as screen pixels with y up.
     Vector2 ToScreen(float windowX, float windowY) const;
 
