@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "ads/ads_config.h"
 #include "app/automation_driver.h"
 #include "app/online_service.h"
 #include "common/scene_names.h"
@@ -235,6 +236,22 @@ DesktopResult RunDesktop(const Options& options) {
     return saved ? DesktopResult::Done : DesktopResult::Failed;
 }
 
+// The stand-in networks answer "no fill" for each kind of ad the configuration switches
+// off. KITE_ADS_CONFIG names another file to read in place of the shipped one.
+void SwitchAdKinds(const standin::AdStandIns& ads) {
+    if (const char* file = std::getenv("KITE_ADS_CONFIG"); file && *file) AdsConfig::SetShippedFile(file);
+    const AdsSettings* settings = AdsConfig::Current();
+    if (!settings) return;
+    standin::StandInAdNetwork::Settings& primary = ads.primary->settings();
+    primary.interstitials.failLoads = !settings->interstitials;
+    primary.banners.failLoads = !settings->banners;
+    primary.rewardedVideos.failLoads = !settings->rewardedVideos;
+    ads.second->settings().failLoads = !settings->interstitials;
+    ads.mediation->interstitials.failLoads = !settings->interstitials;
+    ads.mediation->rewardedVideos.failLoads = !settings->rewardedVideos;
+    ads.mediation->fillBanners = settings->banners;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,7 +266,7 @@ int main(int argc, char** argv) {
 
     // The phone's ad networks, share sheet, game services and browser tabs are
     // stand-ins here; links are only recorded until the window exists.
-    standin::InstallServiceStandIns(false);
+    SwitchAdKinds(standin::InstallServiceStandIns(false));
     std::string serverError;
     std::optional<ServerChoice> server = ChooseServer(args, std::getenv("KITE_SERVER"), serverError);
     if (!server) {
