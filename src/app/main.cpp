@@ -43,6 +43,7 @@
 #include "ads/ads_config.h"
 #include "app/automation_driver.h"
 #include "app/online_service.h"
+#include "content/art/art_cache.h"
 #include "common/scene_names.h"
 #include "content/scenes/flight_test_scene.h"
 #include "content/scenes/scenes.h"
@@ -263,6 +264,8 @@ int main(int argc, char** argv) {
     Application::ChooseDataFolder(args);
     Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
     SqliteSettings::Open(Application::dataFolder() / "settings.db");
+    // The slowest pictures are painted once per build and then read back at start.
+    ArtCache::SetFolder(Application::dataFolder());
 
     // The phone's ad networks, share sheet, game services and browser tabs are
     // stand-ins here; links are only recorded until the window exists.

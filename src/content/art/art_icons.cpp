@@ -1,5 +1,7 @@
 #include "content/art/art_icons.h"
 
+#include "content/art/art_cache.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "common/play_modes.h"
+#include "content/art/art_cache.h"
 #include "content/art/art_painter.h"
 #include "content/art/art_shapes.h"
 
@@ -990,30 +993,31 @@ void PaintFeatures(ArtPainter& p, const AvatarLook& look, Color skinShade, Color
 SpriteRef PaintAvatar(int number) {
     const AvatarLook& look = AvatarLooks()[size_t(number - 1)];
     const std::string name = "Avatar_" + std::to_string(number);
-    ArtPainter p(name, kIconPixels, kIconPixels);
-    Sdf frame = Circle(kC, G(62));
-    auto In = [&](Sdf shape) { return Intersect(frame, std::move(shape)); };
-    Color skinShade = ArtColour::Shade(look.skin, 0.82f), ink{0.16f, 0.09f, 0.07f, 1};
+    auto texture = ArtCache::Painted(name, kIconPixels, kIconPixels, [&](ArtPainter& p) {
+        Sdf frame = Circle(kC, G(62));
+        auto In = [&](Sdf shape) { return Intersect(frame, std::move(shape)); };
+        Color skinShade = ArtColour::Shade(look.skin, 0.82f), ink{0.16f, 0.09f, 0.07f, 1};
 
-    Fill(p, frame,
-         Radial(G(64, 96), G(90), ArtColour::Mix(look.background, kWhite, 0.35f), look.background));
-    // Mirror-work dots around the frame.
-    for (int i = 0; i < 16; ++i)
-        Fill(p, Circle(OnCircle(kC, G(55), float(i) * 22.5f), G(2)), WithAlpha(kWhite, 0.35f));
-    if (look.style == Hair::Long || look.style == Hair::Braid)
-        Fill(p, In(Box(G(28, 26), G(100, 90), G(26))), look.hair);
-    Fill(p, In(Ellipse(G(64, 4), G(48, 36))), look.clothes);
-    Fill(p, In(Polygon({G(52, 38), G(76, 38), G(64, 24)})), skinShade);
-    Fill(p, Box(G(55, 32), G(73, 52), G(5)), skinShade);
-    Fill(p, Union(Circle(G(33, 68), G(8)), Circle(G(95, 68), G(8))), look.skin);
-    Sdf face = Ellipse(G(64, 70), G(31, 35));
-    Fill(p, face, Radial(G(58, 80), G(40), ArtColour::Mix(look.skin, kWhite, 0.12f), look.skin));
+        Fill(p, frame,
+             Radial(G(64, 96), G(90), ArtColour::Mix(look.background, kWhite, 0.35f), look.background));
+        // Mirror-work dots around the frame.
+        for (int i = 0; i < 16; ++i)
+            Fill(p, Circle(OnCircle(kC, G(55), float(i) * 22.5f), G(2)), WithAlpha(kWhite, 0.35f));
+        if (look.style == Hair::Long || look.style == Hair::Braid)
+            Fill(p, In(Box(G(28, 26), G(100, 90), G(26))), look.hair);
+        Fill(p, In(Ellipse(G(64, 4), G(48, 36))), look.clothes);
+        Fill(p, In(Polygon({G(52, 38), G(76, 38), G(64, 24)})), skinShade);
+        Fill(p, Box(G(55, 32), G(73, 52), G(5)), skinShade);
+        Fill(p, Union(Circle(G(33, 68), G(8)), Circle(G(95, 68), G(8))), look.skin);
+        Sdf face = Ellipse(G(64, 70), G(31, 35));
+        Fill(p, face, Radial(G(58, 80), G(40), ArtColour::Mix(look.skin, kWhite, 0.12f), look.skin));
 
-    PaintHair(p, look, frame,
-              Subtract(Ellipse(G(64, 80), G(34, 30)), Ellipse(G(64, 62), G(33, 32))));
-    PaintFeatures(p, look, skinShade, ink);
-    Fill(p, Edge(frame, G(1.5f)), WithAlpha(kWhite, 0.9f));
-    return ToSprite(name, p);
+        PaintHair(p, look, frame,
+                  Subtract(Ellipse(G(64, 80), G(34, 30)), Ellipse(G(64, 62), G(33, 32))));
+        PaintFeatures(p, look, skinShade, ink);
+        Fill(p, Edge(frame, G(1.5f)), WithAlpha(kWhite, 0.9f));
+    });
+    return TextureSprite(name, texture);
 }
 
 }  // namespace
@@ -1178,73 +1182,74 @@ SpriteRef PaintWheel(int sectors) {
     constexpr float kW = kWheelPixels, u = kW / 512.f;
     const Vector2 c{kW / 2, kW / 2};
     const float rim = 250 * u, face = 222 * u;
-    ArtPainter p(name, kWheelPixels, kWheelPixels);
-    const std::array<Color, 6> colours{kSaffron, kMagenta, kPeacock, kLeaf, kPurple, kRed};
-    const float width = 360.f / float(sectors);
-    for (int k = 0; k < sectors; ++k) {
-        // Degrees counter-clockwise from +x; the top is 90.
-        float mid = 90.f + WheelSectorCentreDegrees(k, sectors);
-        Color colour = colours[size_t(k) % colours.size()];
-        if (k == sectors - 1 && sectors % int(colours.size()) == 1) colour = colours[2];
-        Fill(p, Sector(c, face, mid - width / 2, mid + width / 2),
-             Radial(c, face, ArtColour::Mix(colour, kWhite, 0.35f),
-                    ArtColour::Shade(colour, 0.85f)));
-        // A ring of small mirror-work diamonds near the rim of each sector.
-        for (int i = -1; i <= 1; ++i) {
-            Vector2 at = OnCircle(c, face - 18 * u, mid + float(i) * width / 4);
-            Fill(p,
-                 Turned(Polygon({at + Vector2{0, 7 * u}, at + Vector2{5 * u, 0},
-                                 at + Vector2{0, -7 * u}, at + Vector2{-5 * u, 0}}),
-                        at, mid - 90),
-                 WithAlpha(kWhite, 0.55f));
+    auto texture = ArtCache::Painted(name, kWheelPixels, kWheelPixels, [&](ArtPainter& p) {
+        const std::array<Color, 6> colours{kSaffron, kMagenta, kPeacock, kLeaf, kPurple, kRed};
+        const float width = 360.f / float(sectors);
+        for (int k = 0; k < sectors; ++k) {
+            // Degrees counter-clockwise from +x; the top is 90.
+            float mid = 90.f + WheelSectorCentreDegrees(k, sectors);
+            Color colour = colours[size_t(k) % colours.size()];
+            if (k == sectors - 1 && sectors % int(colours.size()) == 1) colour = colours[2];
+            Fill(p, Sector(c, face, mid - width / 2, mid + width / 2),
+                 Radial(c, face, ArtColour::Mix(colour, kWhite, 0.35f),
+                        ArtColour::Shade(colour, 0.85f)));
+            // A ring of small mirror-work diamonds near the rim of each sector.
+            for (int i = -1; i <= 1; ++i) {
+                Vector2 at = OnCircle(c, face - 18 * u, mid + float(i) * width / 4);
+                Fill(p,
+                     Turned(Polygon({at + Vector2{0, 7 * u}, at + Vector2{5 * u, 0},
+                                     at + Vector2{0, -7 * u}, at + Vector2{-5 * u, 0}}),
+                            at, mid - 90),
+                     WithAlpha(kWhite, 0.55f));
+            }
         }
-    }
-    for (int k = 0; k < sectors; ++k) {
-        float edge = 90.f + WheelSectorCentreDegrees(k, sectors) - width / 2;
-        Fill(p, Capsule(c, OnCircle(c, face, edge), 3.5f * u), kGoldLight);
-    }
-    Fill(p, Ring(c, face, rim), [&](Vector2 q) {
-        return ArtColour::Mix(kGoldDark, kGoldLight, 0.5f + 0.5f * (q.y - c.y) / rim);
+        for (int k = 0; k < sectors; ++k) {
+            float edge = 90.f + WheelSectorCentreDegrees(k, sectors) - width / 2;
+            Fill(p, Capsule(c, OnCircle(c, face, edge), 3.5f * u), kGoldLight);
+        }
+        Fill(p, Ring(c, face, rim), [&](Vector2 q) {
+            return ArtColour::Mix(kGoldDark, kGoldLight, 0.5f + 0.5f * (q.y - c.y) / rim);
+        });
+        Fill(p, Ring(c, face - 2 * u, face + 2 * u), kGoldDark);
+        for (int i = 0; i < 24; ++i) {
+            Vector2 at = OnCircle(c, (face + rim) / 2, float(i) * 15.f);
+            Fill(p, Circle(at, 7 * u), WithAlpha(kGoldLight, 0.6f));
+            Fill(p, Circle(at, 4.5f * u), i % 2 ? kWhite : Color{1.f, 0.95f, 0.70f, 1});
+        }
+        if (sectors == kWheelSectors) {
+            // The prizes, upright when their sector stands at the top.
+            for (int k = 0; k < kWheelSectors; ++k) {
+                float turn = WheelSectorCentreDegrees(k, kWheelSectors);
+                float mid = 90.f + turn;
+                WheelPrize prize = WheelPrizeAt(k);
+                if (prize == WheelPrize::Kite || prize == WheelPrize::Reel) {
+                    Vector2 at = OnCircle(c, 140 * u, mid);
+                    if (prize == WheelPrize::Kite)
+                        DrawLayers(p, KiteLayers(kPeacock, kWhite, kInk, kWhite), at, 1.05f * u, turn);
+                    else
+                        DrawLayers(p, ReelLayers(kRed), at, 1.05f * u, turn);
+                    continue;
+                }
+                int coins = prize == WheelPrize::Coins500   ? 500
+                            : prize == WheelPrize::Coins200 ? 200
+                                                            : 100;
+                int shown = coins == 500 ? 3 : coins == 200 ? 2 : 1;
+                for (int i = 0; i < shown; ++i) {
+                    float spread = (float(i) - float(shown - 1) / 2) * 12.f;
+                    DrawLayers(p, CoinLayers(), OnCircle(c, 178 * u, mid + spread), 0.42f * u, turn);
+                }
+                Vector2 at = OnCircle(c, 105 * u, mid);
+                Sdf label = Turned(Number(std::to_string(coins), at, 42 * u, 5.5f * u), at, turn);
+                Fill(p, Moved(Grow(label, 3 * u), {0, -2 * u}), Color{0.15f, 0.05f, 0.10f, 0.6f});
+                Fill(p, label, kWhite);
+            }
+        }
+        Fill(p, Circle(c, 40 * u), Radial(c + Vector2{-10, 12} * u, 50 * u, kGoldLight, kGoldDark));
+        Fill(p, Circle(c, 27 * u), Color{0.45f, 0.08f, 0.20f, 1});
+        Fill(p, Grow(ArtShapes::Star(c, 8, 20 * u, 10 * u), 1), kGoldLight);
+        Fill(p, Circle(c, 6 * u), kWhite);
     });
-    Fill(p, Ring(c, face - 2 * u, face + 2 * u), kGoldDark);
-    for (int i = 0; i < 24; ++i) {
-        Vector2 at = OnCircle(c, (face + rim) / 2, float(i) * 15.f);
-        Fill(p, Circle(at, 7 * u), WithAlpha(kGoldLight, 0.6f));
-        Fill(p, Circle(at, 4.5f * u), i % 2 ? kWhite : Color{1.f, 0.95f, 0.70f, 1});
-    }
-    if (sectors == kWheelSectors) {
-        // The prizes, upright when their sector stands at the top.
-        for (int k = 0; k < kWheelSectors; ++k) {
-            float turn = WheelSectorCentreDegrees(k, kWheelSectors);
-            float mid = 90.f + turn;
-            WheelPrize prize = WheelPrizeAt(k);
-            if (prize == WheelPrize::Kite || prize == WheelPrize::Reel) {
-                Vector2 at = OnCircle(c, 140 * u, mid);
-                if (prize == WheelPrize::Kite)
-                    DrawLayers(p, KiteLayers(kPeacock, kWhite, kInk, kWhite), at, 1.05f * u, turn);
-                else
-                    DrawLayers(p, ReelLayers(kRed), at, 1.05f * u, turn);
-                continue;
-            }
-            int coins = prize == WheelPrize::Coins500   ? 500
-                        : prize == WheelPrize::Coins200 ? 200
-                                                        : 100;
-            int shown = coins == 500 ? 3 : coins == 200 ? 2 : 1;
-            for (int i = 0; i < shown; ++i) {
-                float spread = (float(i) - float(shown - 1) / 2) * 12.f;
-                DrawLayers(p, CoinLayers(), OnCircle(c, 178 * u, mid + spread), 0.42f * u, turn);
-            }
-            Vector2 at = OnCircle(c, 105 * u, mid);
-            Sdf label = Turned(Number(std::to_string(coins), at, 42 * u, 5.5f * u), at, turn);
-            Fill(p, Moved(Grow(label, 3 * u), {0, -2 * u}), Color{0.15f, 0.05f, 0.10f, 0.6f});
-            Fill(p, label, kWhite);
-        }
-    }
-    Fill(p, Circle(c, 40 * u), Radial(c + Vector2{-10, 12} * u, 50 * u, kGoldLight, kGoldDark));
-    Fill(p, Circle(c, 27 * u), Color{0.45f, 0.08f, 0.20f, 1});
-    Fill(p, Grow(ArtShapes::Star(c, 8, 20 * u, 10 * u), 1), kGoldLight);
-    Fill(p, Circle(c, 6 * u), kWhite);
-    return ToSprite(name, p);
+    return TextureSprite(name, texture);
 }
 
 }  // namespace
