@@ -47,6 +47,7 @@
 #include "common/scene_names.h"
 #include "content/scenes/flight_test_scene.h"
 #include "content/scenes/scenes.h"
+#include "content/sound/sound_clips.h"
 #include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
@@ -220,8 +221,14 @@ DesktopResult RunDesktop(const Options& options) {
     if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
     if (!options.script.empty()) return PlayScript(window, options.script);
     if (options.screenshot.empty()) {
-        window.Run([] {
+        // The sounds are made once the first picture is up, and come in when ready.
+        SoundClips::DeferUntilFirstFrame();
+        bool soundsIn = false;
+        window.Run([&window, &soundsIn] {
             if (interrupted) Application::QueueQuit();
+            if (soundsIn || !window.firstFrameShown()) return;
+            SoundClips::StartMaking();
+            soundsIn = SoundClips::InstallIfMade();
         });
         return DesktopResult::Done;
     }

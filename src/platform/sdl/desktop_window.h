@@ -61,6 +61,8 @@ class DesktopWindow {
     std::string videoDriver() const;
     // Whether the GL context is OpenGL ES (false: desktop core profile).
     bool isGles() const { return gles_; }
+    // Whether a frame with a picture of the game has been shown.
+    bool firstFrameShown() const { return firstFrameShown_; }
     // Whether the swap waits for the display's refresh.
     bool hasVsync() const { return vsync_; }
     // Seconds of one refresh of the window's display (the nominal frame where unknown).
