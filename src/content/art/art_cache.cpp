@@ -64,26 +64,24 @@ void SetFolder(const fs::path& folder) {
     Folder() = folder / build;
 }
 
-std::shared_ptr<Texture> Painted(const std::string& name, int width, int height,
-                                 const std::function<void(ArtPainter&)>& paint) {
+std::shared_ptr<Texture> Made(const std::string& name, int width, int height,
+                              const std::function<std::vector<uint8_t>()>& make) {
     const bool cached = !Folder().empty() && SafeName(name) && width > 0 && height > 0;
     const fs::path file = Folder() / (name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".rgba");
     const size_t bytes = size_t(width) * size_t(height) * 4;
+    auto texture = Texture::Create(name, width, height);
     if (cached) {
         std::error_code error;
         if (fs::is_regular_file(file, error) && fs::file_size(file, error) == bytes) {
             std::ifstream in(file, std::ios::binary);
             std::vector<uint8_t> rgba(bytes);
             if (in.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(bytes))) {
-                auto texture = Texture::Create(name, width, height);
                 texture->SetPixels(std::move(rgba));
                 return texture;
             }
         }
     }
-    ArtPainter painter(name, width, height);
-    paint(painter);
-    std::shared_ptr<Texture> texture = painter.ToTexture();
+    texture->SetPixels(make());
     if (cached) {
         const std::vector<uint8_t>& rgba = texture->pixels();
         std::string why;
@@ -92,6 +90,15 @@ std::shared_ptr<Texture> Painted(const std::string& name, int width, int height,
             Debug::LogWarning("art cache: cannot keep " + name + " (" + why + ")");
     }
     return texture;
+}
+
+std::shared_ptr<Texture> Painted(const std::string& name, int width, int height,
+                                 const std::function<void(ArtPainter&)>& paint, Color background) {
+    return Made(name, width, height, [&] {
+        ArtPainter painter(name, width, height, background);
+        paint(painter);
+        return painter.ToTexture()->pixels();
+    });
 }
 
 }  // namespace ArtCache

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/art/art_painter.h"
 #include "platform/rendering.h"
@@ -20,9 +21,13 @@ inline constexpr int kContentVersion = 1;
 // Keeps pictures under `folder` (the game's data folder) from now on; empty keeps none
 // (the default, so tests paint every picture).
 void SetFolder(const std::filesystem::path& folder);
-// The picture `name` of width x height as `paint` paints it into a fresh painter, or its
-// pixels as an earlier run of this build stored them. `name` must name one picture.
+// The picture `name` of width x height as `paint` paints it into a fresh painter of
+// `background`, or its pixels as an earlier run of this build stored them. `name` must
+// name one picture.
 std::shared_ptr<Texture> Painted(const std::string& name, int width, int height,
-                                 const std::function<void(ArtPainter&)>& paint);
+                                 const std::function<void(ArtPainter&)>& paint, Color background = {0, 0, 0, 0});
+// The same for pictures made as RGBA8 bytes (width*height*4, bottom row first) by `make`.
+std::shared_ptr<Texture> Made(const std::string& name, int width, int height,
+                              const std::function<std::vector<uint8_t>()>& make);
 
 }  // namespace ArtCache

@@ -433,9 +433,9 @@ void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
     while (window_ && !Application::quitRequested()) {
         if (beforeFrame) beforeFrame();
         RunFrame(seconds);
-        if (!audio_) {
-            // Chosen: the device opens after the first frame is up, so a slow sound server
-            // never delays the first picture; without a device the mixer stays closed.
+        if (!audio_ && firstFrameShown_) {
+            // Chosen: the device opens once the first picture is up, so a slow sound server
+            // never delays it; without a device the mixer stays closed.
             audio_ = std::make_unique<AudioMixer>();
             audio_->Open();
         }
