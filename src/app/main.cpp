@@ -218,11 +218,13 @@ DesktopResult RunDesktop(const Options& options) {
     DesktopWindow::Options windowOptions;
     const bool unattended = !options.screenshot.empty() || !options.script.empty();
     windowOptions.acceptOffscreen = unattended;  // a picture or a script needs no screen
-    if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
-    if (!options.script.empty()) return PlayScript(window, options.script);
-    if (options.screenshot.empty()) {
-        // The sounds are made once the first picture is up, and come in when ready.
+    if (!unattended) {
+        // The first scene is built while the window opens, so the window's first frame
+        // shows it; the sounds are made once that picture is up, and come in when ready.
         SoundClips::DeferUntilFirstFrame();
+        window.StartOpening(windowOptions);
+        Engine::Frame(DesktopWindow::kNominalFrameSeconds);
+        if (!window.FinishOpening()) return DesktopResult::NoDisplay;
         bool soundsIn = false;
         window.Run([&window, &soundsIn] {
             if (interrupted) Application::QueueQuit();
@@ -232,6 +234,8 @@ DesktopResult RunDesktop(const Options& options) {
         });
         return DesktopResult::Done;
     }
+    if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
+    if (!options.script.empty()) return PlayScript(window, options.script);
     // Chosen: screenshot frames are nominal and not waited for, so a command gives the same picture.
     for (int frame = 0; frame < options.frames && !Application::quitRequested(); ++frame)
         window.RunFrame(DesktopWindow::kNominalFrameSeconds);

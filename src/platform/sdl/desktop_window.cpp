@@ -101,6 +101,24 @@ DesktopWindow::~DesktopWindow() {
 
 bool DesktopWindow::Open(const Options& options) {
     if (window_) return true;
+    if (!OpenContext(options)) return false;
+    return Hook();
+}
+
+void DesktopWindow::StartOpening(const Options& options) {
+    if (window_ || opening_.joinable()) return;
+    opening_ = std::thread([this, options] {
+        if (OpenContext(options)) SDL_GL_MakeCurrent(window_, nullptr);  // handed to the game thread
+    });
+}
+
+bool DesktopWindow::FinishOpening() {
+    if (opening_.joinable()) opening_.join();
+    if (!window_) return false;
+    return Hook();
+}
+
+bool DesktopWindow::OpenContext(const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
                 "0");  // fingers arrive as touches, not as the mouse too
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -160,7 +178,13 @@ bool DesktopWindow::Open(const Options& options) {
         Close();
         return false;
     }
-    Debug::Log("window: " + driver + (gles_ ? ", OpenGL ES 3" : ", OpenGL 3.3 core") +
+    renderer_->WarmUp(drawableWidth(), drawableHeight());
+    return true;
+}
+
+bool DesktopWindow::Hook() {
+    SDL_GL_MakeCurrent(window_, context_);
+    Debug::Log("window: " + videoDriver() + (gles_ ? ", OpenGL ES 3" : ", OpenGL 3.3 core") +
                (vsync_ ? ", vsync" : ", no vsync (timed frames)"));
 
     UpdateScreenSize();
@@ -176,6 +200,7 @@ bool DesktopWindow::Open(const Options& options) {
 }
 
 void DesktopWindow::Close() {
+    if (opening_.joinable() && opening_.get_id() != std::this_thread::get_id()) opening_.join();
     if (!window_) return;
     if (audio_) audio_->Close();
     audio_.reset();

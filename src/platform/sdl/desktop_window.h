@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/event.h"
 #include "platform/math.h"
@@ -45,6 +46,13 @@ class DesktopWindow {
     // Opens the window and its GL context and hooks drawing and capture into the engine.
     // False (and logged) when no display can be opened; then nothing is hooked.
     bool Open(const Options& options);
+    // Open in two halves, so the caller builds its first scene while the window, the GL
+    // context and the shaders are made on a thread of their own: StartOpening begins;
+    // FinishOpening waits for it, takes the context to the calling thread and hooks in as
+    // Open does (false, and logged, when no display could be opened). Nothing but
+    // FinishOpening (or Close) may touch the window in between.
+    void StartOpening(const Options& options);
+    bool FinishOpening();
     // Unhooks, frees the GL objects and closes the window; nothing when not open.
     void Close();
     bool isOpen() const { return window_ != nullptr; }
@@ -75,6 +83,11 @@ class DesktopWindow {
     const CameraShake& cameraShake() const { return shake_; }
 
   private:
+    // The window, its context and the renderer's GL objects, current on the calling thread;
+    // nothing is hooked into the engine.
+    bool OpenContext(const Options& options);
+    // Takes the context to the calling thread and hooks drawing and capture into the engine.
+    bool Hook();
     void PumpEvents();
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void HandleKey(const SDL_KeyboardEvent& event);
@@ -91,6 +104,7 @@ class DesktopWindow {
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<AudioMixer> audio_;  // only while Run plays
+    std::thread opening_;                // StartOpening's work, until FinishOpening
     CameraShake shake_;
     SubscriptionId renderSubscription_ = 0;
     SubscriptionId vibrateSubscription_ = 0;

@@ -519,6 +519,7 @@ struct GlRenderer::Impl {
     }
 
     void Render(int w, int h);
+    void WarmUp(int w, int h);
     void DrawSky(const Camera& camera, const Material& material, float aspect);
     void DrawScene(const Camera& camera, float aspect);
     void DrawLines(const Camera& camera, const glm::mat4& viewProjection);
@@ -577,6 +578,63 @@ void GlRenderer::Impl::Render(int w, int h) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn = true;
+}
+
+void GlRenderer::Impl::WarmUp(int w, int h) {
+    if (!ready) return;
+    EnsureFramebuffer(std::max(1, w), std::max(1, h));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    // One tiny triangle in each state a frame draws in, with both wrap modes, so the
+    // driver's per-state shader variants are made now rather than during the first picture.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const GLuint repeating = MakeTexture(1, 1, white, TextureWrap::Repeat);
+    batch.Clear();
+    const Color c{1, 1, 1, 1};
+    batch.Triangle(MakeVertex({-1, -1, 0}, {0, 0}, c), MakeVertex({-1, -0.99f, 0}, {0, 1}, c),
+                   MakeVertex({-0.99f, -1, 0}, {1, 0}, c));
+    StreamBatch(batch);
+    glBindVertexArray(streamVao);
+    struct State {
+        bool depth, depthWrite, cull, blend, scissor;
+    };
+    const State states[] = {{true, true, true, false, false},    {true, true, false, false, false},
+                            {true, false, true, true, false},    {true, false, false, true, false},
+                            {false, false, false, true, false},  {false, false, false, true, true}};
+    for (const State& state : states) {
+        for (GLuint texture : {whiteTexture, repeating}) {
+            if (state.depth) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+            glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+            if (state.cull) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+            if (state.scissor) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 1, 1);
+            SetBlending(state.blend);
+            UseMeshProgram(glm::mat4(1), glm::mat4(1), c, texture, state.depthWrite);
+            glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    SetBlending(false);
+    glUseProgram(skyProgram);
+    for (GLuint texture : {whiteTexture, repeating}) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(sky.texture, 0);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    uint8_t pixel[4];  // reading a pixel waits until the draws are done
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &repeating);
+    drawn = false;  // nothing of the game is in the frame yet
 }
 
 void GlRenderer::Impl::DrawSky(const Camera& camera, const Material& material, float aspect) {
@@ -1047,6 +1105,10 @@ void GlRenderer::Shutdown() {
 
 void GlRenderer::Render(int width, int height) {
     impl_->Render(width, height);
+}
+
+void GlRenderer::WarmUp(int width, int height) {
+    impl_->WarmUp(width, height);
 }
 
 void GlRenderer::SetViewOffset(const glm::mat4& viewSpaceOffset) {

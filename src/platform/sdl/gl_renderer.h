@@ -35,6 +35,10 @@ class GlRenderer {
     // Draws the 3D scene and the interface at `width` x `height` pixels and copies it to
     // the default framebuffer (the caller swaps).
     void Render(int width, int height);
+    // Draws nothing to be seen, but in every state a frame of `width` x `height` draws in,
+    // so the driver prepares its shaders now (while the window opens) and not in the
+    // first frame; ReadFrame stays empty.
+    void WarmUp(int width, int height);
     // Applied after every camera's view matrix from the next Render on (a view-space nudge
     // such as the camera shake; the cameras' transforms are not touched); identity to stop.
     void SetViewOffset(const glm::mat4& viewSpaceOffset);
