@@ -224,6 +224,7 @@ DesktopResult RunDesktop(const Options& options) {
         SoundClips::DeferUntilFirstFrame();
         window.StartOpening(windowOptions);
         Engine::Frame(DesktopWindow::kNominalFrameSeconds);
+        window.PrepareFirstFrame();
         if (!window.FinishOpening()) return DesktopResult::NoDisplay;
         bool soundsIn = false;
         window.Run([&window, &soundsIn] {

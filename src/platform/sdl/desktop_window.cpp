@@ -101,24 +101,31 @@ DesktopWindow::~DesktopWindow() {
 
 bool DesktopWindow::Open(const Options& options) {
     if (window_) return true;
-    if (!OpenContext(options)) return false;
+    if (!OpenContext(options, true)) return false;
     return Hook();
 }
 
 void DesktopWindow::StartOpening(const Options& options) {
     if (window_ || opening_.joinable()) return;
     opening_ = std::thread([this, options] {
-        if (OpenContext(options)) SDL_GL_MakeCurrent(window_, nullptr);  // handed to the game thread
+        if (OpenContext(options, false)) SDL_GL_MakeCurrent(window_, nullptr);  // handed to the game thread
     });
+    findingFonts_ = std::thread([this] { renderer_->FindFonts(); });
+}
+
+void DesktopWindow::PrepareFirstFrame() {
+    if (findingFonts_.joinable()) findingFonts_.join();
+    renderer_->LayOutTexts();
 }
 
 bool DesktopWindow::FinishOpening() {
     if (opening_.joinable()) opening_.join();
+    if (findingFonts_.joinable()) findingFonts_.join();
     if (!window_) return false;
     return Hook();
 }
 
-bool DesktopWindow::OpenContext(const Options& options) {
+bool DesktopWindow::OpenContext(const Options& options, bool findFonts) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
                 "0");  // fingers arrive as touches, not as the mouse too
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -173,7 +180,7 @@ bool DesktopWindow::OpenContext(const Options& options) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
-    if (!renderer_->Init(gles_)) {
+    if (!renderer_->Init(gles_, findFonts)) {
         Debug::LogWarning("window: the OpenGL context cannot draw the game");
         Close();
         return false;
@@ -201,6 +208,7 @@ bool DesktopWindow::Hook() {
 
 void DesktopWindow::Close() {
     if (opening_.joinable() && opening_.get_id() != std::this_thread::get_id()) opening_.join();
+    if (findingFonts_.joinable() && findingFonts_.get_id() != std::this_thread::get_id()) findingFonts_.join();
     if (!window_) return;
     if (audio_) audio_->Close();
     audio_.reset();

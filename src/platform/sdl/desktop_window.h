@@ -53,6 +53,9 @@ class DesktopWindow {
     // FinishOpening (or Close) may touch the window in between.
     void StartOpening(const Options& options);
     bool FinishOpening();
+    // Between the two, once the first scene is built: makes what its first frame needs that
+    // takes no GL context (the texts' glyphs).
+    void PrepareFirstFrame();
     // Unhooks, frees the GL objects and closes the window; nothing when not open.
     void Close();
     bool isOpen() const { return window_ != nullptr; }
@@ -83,9 +86,9 @@ class DesktopWindow {
     const CameraShake& cameraShake() const { return shake_; }
 
   private:
-    // The window, its context and the renderer's GL objects, current on the calling thread;
-    // nothing is hooked into the engine.
-    bool OpenContext(const Options& options);
+    // The window, its context and the renderer's GL objects (and the fonts, if asked),
+    // current on the calling thread; nothing is hooked into the engine.
+    bool OpenContext(const Options& options, bool findFonts);
     // Takes the context to the calling thread and hooks drawing and capture into the engine.
     bool Hook();
     void PumpEvents();
@@ -105,6 +108,7 @@ class DesktopWindow {
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<AudioMixer> audio_;  // only while Run plays
     std::thread opening_;                // StartOpening's work, until FinishOpening
+    std::thread findingFonts_;           // ... and the fonts, found beside it
     CameraShake shake_;
     SubscriptionId renderSubscription_ = 0;
     SubscriptionId vibrateSubscription_ = 0;

@@ -311,7 +311,11 @@ struct GlRenderer::Impl {
     TextLayout text;
     Batch batch;
 
-    bool Init(bool gles) {
+    void FindFonts() {
+        if (!text.Init()) Debug::LogWarning("text: the interface's texts will not show");
+    }
+
+    bool Init(bool gles, bool findFonts) {
         if (!gl::Load()) return false;
         std::string header = gles ? "#version 300 es\n" : "#version 330 core\n";
         meshProgram = Link(header, kMeshVertex, kMeshFragment);
@@ -348,7 +352,7 @@ struct GlRenderer::Impl {
         SetupVertexLayout();
         glBindVertexArray(0);
 
-        if (!text.Init()) Debug::LogWarning("text: the interface's texts will not show");
+        if (findFonts) FindFonts();
         ready = true;
         return true;
     }
@@ -1072,8 +1076,21 @@ void GlRenderer::Impl::SubmitInterface(const std::vector<UiDraw>& draws) {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(bool gles) {
-    return impl_->Init(gles);
+bool GlRenderer::Init(bool gles, bool findFonts) {
+    return impl_->Init(gles, findFonts);
+}
+
+void GlRenderer::FindFonts() {
+    impl_->FindFonts();
+}
+
+void GlRenderer::LayOutTexts() {
+    Canvas::RefreshAll();
+    for (Graphic* graphic : GraphicsInDrawOrder()) {
+        auto* label = dynamic_cast<Text*>(graphic);
+        RectTransform* rt = graphic->rectTransform();
+        if (label && rt) impl_->text.Layout(label->Runs(), rt->ScreenScale().y, rt->ScreenRect(), label->alignment);
+    }
 }
 
 void GlRenderer::Shutdown() {

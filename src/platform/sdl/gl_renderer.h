@@ -26,9 +26,16 @@ class GlRenderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Loads the GL entry points, compiles the shaders and finds the fonts; `gles` picks the
-    // shader dialect. False (and logged) when the context cannot draw.
-    bool Init(bool gles);
+    // Loads the GL entry points, compiles the shaders and, unless told not to, finds the
+    // fonts; `gles` picks the shader dialect. False (and logged) when the context cannot draw.
+    bool Init(bool gles, bool findFonts = true);
+    // Finds the fonts the texts use; needs no GL context, so it may run on a thread of its
+    // own while Init runs, as long as nothing draws before both are done.
+    void FindFonts();
+    // Lays out every text of the interface as the next Render will, so the glyphs it needs
+    // are made; needs no GL context (the fonts found), so the game thread may do it while
+    // another thread holds the context.
+    void LayOutTexts();
     // Frees every GL object; call while the context is still current.
     void Shutdown();
 
