@@ -166,6 +166,35 @@ TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
 
 // A string 0.015 wide and 200 units away is far under a pixel; it must still show, at
 // least a pixel wide, in its end colours blended along it.
+// A scene built while the window opens on its own thread is the window's first frame,
+// and only a frame with a picture counts as the first one shown.
+TEST_F(PlayAreaTest, ASceneBuiltWhileTheWindowOpensIsItsFirstFrameShown) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    DesktopWindow window;
+    DesktopWindow::Options options;
+    options.hidden = true;
+    options.acceptOffscreen = true;
+    window.StartOpening(options);
+    GameObject* eye = GameObject::Create("Eye");
+    auto* camera = eye->AddComponent<Camera>();
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {1, 0, 0, 1};
+    camera->SetEnabled(false);  // nothing to see yet
+    window.PrepareFirstFrame();
+    if (!window.FinishOpening()) GTEST_SKIP() << "no OpenGL context can be had here";
+    EXPECT_TRUE(window.renderer().ReadFrame().rgba.empty()) << "the warm-up leaves nothing to read";
+
+    window.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    EXPECT_FALSE(window.firstFrameShown()) << "a black frame is not the first picture";
+    camera->SetEnabled(true);
+    window.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    EXPECT_TRUE(window.firstFrameShown());
+    Picture picture{window.renderer().ReadFrame()};
+    ASSERT_FALSE(picture.frame.rgba.empty());
+    EXPECT_LT(Difference(picture.At(picture.frame.width / 2, picture.frame.height / 2), {255, 0, 0}), 6);
+    window.Close();
+}
+
 // Each camera clears the whole screen, so only the top one is drawn, with one sky.
 TEST_F(SdlRenderTest, OnlyTheTopCameraIsDrawnWithOneSky) {
     RenderSettings::skybox = Material::Create(ShaderKind::Sky, "Sky");
