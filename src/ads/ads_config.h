@@ -25,7 +25,8 @@ struct AdsSettings {
     // Chosen: test ads unless the configuration says otherwise, so a build without
     // its real configuration never requests live ads.
     bool istest_ad = true;
-    // Which kinds of ad the stand-in networks fill; a file without the key keeps it on.
+    // Which kinds of ad the stand-in networks fill. Chosen: a file without the key keeps
+    // the kind on, so only the shipped file decides what the desktop leaves out.
     bool interstitials = true, banners = true, rewardedVideos = true;
     std::string Bannerid, Interstitialid, Rewardvideoid;  // primary network placements
     std::string ADMOB_APP_ID;                              // second network application

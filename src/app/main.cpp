@@ -219,8 +219,10 @@ DesktopResult RunDesktop(const Options& options) {
     const bool unattended = !options.screenshot.empty() || !options.script.empty();
     windowOptions.acceptOffscreen = unattended;  // a picture or a script needs no screen
     if (!unattended) {
-        // The first scene is built while the window opens, so the window's first frame
-        // shows it; the sounds are made once that picture is up, and come in when ready.
+        // Chosen: the first scene is built while the window opens on a thread of its own,
+        // so the window's first frame shows it; the sounds are made once that picture is
+        // up, and come in when ready. Pictures and scripts keep the one-thread order, so
+        // they stay the same from run to run.
         SoundClips::DeferUntilFirstFrame();
         window.StartOpening(windowOptions);
         Engine::Frame(DesktopWindow::kNominalFrameSeconds);
@@ -313,6 +315,7 @@ int main(int argc, char** argv) {
         }
     } else {
         DesktopResult result = RunDesktop(options);
+        SoundClips::FinishMaking();
         if (result == DesktopResult::NoDisplay && (!options.screenshot.empty() || !options.script.empty())) {
             Debug::LogError("kite: no OpenGL context can be had, so no screenshot or script");
             result = DesktopResult::Failed;

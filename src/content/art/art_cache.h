@@ -1,8 +1,10 @@
 #pragma once
 // Painted pictures kept between runs, so a start shows the home screen without painting
 // its slowest pictures again. A picture's pixels are stored raw (RGBA8, its size known
-// from the request) in a folder named after this build of the game, so a rebuilt game
-// never reads another build's pictures; older builds' folders are removed.
+// from the request) in a folder named after this build of the game; older builds'
+// folders are removed. Chosen: keyed by the build (the executable's size and time, with
+// a content version) rather than by what a picture's code does, which cannot be read
+// back: a rebuilt game paints once more, but never shows another build's pictures.
 
 #include <filesystem>
 #include <functional>

@@ -1050,10 +1050,13 @@ const Set& All() {
     return *state.clips;
 }
 
+void FinishMaking() {
+    if (State().pending.valid()) State().pending.wait();
+}
+
 void ResetForTests() {
-    Synthesis& state = State();
-    if (state.pending.valid()) state.pending.wait();
-    state = Synthesis{};
+    FinishMaking();
+    State() = Synthesis{};
 }
 
 void DeferUntilFirstFrame() {

@@ -30,6 +30,9 @@ void StartMaking();
 // sources and lists get them in place of the silent clips. True once the sounds are in
 // (at once when nothing was deferred).
 bool InstallIfMade();
+// Waits for sounds being made; the game calls it before it exits, since the makers read
+// tables that go with the process's statics.
+void FinishMaking();
 // Forgets the clips and any deferral, waiting for sounds being made (tests).
 void ResetForTests();
 

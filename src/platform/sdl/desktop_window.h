@@ -63,9 +63,8 @@ class DesktopWindow {
     // One frame of `realSeconds`: window and input events, Engine::Frame (which draws), swap.
     void RunFrame(double realSeconds);
     // Frames by real time until the app quits (vsync paces them, else a timer at the
-    // display's rate), with
-    // sound from after the first frame; `beforeFrame`, if set, runs before each (the
-    // caller's own quit checks).
+    // display's rate), with sound from after the first frame with a picture; `beforeFrame`,
+    // if set, runs before each (the caller's own checks).
     void Run(const std::function<void()>& beforeFrame = nullptr);
 
     // SDL's video driver in use ("x11", "wayland", "offscreen"), or "" when not open.

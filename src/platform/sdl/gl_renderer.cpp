@@ -608,15 +608,21 @@ void GlRenderer::Impl::WarmUp(int w, int h) {
     const State states[] = {{true, true, true, false, false},    {true, true, false, false, false},
                             {true, false, true, true, false},    {true, false, false, true, false},
                             {false, false, false, true, false},  {false, false, false, true, true}};
+    auto enable = [](GLenum capability, bool on) {
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    };
+    glScissor(0, 0, 1, 1);
     for (const State& state : states) {
         for (GLuint texture : {whiteTexture, repeating}) {
-            if (state.depth) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+            enable(GL_DEPTH_TEST, state.depth);
             glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
-            if (state.cull) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
-            if (state.scissor) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);
-            glScissor(0, 0, 1, 1);
+            enable(GL_CULL_FACE, state.cull);
+            enable(GL_SCISSOR_TEST, state.scissor);
             SetBlending(state.blend);
-            UseMeshProgram(glm::mat4(1), glm::mat4(1), c, texture, state.depthWrite);
+            UseMeshProgram(glm::mat4(1), glm::mat4(1), c, texture, false);
             glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
         }
     }
