@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -101,36 +102,46 @@ DesktopWindow::~DesktopWindow() {
 
 bool DesktopWindow::Open(const Options& options) {
     if (window_) return true;
-    if (!OpenContext(options, true)) return false;
+    if (!OpenContext(options, Fonts::Now)) return false;
     return Hook();
 }
 
 void DesktopWindow::StartOpening(const Options& options) {
-    if (window_ || opening_.joinable()) return;
-    opening_ = std::thread([this, options] {
-        if (OpenContext(options, false)) SDL_GL_MakeCurrent(window_, nullptr);  // handed to the game thread
-    });
-    findingFonts_ = std::thread([this] { renderer_->FindFonts(); });
+    if (window_ || opening_) return;
+    openingOptions_ = options;
+    fontsFound_ = std::promise<bool>();
+    fontsReady_ = fontsFound_.get_future();
+    // An SDL thread, so that what SDL keeps per thread goes with it.
+    opening_ = SDL_CreateThread(
+        [](void* data) -> int {
+            auto* self = static_cast<DesktopWindow*>(data);
+            if (self->OpenContext(self->openingOptions_, Fonts::Alongside))
+                SDL_GL_MakeCurrent(self->window_, nullptr);  // handed to the game thread
+            return 0;
+        },
+        "window", this);
+    if (!opening_) fontsFound_.set_value(false);  // FinishOpening opens it on the calling thread
 }
 
 void DesktopWindow::PrepareFirstFrame() {
-    if (findingFonts_.joinable()) findingFonts_.join();
-    renderer_->LayOutTexts();
+    if (fontsReady_.valid() && fontsReady_.get()) renderer_->LayOutTexts();
 }
 
 bool DesktopWindow::FinishOpening() {
-    if (opening_.joinable()) opening_.join();
-    if (findingFonts_.joinable()) findingFonts_.join();
+    if (!opening_) return Open(openingOptions_);
+    SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
     if (!window_) return false;
     return Hook();
 }
 
-bool DesktopWindow::OpenContext(const Options& options, bool findFonts) {
+bool DesktopWindow::OpenContext(const Options& options, Fonts fonts) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
                 "0");  // fingers arrive as touches, not as the mouse too
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("window: no display (") + SDL_GetError() + ")");
+        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
         return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -138,9 +149,22 @@ bool DesktopWindow::OpenContext(const Options& options, bool findFonts) {
         Debug::LogWarning("window: no display (only SDL's " + driver +
                           " video driver is available)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
         return false;
     }
+    // With a display the fonts are looked for beside the window's making.
+    std::thread findingFonts;
+    if (fonts == Fonts::Alongside)
+        findingFonts = std::thread([this] {
+            renderer_->FindFonts();
+            fontsFound_.set_value(true);
+        });
+    const bool opened = OpenWindowAndContext(options, fonts == Fonts::Now);
+    if (findingFonts.joinable()) findingFonts.join();
+    return opened;
+}
 
+bool DesktopWindow::OpenWindowAndContext(const Options& options, bool findFonts) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     // Chosen: an OpenGL ES 3.0 context first, the API the phones have; a desktop 3.3 core
@@ -182,7 +206,7 @@ bool DesktopWindow::OpenContext(const Options& options, bool findFonts) {
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     if (!renderer_->Init(gles_, findFonts)) {
         Debug::LogWarning("window: the OpenGL context cannot draw the game");
-        Close();
+        CloseContext();
         return false;
     }
     renderer_->WarmUp(drawableWidth(), drawableHeight());
@@ -207,8 +231,10 @@ bool DesktopWindow::Hook() {
 }
 
 void DesktopWindow::Close() {
-    if (opening_.joinable() && opening_.get_id() != std::this_thread::get_id()) opening_.join();
-    if (findingFonts_.joinable() && findingFonts_.get_id() != std::this_thread::get_id()) findingFonts_.join();
+    if (opening_) {
+        SDL_WaitThread(opening_, nullptr);
+        opening_ = nullptr;
+    }
     if (!window_) return;
     if (audio_) audio_->Close();
     audio_.reset();
@@ -219,6 +245,10 @@ void DesktopWindow::Close() {
     ScreenCapture::SetFrameGrabber(nullptr);
     if (textInputOn_) SDL_StopTextInput();
     textInputOn_ = false;
+    CloseContext();
+}
+
+void DesktopWindow::CloseContext() {
     if (context_) {
         renderer_->Shutdown();
         SDL_GL_DeleteContext(context_);

@@ -16,7 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
+#include <future>
 
 #include "platform/event.h"
 #include "platform/math.h"
@@ -50,7 +50,7 @@ class DesktopWindow {
     // context and the shaders are made on a thread of their own: StartOpening begins;
     // FinishOpening waits for it, takes the context to the calling thread and hooks in as
     // Open does (false, and logged, when no display could be opened). Nothing but
-    // FinishOpening (or Close) may touch the window in between.
+    // PrepareFirstFrame, FinishOpening or Close may touch the window in between.
     void StartOpening(const Options& options);
     bool FinishOpening();
     // Between the two, once the first scene is built: makes what its first frame needs that
@@ -85,9 +85,15 @@ class DesktopWindow {
     const CameraShake& cameraShake() const { return shake_; }
 
   private:
-    // The window, its context and the renderer's GL objects (and the fonts, if asked),
-    // current on the calling thread; nothing is hooked into the engine.
-    bool OpenContext(const Options& options, bool findFonts);
+    // When the fonts are found: with the GL objects, or on a thread beside the window's
+    // making once a display is known (setting fontsFound_), or not here at all.
+    enum class Fonts { Now, Alongside };
+    // The window, its context and the renderer's GL objects (and the fonts), current on
+    // the calling thread; nothing is hooked into the engine.
+    bool OpenContext(const Options& options, Fonts fonts);
+    bool OpenWindowAndContext(const Options& options, bool findFonts);
+    // Frees the renderer's GL objects and closes the context and the window (nothing hooked).
+    void CloseContext();
     // Takes the context to the calling thread and hooks drawing and capture into the engine.
     bool Hook();
     void PumpEvents();
@@ -106,8 +112,10 @@ class DesktopWindow {
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<AudioMixer> audio_;  // only while Run plays
-    std::thread opening_;                // StartOpening's work, until FinishOpening
-    std::thread findingFonts_;           // ... and the fonts, found beside it
+    SDL_Thread* opening_ = nullptr;      // StartOpening's work, until FinishOpening
+    Options openingOptions_;
+    std::promise<bool> fontsFound_;      // set by the opening: whether fonts were looked for
+    std::future<bool> fontsReady_;
     CameraShake shake_;
     SubscriptionId renderSubscription_ = 0;
     SubscriptionId vibrateSubscription_ = 0;
