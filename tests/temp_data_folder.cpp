@@ -1,5 +1,5 @@
 // Every test binary keeps the game's data folder in a temporary folder of its own, made
-// before any test runs and removed after the last, so no test writes into the home of
+// before the first test and removed after the last, so no test writes into the home of
 // whoever runs it. Linked into each test binary.
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ namespace {
 
 class TempDataFolder : public ::testing::Environment {
 public:
-    TempDataFolder() {
+    // Before the first test (a listing of the tests makes no folder).
+    void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "kite_test_data_XXXXXX").string();
         if (::mkdtemp(pattern.data())) {
             folder_ = pattern;
@@ -29,7 +30,7 @@ private:
     std::filesystem::path folder_;
 };
 
-// Made at start-up, before any test reads where the data folder is.
+// Registered at start-up, so its SetUp runs before any test reads where the data folder is.
 [[maybe_unused]] ::testing::Environment* const kTempDataFolder =
     ::testing::AddGlobalTestEnvironment(new TempDataFolder);
 
