@@ -7,8 +7,9 @@
 //   # a comment line; blank lines are skipped
 //   key = value            (spaces around key and value are dropped)
 // Keys: istest_ad (1/0, true/false); interstitials, banners, rewarded_videos (on/off:
-// off makes the desktop's stand-in networks answer "no fill" for that kind); Bannerid, Interstitialid, Rewardvideoid,
-// ADMOB_APP_ID, ADMOB_Int_ID_1 .. ADMOB_Int_ID_6, nativeBannerID_1 .. nativeBannerID_4.
+// off makes the desktop's stand-in networks answer "no fill" for that kind); Bannerid,
+// Interstitialid, Rewardvideoid, ADMOB_APP_ID, ADMOB_Int_ID_1 .. ADMOB_Int_ID_6,
+// nativeBannerID_1 .. nativeBannerID_4.
 // Ids are at most 128 characters of letters, digits and _ - . : / ~ #; an empty
 // value means "none". A line without "=", a repeated key, a bad switch or id, or a
 // file over 64 KiB makes the whole configuration bad: it is logged and ads stay off.
