@@ -5,7 +5,7 @@
 //   frame     a frame of the classic play scene at 1280x720 (all its AI kites flying, the
 //             interface, particles) against a reference frame of 2000 blended textured
 //             quads in one batch, drawn by the same renderer; target: ratio at most 1
-//   start-up  process start to the first frame shown of the first scene, against a bare
+//   start-up  process start to the first frame with a picture of the first scene, against a bare
 //             SDL window showing one frame (both run as child processes several times);
 //             target: within 2x the bare window and under 1 s
 //   memory    peak resident memory of the game in the play scene against the bare window;
@@ -14,7 +14,7 @@
 // Each figure is a median; the ratio and whether the target is met are printed. Nothing
 // here asserts: the figures are for reading.
 //
-//   bench_desktop [--frames N] [--runs N] [--memory-seconds S]
+//   bench_desktop [--frames N] [--runs N] [--memory-seconds S] [--only frame|start-up]
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -71,6 +71,7 @@ struct Options {
     int frames = 300;
     int runs = 7;
     double memorySeconds = 10.0;
+    std::string only;  // "frame" or "start-up": that figure alone
 };
 
 double Median(std::vector<double> v) {
@@ -78,6 +79,16 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     size_t n = v.size();
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The value at fraction `q` (0 the least, 1 the most) of the sorted values, between neighbours.
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const double at = q * double(v.size() - 1);
+    const size_t low = size_t(at);
+    const size_t high = std::min(low + 1, v.size() - 1);
+    return v[low] + (v[high] - v[low]) * (at - double(low));
 }
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -413,7 +424,7 @@ void MeasureProcesses(const Options& options) {
     const std::vector<std::string> game{KITE_GAME_BINARY, "--data-dir", folder};
     const std::vector<std::string> play{KITE_GAME_BINARY, "--data-dir", folder, "--scene", kPlayAreaScene};
 
-    std::vector<double> bareStart, gameStart, gameWindow, gameScene, bareMemory, playMemory;
+    std::vector<double> bareStart, gameStart, gameWindow, gameScene, bareMemory, playMemory, ratios;
     // Interleaved, so a busy moment of the machine falls on both alike.
     for (int r = 0; r < options.runs; ++r) {
         ChildRun b = RunChild(bare, 0);
@@ -422,6 +433,7 @@ void MeasureProcesses(const Options& options) {
             bareStart.push_back(b.secondsToFirstFrame);
             bareMemory.push_back(b.peakMegabytes);
         }
+        if (b.ok && g.ok) ratios.push_back(g.secondsToFirstFrame / b.secondsToFirstFrame);
         if (g.ok) {
             gameStart.push_back(g.secondsToFirstFrame);
             gameWindow.push_back(g.secondsToWindow);
@@ -435,9 +447,15 @@ void MeasureProcesses(const Options& options) {
     }
     double bareS = Median(bareStart), gameS = Median(gameStart), ratio = gameS / bareS;
     std::printf("start-up to the first frame shown, median of %zu:\n", gameStart.size());
-    std::printf("  bare SDL window %.0f ms; the game (home scene) %.0f ms\n", bareS * 1e3, gameS * 1e3);
-    std::printf("  ratio %.2f (target within %.0fx and under %.0f s: %s)\n", ratio, kStartupTargetRatio,
-                kStartupTargetSeconds, Verdict(ratio <= kStartupTargetRatio && gameS < kStartupTargetSeconds));
+    std::printf("  bare SDL window %.0f ms (%.0f-%.0f); the game (home scene, first frame with a picture) "
+                "%.0f ms (%.0f-%.0f)\n",
+                bareS * 1e3, Quantile(bareStart, 0.25) * 1e3, Quantile(bareStart, 0.75) * 1e3, gameS * 1e3,
+                Quantile(gameStart, 0.25) * 1e3, Quantile(gameStart, 0.75) * 1e3);
+    std::printf("  ratio %.2f; of the runs side by side %.2f, quartiles %.2f-%.2f, range %.2f-%.2f "
+                "(target within %.0fx and under %.0f s: %s)\n",
+                ratio, Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75), Quantile(ratios, 0.0),
+                Quantile(ratios, 1.0), kStartupTargetRatio, kStartupTargetSeconds,
+                Verdict(ratio <= kStartupTargetRatio && gameS < kStartupTargetSeconds));
     std::printf("  the game's start: window open at %.0f ms, first scene built at %.0f ms\n",
                 Median(gameWindow) * 1e3, Median(gameScene) * 1e3);
 
@@ -466,6 +484,7 @@ Options Parse(int argc, char** argv) {
         if (a == "--frames") o.frames = std::max(10, std::atoi(argv[i + 1]));
         if (a == "--runs") o.runs = std::max(1, std::atoi(argv[i + 1]));
         if (a == "--memory-seconds") o.memorySeconds = std::max(1.0, std::atof(argv[i + 1]));
+        if (a == "--only") o.only = argv[i + 1];
     }
     return o;
 }
@@ -476,7 +495,8 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     if (!std::getenv("DISPLAY"))
         std::printf("(no X display: measuring on SDL's window-less driver; scripts/bench runs this under Xvfb)\n");
-    MeasureFrames(options);
+    if (options.only != "start-up") MeasureFrames(options);
+    if (options.only == "frame") return 0;
     if (std::getenv("DISPLAY"))
         MeasureProcesses(options);
     else

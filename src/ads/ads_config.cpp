@@ -28,6 +28,14 @@ std::string* IdField(AdsSettings& s, std::string_view key) {
     return nullptr;
 }
 
+// The switch a key names, or null.
+bool* KindSwitch(AdsSettings& s, std::string_view key) {
+    if (key == "interstitials") return &s.interstitials;
+    if (key == "banners") return &s.banners;
+    if (key == "rewarded_videos") return &s.rewardedVideos;
+    return nullptr;
+}
+
 // The ad settings' reading of one entry into `s`.
 SettingsFile::Apply ApplyTo(AdsSettings& s) {
     return [&s](const SettingsFile::Entry& e) -> std::optional<std::string> {
@@ -39,6 +47,9 @@ SettingsFile::Apply ApplyTo(AdsSettings& s) {
             } else {
                 return "istest_ad must be 1, 0, true or false";
             }
+        } else if (bool* kind = KindSwitch(s, e.key)) {
+            if (e.value != "on" && e.value != "off") return e.key + " must be on or off";
+            *kind = e.value == "on";
         } else if (std::string* field = IdField(s, e.key)) {
             if (!ValidId(e.value)) return "bad value for " + e.key;
             *field = std::string(e.value);

@@ -6,8 +6,10 @@
 // File format, one setting a line:
 //   # a comment line; blank lines are skipped
 //   key = value            (spaces around key and value are dropped)
-// Keys: istest_ad (1/0, true/false), Bannerid, Interstitialid, Rewardvideoid,
-// ADMOB_APP_ID, ADMOB_Int_ID_1 .. ADMOB_Int_ID_6, nativeBannerID_1 .. nativeBannerID_4.
+// Keys: istest_ad (1/0, true/false); interstitials, banners, rewarded_videos (on/off:
+// off makes the desktop's stand-in networks answer "no fill" for that kind); Bannerid,
+// Interstitialid, Rewardvideoid, ADMOB_APP_ID, ADMOB_Int_ID_1 .. ADMOB_Int_ID_6,
+// nativeBannerID_1 .. nativeBannerID_4.
 // Ids are at most 128 characters of letters, digits and _ - . : / ~ #; an empty
 // value means "none". A line without "=", a repeated key, a bad switch or id, or a
 // file over 64 KiB makes the whole configuration bad: it is logged and ads stay off.
@@ -24,6 +26,9 @@ struct AdsSettings {
     // Chosen: test ads unless the configuration says otherwise, so a build without
     // its real configuration never requests live ads.
     bool istest_ad = true;
+    // Which kinds of ad the stand-in networks fill. Chosen: a file without the key keeps
+    // the kind on, so only the shipped file decides what the desktop leaves out.
+    bool interstitials = true, banners = true, rewardedVideos = true;
     std::string Bannerid, Interstitialid, Rewardvideoid;  // primary network placements
     std::string ADMOB_APP_ID;                              // second network application
     std::array<std::string, 6> ADMOB_Int_ID;               // second network units 1..6

@@ -41,12 +41,15 @@
 #include <thread>
 #include <vector>
 
+#include "ads/ads_config.h"
 #include "app/automation_driver.h"
 #include "app/online_service.h"
 #include "app/social_service.h"
 #include "common/scene_names.h"
+#include "content/art/art_cache.h"
 #include "content/scenes/flight_test_scene.h"
 #include "content/scenes/scenes.h"
+#include "content/sound/sound_clips.h"
 #include "platform/application.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
@@ -164,7 +167,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 void FlyAndReport(const Options& options) {
-    std::printf("kite: flying headless (the window comes later); data in %s\n",
+    std::printf("kite: no display here, so the kite flies headless; data in %s\n",
                 Application::dataFolder().c_str());
     auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(Headless::kFrameSeconds));
@@ -218,14 +221,27 @@ DesktopResult RunDesktop(const Options& options) {
     DesktopWindow::Options windowOptions;
     const bool unattended = !options.screenshot.empty() || !options.script.empty();
     windowOptions.acceptOffscreen = unattended;  // a picture or a script needs no screen
-    if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
-    if (!options.script.empty()) return PlayScript(window, options.script);
-    if (options.screenshot.empty()) {
-        window.Run([] {
+    if (!unattended) {
+        // Chosen: the first scene is built while the window opens on a thread of its own,
+        // so the window's first frame shows it; the sounds are made once that picture is
+        // up, and come in when ready. Pictures and scripts keep the one-thread order, so
+        // they stay the same from run to run.
+        SoundClips::DeferUntilFirstFrame();
+        window.StartOpening(windowOptions);
+        Engine::Frame(DesktopWindow::kNominalFrameSeconds);
+        window.PrepareFirstFrame();
+        if (!window.FinishOpening()) return DesktopResult::NoDisplay;
+        bool soundsIn = false;
+        window.Run([&window, &soundsIn] {
             if (interrupted) Application::QueueQuit();
+            if (soundsIn || !window.firstFrameShown()) return;
+            SoundClips::StartMaking();
+            soundsIn = SoundClips::InstallIfMade();
         });
         return DesktopResult::Done;
     }
+    if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
+    if (!options.script.empty()) return PlayScript(window, options.script);
     // Chosen: screenshot frames are nominal and not waited for, so a command gives the same picture.
     for (int frame = 0; frame < options.frames && !Application::quitRequested(); ++frame)
         window.RunFrame(DesktopWindow::kNominalFrameSeconds);
@@ -236,6 +252,22 @@ DesktopResult RunDesktop(const Options& options) {
         window.RunFrame(DesktopWindow::kNominalFrameSeconds);
     }
     return saved ? DesktopResult::Done : DesktopResult::Failed;
+}
+
+// The stand-in networks answer "no fill" for each kind of ad the configuration switches
+// off. KITE_ADS_CONFIG names another file to read in place of the shipped one.
+void SwitchAdKinds(const standin::AdStandIns& ads) {
+    if (const char* file = std::getenv("KITE_ADS_CONFIG"); file && *file) AdsConfig::SetShippedFile(file);
+    const AdsSettings* settings = AdsConfig::Current();
+    if (!settings) return;
+    standin::StandInAdNetwork::Settings& primary = ads.primary->settings();
+    primary.interstitials.failLoads = !settings->interstitials;
+    primary.banners.failLoads = !settings->banners;
+    primary.rewardedVideos.failLoads = !settings->rewardedVideos;
+    ads.second->settings().failLoads = !settings->interstitials;
+    ads.mediation->interstitials.failLoads = !settings->interstitials;
+    ads.mediation->rewardedVideos.failLoads = !settings->rewardedVideos;
+    ads.mediation->fillBanners = settings->banners;
 }
 
 }  // namespace
@@ -249,10 +281,12 @@ int main(int argc, char** argv) {
     Application::ChooseDataFolder(args);
     Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
     SqliteSettings::Open(Application::dataFolder() / "settings.db");
+    // The slowest pictures are painted once per build and then read back at start.
+    ArtCache::SetFolder(Application::dataFolder());
 
     // The phone's ad networks, share sheet, game services and browser tabs are
     // stand-ins here; links are only recorded until the window exists.
-    standin::InstallServiceStandIns(false);
+    SwitchAdKinds(standin::InstallServiceStandIns(false));
     std::string serverError;
     std::optional<ServerChoice> server = ChooseServer(args, std::getenv("KITE_SERVER"), serverError);
     if (!server) {
@@ -292,6 +326,7 @@ int main(int argc, char** argv) {
         }
     } else {
         DesktopResult result = RunDesktop(options);
+        SoundClips::FinishMaking();
         if (result == DesktopResult::NoDisplay && (!options.screenshot.empty() || !options.script.empty())) {
             Debug::LogError("kite: no OpenGL context can be had, so no screenshot or script");
             result = DesktopResult::Failed;

@@ -89,45 +89,13 @@ uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// The inflated bytes of a zlib stream made only of stored blocks.
-std::optional<std::vector<uint8_t>> InflateStored(const std::vector<uint8_t>& z) {
-    if (z.size() < 2 + 4) return std::nullopt;
-    const uint8_t cmf = z[0], flg = z[1];
-    if ((cmf & 0x0F) != 8 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20) != 0) return std::nullopt;
-    std::vector<uint8_t> out;
-    size_t at = 2;
-    for (bool last = false; !last;) {
-        if (at >= z.size()) return std::nullopt;
-        const uint8_t header = z[at++];  // a stored block's header ends its byte
-        last = (header & 1) != 0;
-        if (((header >> 1) & 3) != 0) return std::nullopt;  // compressed: not from the capture
-        if (at + 4 > z.size()) return std::nullopt;
-        const uint16_t len = uint16_t(z[at] | (z[at + 1] << 8));
-        const uint16_t nlen = uint16_t(z[at + 2] | (z[at + 3] << 8));
-        at += 4;
-        if (uint16_t(~nlen) != len || at + len > z.size()) return std::nullopt;
-        out.insert(out.end(), z.begin() + long(at), z.begin() + long(at + len));
-        at += len;
-    }
-    if (at + 4 > z.size() || BigEndian32(&z[at]) != Png::Adler32(out.data(), out.size())) return std::nullopt;
-    return out;
-}
-
-uint8_t Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
-}
-
 }  // namespace
 
 std::optional<CapturedFrame> DecodeCapturePng(const std::vector<uint8_t>& file) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return std::nullopt;
     int width = 0, height = 0;
-    bool sawHeader = false, sawEnd = false;
-    std::vector<uint8_t> compressed;
+    bool sawHeader = false, sawData = false, sawEnd = false;
     for (size_t at = 8; !sawEnd;) {
         if (at + 12 > file.size()) return std::nullopt;
         const uint32_t length = BigEndian32(&file[at]);
@@ -148,40 +116,19 @@ std::optional<CapturedFrame> DecodeCapturePng(const std::vector<uint8_t>& file) 
             sawHeader = true;
         } else if (name == "IDAT") {
             if (!sawHeader) return std::nullopt;
-            compressed.insert(compressed.end(), data, data + length);
+            sawData = true;
         } else if (name == "IEND") {
             sawEnd = true;
         }
         at += 12 + length;
     }
-    if (!sawHeader) return std::nullopt;
-    std::optional<std::vector<uint8_t>> raw = InflateStored(compressed);
-    const size_t stride = size_t(width) * 4;
-    if (!raw || raw->size() != size_t(height) * (stride + 1)) return std::nullopt;
-
+    if (!sawHeader || !sawData) return std::nullopt;
+    std::optional<Png::Image> image = Png::Decode(file, kLargestDecodedSidePixels);
+    if (!image || image->width != width || image->height != height) return std::nullopt;
     CapturedFrame frame;
     frame.width = width;
     frame.height = height;
-    frame.rgba.resize(size_t(height) * stride);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t filter = (*raw)[size_t(y) * (stride + 1)];
-        const uint8_t* in = raw->data() + size_t(y) * (stride + 1) + 1;
-        uint8_t* row = frame.rgba.data() + size_t(y) * stride;
-        const uint8_t* above = y > 0 ? row - stride : nullptr;
-        for (size_t i = 0; i < stride; ++i) {
-            const int a = i >= 4 ? row[i - 4] : 0;
-            const int b = above ? above[i] : 0;
-            const int c = (above && i >= 4) ? above[i - 4] : 0;
-            switch (filter) {
-                case 0: row[i] = in[i]; break;
-                case 1: row[i] = uint8_t(in[i] + a); break;
-                case 2: row[i] = uint8_t(in[i] + b); break;
-                case 3: row[i] = uint8_t(in[i] + (a + b) / 2); break;
-                case 4: row[i] = uint8_t(in[i] + Paeth(a, b, c)); break;
-                default: return std::nullopt;
-            }
-        }
-    }
+    frame.rgba = std::move(image->rgba);
     return frame;
 }
 

@@ -23,7 +23,7 @@ inline constexpr int kLargestDecodedSidePixels = 16384;  // a larger image is re
 // The file of a capture of the largest screen; a larger file is refused before it is read.
 // Upright, it has the most rows and so the most bytes.
 inline constexpr uint64_t kLargestFileBytes =
-    Png::EncodedBytes(ScreenCapture::kLargestScreenShortSide, ScreenCapture::kLargestScreenLongSide);
+    Png::LargestEncodedBytes(ScreenCapture::kLargestScreenShortSide, ScreenCapture::kLargestScreenLongSide);
 
 // "Photo_" + at least one ASCII digit + ".png", and nothing else.
 bool IsScreenshotName(std::string_view name);
@@ -40,9 +40,8 @@ int DeleteAll(const std::filesystem::path& folder);
 // decoded.
 std::optional<CapturedFrame> Read(const std::filesystem::path& folder, std::string_view name);
 
-// Decodes a PNG of the kind the screen capture writes: 8-bit RGBA, not interlaced, its
-// image data in stored deflate blocks (any row filter). Nothing for anything else or
-// for a damaged file.
+// Decodes a PNG of the kind the screen capture writes: 8-bit RGBA, not interlaced, every
+// chunk's CRC whole. Nothing for anything else or for a damaged file.
 std::optional<CapturedFrame> DecodeCapturePng(const std::vector<uint8_t>& file);
 
 }  // namespace ScreenshotFiles

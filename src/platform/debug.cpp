@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "platform/data_file.h"
 
@@ -29,6 +30,9 @@ const char* Prefix(LogLevel level) {
 }
 
 void Write(LogLevel level, std::string_view text) {
+    // A back end may log from a thread of its own while it starts (the window opening).
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> hold(writing);
     LogState& s = State();
     if (!s.quiet) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
     if (s.file) {

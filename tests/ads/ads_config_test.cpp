@@ -114,6 +114,30 @@ TEST_F(AdsConfigTest, TheShippedFileIsAGoodConfiguration) {
     EXPECT_TRUE(s->istest_ad);
     EXPECT_FALSE(s->Interstitialid.empty());
     EXPECT_FALSE(s->ADMOB_Int_ID[5].empty());
+    // The desktop player is not interrupted; the video the player asks for still plays.
+    EXPECT_FALSE(s->interstitials);
+    EXPECT_FALSE(s->banners);
+    EXPECT_TRUE(s->rewardedVideos);
+}
+
+TEST_F(AdsConfigTest, EachKindOfAdIsSwitchedOnOrOff) {
+    struct Case {
+        const char* text;
+        bool good, interstitials, banners, rewarded;
+    };
+    for (Case c : {Case{"", true, true, true, true},
+                   Case{"interstitials = off\n", true, false, true, true},
+                   Case{"banners = off\nrewarded_videos = off\n", true, true, false, false},
+                   Case{"interstitials = off\ninterstitials = on\n", false, true, true, true},
+                   Case{"banners = no\n", false, true, true, true}}) {
+        SCOPED_TRACE(c.text);
+        AdsSettings s;
+        std::string error;
+        EXPECT_EQ(AdsConfig::Parse(c.text, "t", s, error), c.good) << error;
+        EXPECT_EQ(s.interstitials, c.interstitials);
+        EXPECT_EQ(s.banners, c.banners);
+        EXPECT_EQ(s.rewardedVideos, c.rewarded);
+    }
 }
 
 }  // namespace

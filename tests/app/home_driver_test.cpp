@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -234,6 +235,33 @@ TEST(HomeThroughTheDriver, WheelTurnsLandOnEverySectorAndPayItsPrize) {
         seen.insert(sector);
     }
     EXPECT_EQ(seen.size(), 5u);
+}
+
+// With the ads configuration the game ships, the desktop shows no banner and no
+// interstitial (their networks have no fill), but the video the player asks for plays.
+TEST(HomeThroughTheDriver, WithTheShippedAdsOnlyTheVideoThePlayerAsksForShows) {
+    const char* binaryDir = std::getenv("KITE_BINARY_DIR");
+    const char* testsConfig = std::getenv("KITE_ADS_CONFIG");
+    const std::string keep = testsConfig ? testsConfig : "";
+    ::setenv("KITE_ADS_CONFIG", (std::string(binaryDir ? binaryDir : ".") + "/src/app/ads.cfg").c_str(), 1);
+    {
+        HomePlayer player;
+        player.Do("frames 3");
+        player.BeReturningPlayer();
+        player.Do("seconds 3");  // past every ad's load
+        EXPECT_FALSE(player.Shown("StandInOverlay/Banners/AdBanner"));
+        EXPECT_FALSE(player.Shown("StandInOverlay/Banners/MediationBanner"));
+        EXPECT_FALSE(player.Shown(kAdOverlay)) << "no interstitial";
+        const int coins = player.Int("TOTAL_COIN");
+        player.WatchVideo("WatchVideo_TO_FreeCoin");
+        player.Do("seconds 1.1");
+        EXPECT_EQ(player.Int("TOTAL_COIN"), coins + 100);
+        EXPECT_EQ(player.Do("quit")["ok"], true);
+    }
+    if (keep.empty())
+        ::unsetenv("KITE_ADS_CONFIG");
+    else
+        ::setenv("KITE_ADS_CONFIG", keep.c_str(), 1);
 }
 
 TEST(HomeThroughTheDriver, EachFreeCoinVideoPaysAndOnlyTheTimedOnesWaitAnHour) {

@@ -201,7 +201,7 @@ TEST(QuitSignal, EndsEveryModeAsItsOwnQuitDoesAndCommitsTheSettings) {
                 ASSERT_TRUE(game.Send("frames 216000"));
             }
         } else {
-            const char* ready = c.mode == Mode::Window ? "window: first frame shown" : "kite: flying headless";
+            const char* ready = c.mode == Mode::Window ? "window: first frame shown" : "the kite flies headless";
             ASSERT_TRUE(game.WaitFor(ready, kReadyTimeoutMilliseconds)) << game.output();
         }
         ASSERT_EQ(::kill(game.pid(), c.signal), 0);

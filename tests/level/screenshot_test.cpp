@@ -144,7 +144,7 @@ TEST_F(ScreenshotTest, AFileLargerThanAnyCaptureIsRefusedUnread) {
         fs::remove(data / c.name);
     }
     // Turned either way, the largest screen's capture is within the bound.
-    EXPECT_LE(Png::EncodedBytes(ScreenCapture::kLargestScreenLongSide, ScreenCapture::kLargestScreenShortSide),
+    EXPECT_LE(Png::LargestEncodedBytes(ScreenCapture::kLargestScreenLongSide, ScreenCapture::kLargestScreenShortSide),
               ScreenshotFiles::kLargestFileBytes);
 }
 

@@ -42,6 +42,8 @@ TEST_F(ApplicationTest, PauseResumeAndQuitReachEveryActiveBehaviourOnce) {
 
 TEST(DataFolder, OptionBeatsEnvironmentWhichBeatsXdg) {
     auto base = std::filesystem::temp_directory_path() / ("kite-data-" + std::to_string(getpid()));
+    const char* before = std::getenv("KITE_DATA_DIR");
+    const std::string testsFolder = before ? before : "";
     setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
     unsetenv("KITE_DATA_DIR");
     Application::ChooseDataFolder({});
@@ -54,7 +56,12 @@ TEST(DataFolder, OptionBeatsEnvironmentWhichBeatsXdg) {
     Application::ChooseDataFolder({"--data-dir=" + (base / "equals").string()});
     EXPECT_EQ(Application::dataFolder(), base / "equals");
     EXPECT_TRUE(std::filesystem::is_directory(base / "equals"));
-    unsetenv("KITE_DATA_DIR");
+    // Back to the tests' own folder, so no later test falls back to the home folder.
+    if (testsFolder.empty())
+        unsetenv("KITE_DATA_DIR");
+    else
+        setenv("KITE_DATA_DIR", testsFolder.c_str(), 1);
+    Application::ChooseDataFolder({});
     unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(base);
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <utility>
 
@@ -54,14 +56,13 @@ struct Decoded {
     std::vector<uint8_t> rgba;  // top row first
 };
 
-// An independent reader for what the encoder promises: RGBA8 with stored deflate
-// blocks. Fails the test on any broken chunk CRC, length, header or checksum.
-Decoded DecodeStoredPng(const std::vector<uint8_t>& file) {
+// Checks the file's frame (signature, chunk order, lengths, CRCs, an 8-bit RGBA header)
+// itself and has the pixels decoded by a reader that shares no code with the writer.
+Decoded DecodePng(const std::vector<uint8_t>& file) {
     Decoded d;
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     EXPECT_GE(file.size(), 8u);
     EXPECT_TRUE(std::equal(signature, signature + 8, file.begin()));
-    std::vector<uint8_t> z;
     std::vector<std::string> order;
     size_t at = 8;
     while (at + 12 <= file.size()) {
@@ -70,91 +71,71 @@ Decoded DecodeStoredPng(const std::vector<uint8_t>& file) {
         EXPECT_LE(at + 12 + length, file.size()) << type;
         if (at + 12 + length > file.size()) return d;
         EXPECT_EQ(ReadU32(file, at + 8 + length), Png::Crc32(file.data() + at + 4, 4 + length)) << type;
-        order.push_back(type);
+        if (order.empty() || order.back() != type) order.push_back(type);
         const uint8_t* data = file.data() + at + 8;
         if (type == "IHDR") {
             EXPECT_EQ(length, 13u);
-            d.width = int(ReadU32(file, at + 8));
-            d.height = int(ReadU32(file, at + 12));
             EXPECT_EQ(data[8], 8);   // bit depth
             EXPECT_EQ(data[9], 6);   // RGBA
             EXPECT_EQ(data[12], 0);  // no interlace
-        } else if (type == "IDAT") {
-            z.insert(z.end(), data, data + length);
         }
         at += 12 + length;
     }
     EXPECT_EQ(at, file.size());
     EXPECT_EQ(order, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-
-    // zlib header, stored blocks, Adler-32 of the raw rows.
-    EXPECT_GE(z.size(), 6u);
-    if (z.size() < 6) return d;
-    EXPECT_EQ((z[0] * 256 + z[1]) % 31, 0);
-    EXPECT_EQ(z[0] & 0x0F, 8);
-    std::vector<uint8_t> raw;
-    size_t p = 2;
-    bool last = false;
-    while (!last && p + 5 <= z.size()) {
-        last = z[p] & 1;
-        EXPECT_EQ((z[p] >> 1) & 3, 0);  // stored
-        uint16_t len = uint16_t(z[p + 1] | z[p + 2] << 8);
-        uint16_t nlen = uint16_t(z[p + 3] | z[p + 4] << 8);
-        EXPECT_EQ(uint16_t(~nlen), len);
-        p += 5;
-        if (p + len > z.size()) break;
-        raw.insert(raw.end(), z.begin() + long(p), z.begin() + long(p + len));
-        p += len;
-    }
-    EXPECT_TRUE(last);
-    EXPECT_EQ(p + 4, z.size());
-    EXPECT_EQ(ReadU32(z, p), Png::Adler32(raw.data(), raw.size()));
-
-    size_t rowBytes = size_t(d.width) * 4;
-    EXPECT_EQ(raw.size(), (rowBytes + 1) * size_t(d.height));
-    if (raw.size() != (rowBytes + 1) * size_t(d.height)) return d;
-    for (int y = 0; y < d.height; ++y) {
-        const uint8_t* row = raw.data() + size_t(y) * (rowBytes + 1);
-        EXPECT_EQ(row[0], 0);  // filter none
-        d.rgba.insert(d.rgba.end(), row + 1, row + 1 + rowBytes);
-    }
+    std::optional<Png::Image> image = Png::Decode(file, 1 << 16);
+    EXPECT_TRUE(image);
+    if (image) d = {image->width, image->height, std::move(image->rgba)};
     return d;
 }
 
-TEST(RenderingPng, ChecksumsMatchTheirPublishedValues) {
+TEST(RenderingPng, CrcMatchesItsPublishedValues) {
     const std::string iend = "IEND";
     EXPECT_EQ(Png::Crc32(reinterpret_cast<const uint8_t*>(iend.data()), iend.size()), 0xAE426082u);
     const std::string check = "123456789";
     EXPECT_EQ(Png::Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
-    const std::string wiki = "Wikipedia";
-    EXPECT_EQ(Png::Adler32(reinterpret_cast<const uint8_t*>(wiki.data()), wiki.size()), 0x11E60398u);
     // Continuing a checksum over two pieces equals one pass.
     uint32_t split = Png::Crc32(reinterpret_cast<const uint8_t*>(check.data()) + 4, 5,
                                 Png::Crc32(reinterpret_cast<const uint8_t*>(check.data()), 4));
     EXPECT_EQ(split, 0xCBF43926u);
 }
 
-TEST(RenderingPng, EncodedImageDecodesToTheSamePixelsAcrossManyBlocks) {
-    // 200 x 100 RGBA is 80,100 bytes of rows: more than one stored block.
+TEST(RenderingPng, EncodedImageDecodesToTheSamePixels) {
     const int w = 200, h = 100;
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t((i * 7 + i / 800) & 0xFF);
-    std::vector<uint8_t> png = Png::Encode(w, h, rgba);
-    Decoded d = DecodeStoredPng(png);
+    Decoded d = DecodePng(Png::Encode(w, h, rgba));
     EXPECT_EQ(d.width, w);
     EXPECT_EQ(d.height, h);
     EXPECT_EQ(d.rgba, rgba);
 
     EXPECT_TRUE(Png::Encode(0, 4, {}).empty());
     EXPECT_TRUE(Png::Encode(2, 2, std::vector<uint8_t>(15)).empty());
+    EXPECT_FALSE(Png::Decode({}, 100));
+    EXPECT_FALSE(Png::Decode(Png::Encode(w, h, rgba), w - 1)) << "a side over the limit";
 }
 
-TEST(RenderingPng, EncodedBytesIsTheSizeOfWhatEncodeMakes) {
-    // Shapes around the stored block's size: 16383 x 1 fills one block, 16384 x 1 needs two.
-    const std::pair<int, int> shapes[] = {{1, 1}, {3, 2}, {160, 90}, {16383, 1}, {16384, 1}, {1, 13107}, {200, 100}};
-    for (auto [w, h] : shapes) {
-        const std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 9);
-        EXPECT_EQ(Png::EncodedBytes(w, h), Png::Encode(w, h, rgba).size()) << w << " x " << h;
+TEST(RenderingPng, APlainPictureIsCompressedAndNoPictureExceedsTheBound) {
+    // A screen of sky and a few bands, as a capture mostly is, and noise, the worst case.
+    const int w = 640, h = 360;
+    std::vector<uint8_t> plain(size_t(w) * h * 4), noise(plain.size());
+    for (size_t i = 0; i < plain.size(); i += 4) {
+        const size_t y = i / 4 / size_t(w);
+        plain[i] = uint8_t(60 + y / 40 * 10);
+        plain[i + 1] = 120;
+        plain[i + 2] = 200;
+        plain[i + 3] = 255;
+    }
+    uint32_t state = 1;
+    for (uint8_t& byte : noise) byte = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    const std::vector<uint8_t> small = Png::Encode(w, h, plain);
+    EXPECT_LT(small.size(), plain.size() / 50) << "a plain picture takes a small part of its pixels' bytes";
+    EXPECT_EQ(DecodePng(small).rgba, plain);
+    for (const auto& [width, height, pixels] :
+         {std::tuple{w, h, &plain}, std::tuple{w, h, &noise}, std::tuple{1, 1, &noise}}) {
+        const std::vector<uint8_t> part(pixels->begin(), pixels->begin() + long(width) * height * 4);
+        EXPECT_LE(Png::Encode(width, height, part).size(), Png::LargestEncodedBytes(width, height))
+            << width << " x " << height;
     }
 }
 
@@ -169,7 +150,7 @@ TEST_F(RenderingCaptureTest, HeadlessCaptureIsASolidImageOfTheFirstCamerasClearC
 
     fs::path path = folder / "Photo_1.png";
     ASSERT_TRUE(ScreenCapture::CaptureToPng(path));
-    Decoded d = DecodeStoredPng(ReadFile(path));
+    Decoded d = DecodePng(ReadFile(path));
     EXPECT_EQ(d.width, ScreenCapture::kHeadlessWidth);
     EXPECT_EQ(d.height, ScreenCapture::kHeadlessHeight);
     ASSERT_EQ(d.rgba.size(), size_t(d.width) * size_t(d.height) * 4);
@@ -183,7 +164,7 @@ TEST_F(RenderingCaptureTest, HeadlessCaptureIsASolidImageOfTheFirstCamerasClearC
     RenderSettings::skybox = Material::Create(ShaderKind::Sky, "Sky");
     RenderSettings::skybox->color = Color::FromBytes(90, 160, 230);
     ASSERT_TRUE(ScreenCapture::CaptureToPng(path));
-    Decoded sky = DecodeStoredPng(ReadFile(path));
+    Decoded sky = DecodePng(ReadFile(path));
     ASSERT_GE(sky.rgba.size(), 4u);
     EXPECT_EQ((std::vector<uint8_t>(sky.rgba.begin(), sky.rgba.begin() + 4)),
               (std::vector<uint8_t>{90, 160, 230, 255}));
@@ -216,7 +197,7 @@ TEST_F(RenderingCaptureTest, GrabberFrameIsWrittenAndFailuresReportFalse) {
     });
     fs::path path = folder / "grabbed.png";
     ASSERT_TRUE(ScreenCapture::CaptureToPng(path));
-    Decoded d = DecodeStoredPng(ReadFile(path));
+    Decoded d = DecodePng(ReadFile(path));
     EXPECT_EQ(d.rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
 
     Debug::SetQuiet(true);

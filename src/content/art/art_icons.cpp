@@ -1,5 +1,7 @@
 #include "content/art/art_icons.h"
 
+#include "content/art/art_cache.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "common/play_modes.h"
+#include "content/art/art_cache.h"
 #include "content/art/art_painter.h"
 #include "content/art/art_shapes.h"
 
@@ -64,22 +67,22 @@ Sdf ArrowHead(Vector2 tip, Vector2 direction, float length, float halfWidth) {
 
 // A white picture with a soft shadow under it, so it reads on any face.
 SpriteRef WhiteIcon(const std::string& name, const Sdf& shape) {
-    ArtPainter p(name, kIconPixels, kIconPixels);
-    Shadow(p, shape, G(0, -3), G(4), 0.45f);
-    Fill(p, shape, kWhite);
-    return ToSprite(name, p);
+    return TextureSprite(name, ArtCache::Painted(name, kIconPixels, kIconPixels, [&](ArtPainter& p) {
+        Shadow(p, shape, G(0, -3), G(4), 0.45f);
+        Fill(p, shape, kWhite);
+    }));
 }
 
 // The white picture crossed out by a red bar with a gap around it.
 SpriteRef CrossedIcon(const std::string& name, const Sdf& shape) {
     Sdf bar = Capsule(G(24, 104), G(104, 24), G(7));
     Sdf cut = Subtract(shape, Grow(bar, G(6)));
-    ArtPainter p(name, kIconPixels, kIconPixels);
-    Shadow(p, Union(cut, bar), G(0, -3), G(4), 0.45f);
-    Fill(p, cut, WithAlpha(kWhite, 0.85f));
-    Fill(p, bar, kSlashRed);
-    Fill(p, Edge(bar, 0.8f), WithAlpha(ArtColour::Shade(kSlashRed, 0.6f), 0.9f));
-    return ToSprite(name, p);
+    return TextureSprite(name, ArtCache::Painted(name, kIconPixels, kIconPixels, [&](ArtPainter& p) {
+        Shadow(p, Union(cut, bar), G(0, -3), G(4), 0.45f);
+        Fill(p, cut, WithAlpha(kWhite, 0.85f));
+        Fill(p, bar, kSlashRed);
+        Fill(p, Edge(bar, 0.8f), WithAlpha(ArtColour::Shade(kSlashRed, 0.6f), 0.9f));
+    }));
 }
 
 // A shape filled with a metal-like vertical sheen, an outline and a top highlight.
@@ -362,19 +365,19 @@ SpriteRef Info() {
 
 SpriteRef Lock() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Lock", kIconPixels, kIconPixels);
-        Sdf shackle =
-            Union({Arc(G(64, 74), G(24), G(7), 0, 180), Capsule(G(40, 74), G(40, 60), G(7)),
-                   Capsule(G(88, 74), G(88, 60), G(7))});
-        Sdf body = Box(G(26, 14), G(102, 72), G(11));
-        Shadow(p, Union(shackle, body), G(0, -3), G(4), 0.45f);
-        Metal(p, shackle, {0.95f, 0.95f, 1, 1}, {0.75f, 0.77f, 0.82f, 1}, {0.45f, 0.47f, 0.53f, 1},
-              G(64, 104), G(64, 56));
-        Metal(p, body, kGoldLight, kGold, kGoldDark, G(64, 72), G(64, 14));
-        Fill(p,
-             Union(Circle(G(64, 48), G(9)), Polygon({G(59, 46), G(69, 46), G(72, 26), G(56, 26)})),
-             kInk);
-        return ToSprite("Icon_Lock", p);
+        return TextureSprite("Icon_Lock", ArtCache::Painted("Icon_Lock", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Sdf shackle =
+                Union({Arc(G(64, 74), G(24), G(7), 0, 180), Capsule(G(40, 74), G(40, 60), G(7)),
+                       Capsule(G(88, 74), G(88, 60), G(7))});
+            Sdf body = Box(G(26, 14), G(102, 72), G(11));
+            Shadow(p, Union(shackle, body), G(0, -3), G(4), 0.45f);
+            Metal(p, shackle, {0.95f, 0.95f, 1, 1}, {0.75f, 0.77f, 0.82f, 1}, {0.45f, 0.47f, 0.53f, 1},
+                  G(64, 104), G(64, 56));
+            Metal(p, body, kGoldLight, kGold, kGoldDark, G(64, 72), G(64, 14));
+            Fill(p,
+                 Union(Circle(G(64, 48), G(9)), Polygon({G(59, 46), G(69, 46), G(72, 26), G(56, 26)})),
+                 kInk);
+        }));
     }();
     return s;
 }
@@ -390,20 +393,20 @@ SpriteRef Cart() {
 
 SpriteRef Gift() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Gift", kIconPixels, kIconPixels);
-        Sdf box = Box(G(22, 14), G(106, 72), G(6)), lid = Box(G(14, 68), G(114, 90), G(6));
-        Sdf bow = Union({Turned(Ellipse(G(46, 100), G(19, 11)), G(46, 100), 28),
-                         Turned(Ellipse(G(82, 100), G(19, 11)), G(82, 100), -28),
-                         Circle(G(64, 94), G(8))});
-        Shadow(p, Union({box, lid, bow}), G(0, -3), G(4), 0.45f);
-        Fill(p, box, Linear(G(0, 14), ArtColour::Shade(kRed, 0.7f), G(0, 72), kRed));
-        Fill(p, lid,
-             Linear(G(0, 68), ArtColour::Shade(kRed, 0.85f), G(0, 90),
-                    ArtColour::Mix(kRed, kWhite, 0.2f)));
-        Fill(p, Box(G(55, 14), G(73, 90)), Linear(G(55, 0), kGoldDark, G(73, 0), kGoldLight));
-        Fill(p, bow, kGold);
-        Fill(p, Edge(bow, G(1.2f)), kGoldDark);
-        return ToSprite("Icon_Gift", p);
+        return TextureSprite("Icon_Gift", ArtCache::Painted("Icon_Gift", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Sdf box = Box(G(22, 14), G(106, 72), G(6)), lid = Box(G(14, 68), G(114, 90), G(6));
+            Sdf bow = Union({Turned(Ellipse(G(46, 100), G(19, 11)), G(46, 100), 28),
+                             Turned(Ellipse(G(82, 100), G(19, 11)), G(82, 100), -28),
+                             Circle(G(64, 94), G(8))});
+            Shadow(p, Union({box, lid, bow}), G(0, -3), G(4), 0.45f);
+            Fill(p, box, Linear(G(0, 14), ArtColour::Shade(kRed, 0.7f), G(0, 72), kRed));
+            Fill(p, lid,
+                 Linear(G(0, 68), ArtColour::Shade(kRed, 0.85f), G(0, 90),
+                        ArtColour::Mix(kRed, kWhite, 0.2f)));
+            Fill(p, Box(G(55, 14), G(73, 90)), Linear(G(55, 0), kGoldDark, G(73, 0), kGoldLight));
+            Fill(p, bow, kGold);
+            Fill(p, Edge(bow, G(1.2f)), kGoldDark);
+        }));
     }();
     return s;
 }
@@ -446,157 +449,157 @@ SpriteRef Clock() {
 
 SpriteRef Coin() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Coin", kIconPixels, kIconPixels);
-        Shadow(p, Circle(kC, G(54)), G(0, -3), G(4), 0.45f);
-        DrawLayers(p, CoinLayers(), kC, G(1.12f), 0);
-        return ToSprite("Icon_Coin", p);
+        return TextureSprite("Icon_Coin", ArtCache::Painted("Icon_Coin", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Shadow(p, Circle(kC, G(54)), G(0, -3), G(4), 0.45f);
+            DrawLayers(p, CoinLayers(), kC, G(1.12f), 0);
+        }));
     }();
     return s;
 }
 
 SpriteRef CoinStack() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_CoinStack", kIconPixels, kIconPixels);
-        constexpr int kCoins = 4;
-        constexpr float kThick = 13, kRx = 44, kRy = 15;
-        Sdf all = Union(Box(G(64 - kRx, 20), G(64 + kRx, 20 + kThick * kCoins)),
-                        Union(Ellipse(G(64, 20), G(kRx, kRy)),
-                              Ellipse(G(64, 20 + kThick * kCoins), G(kRx, kRy))));
-        Shadow(p, all, G(0, -3), G(4), 0.45f);
-        for (int i = 0; i < kCoins; ++i) {
-            float y = 20 + kThick * float(i);
-            Sdf side =
-                Union(Ellipse(G(64, y), G(kRx, kRy)), Box(G(64 - kRx, y), G(64 + kRx, y + kThick)));
-            Fill(p, side, Linear(G(64 - kRx, 0), kGoldDark, G(64, 0), kGold));
-            Fill(p, Intersect(side, Box(G(64, 0), G(128, 128))),
-                 Linear(G(64, 0), kGold, G(64 + kRx, 0), kGoldDark));
-            Fill(p, Edge(Ellipse(G(64, y), G(kRx, kRy)), G(0.8f)), WithAlpha(kGoldDark, 0.8f));
-        }
-        float top = 20 + kThick * kCoins;
-        Fill(p, Ellipse(G(64, top), G(kRx, kRy)),
-             Linear(G(0, top - kRy), kGold, G(0, top + kRy), kGoldLight));
-        Fill(p, Edge(Ellipse(G(64, top), G(kRx - 8, kRy - 4)), G(1.5f)), kGoldDark);
-        Fill(p, Edge(Ellipse(G(64, top), G(kRx, kRy)), G(1.2f)), kGoldDark);
-        return ToSprite("Icon_CoinStack", p);
+        return TextureSprite("Icon_CoinStack", ArtCache::Painted("Icon_CoinStack", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            constexpr int kCoins = 4;
+            constexpr float kThick = 13, kRx = 44, kRy = 15;
+            Sdf all = Union(Box(G(64 - kRx, 20), G(64 + kRx, 20 + kThick * kCoins)),
+                            Union(Ellipse(G(64, 20), G(kRx, kRy)),
+                                  Ellipse(G(64, 20 + kThick * kCoins), G(kRx, kRy))));
+            Shadow(p, all, G(0, -3), G(4), 0.45f);
+            for (int i = 0; i < kCoins; ++i) {
+                float y = 20 + kThick * float(i);
+                Sdf side =
+                    Union(Ellipse(G(64, y), G(kRx, kRy)), Box(G(64 - kRx, y), G(64 + kRx, y + kThick)));
+                Fill(p, side, Linear(G(64 - kRx, 0), kGoldDark, G(64, 0), kGold));
+                Fill(p, Intersect(side, Box(G(64, 0), G(128, 128))),
+                     Linear(G(64, 0), kGold, G(64 + kRx, 0), kGoldDark));
+                Fill(p, Edge(Ellipse(G(64, y), G(kRx, kRy)), G(0.8f)), WithAlpha(kGoldDark, 0.8f));
+            }
+            float top = 20 + kThick * kCoins;
+            Fill(p, Ellipse(G(64, top), G(kRx, kRy)),
+                 Linear(G(0, top - kRy), kGold, G(0, top + kRy), kGoldLight));
+            Fill(p, Edge(Ellipse(G(64, top), G(kRx - 8, kRy - 4)), G(1.5f)), kGoldDark);
+            Fill(p, Edge(Ellipse(G(64, top), G(kRx, kRy)), G(1.2f)), kGoldDark);
+        }));
     }();
     return s;
 }
 
 SpriteRef Spin() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Spin", kIconPixels, kIconPixels);
-        Vector2 c = G(64, 60);
-        const std::array<Color, 4> colours{kSaffron, kMagenta, kPeacock, kLeaf};
-        Shadow(p, Circle(c, G(54)), G(0, -3), G(4), 0.45f);
-        for (int i = 0; i < 8; ++i)
-            Fill(p, Sector(c, G(46), float(i) * 45.f, float(i + 1) * 45.f), colours[size_t(i) % 4]);
-        Fill(p, Ring(c, G(45), G(54)), Linear(G(0, 6), kGoldDark, G(0, 114), kGoldLight));
-        for (int i = 0; i < 8; ++i)
-            Fill(p, Circle(OnCircle(c, G(49.5f), 22.5f + float(i) * 45.f), G(2.6f)), kWhite);
-        Fill(p, Circle(c, G(10)), kGold);
-        Fill(p, Circle(c, G(4)), kWhite);
-        Sdf pointer = Grow(Polygon({G(54, 122), G(74, 122), G(64, 100)}), G(2));
-        Fill(p, Grow(pointer, G(2)), kWhite);
-        Fill(p, pointer, kRed);
-        return ToSprite("Icon_Spin", p);
+        return TextureSprite("Icon_Spin", ArtCache::Painted("Icon_Spin", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Vector2 c = G(64, 60);
+            const std::array<Color, 4> colours{kSaffron, kMagenta, kPeacock, kLeaf};
+            Shadow(p, Circle(c, G(54)), G(0, -3), G(4), 0.45f);
+            for (int i = 0; i < 8; ++i)
+                Fill(p, Sector(c, G(46), float(i) * 45.f, float(i + 1) * 45.f), colours[size_t(i) % 4]);
+            Fill(p, Ring(c, G(45), G(54)), Linear(G(0, 6), kGoldDark, G(0, 114), kGoldLight));
+            for (int i = 0; i < 8; ++i)
+                Fill(p, Circle(OnCircle(c, G(49.5f), 22.5f + float(i) * 45.f), G(2.6f)), kWhite);
+            Fill(p, Circle(c, G(10)), kGold);
+            Fill(p, Circle(c, G(4)), kWhite);
+            Sdf pointer = Grow(Polygon({G(54, 122), G(74, 122), G(64, 100)}), G(2));
+            Fill(p, Grow(pointer, G(2)), kWhite);
+            Fill(p, pointer, kRed);
+        }));
     }();
     return s;
 }
 
 SpriteRef Trophy() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Trophy", kIconPixels, kIconPixels);
-        Sdf bowl = Grow(
-            Polygon({G(30, 110), G(98, 110), G(94, 84), G(78, 60), G(50, 60), G(34, 84)}), G(2));
-        Sdf handles =
-            Union(Arc(G(30, 88), G(15), G(4.5f), 90, 270), Arc(G(98, 88), G(15), G(4.5f), -90, 90));
-        Sdf stand = Union({Box(G(58, 34), G(70, 62)), Box(G(46, 26), G(82, 38), G(3)),
-                           Box(G(36, 12), G(92, 28), G(4))});
-        Sdf all = Union({bowl, handles, stand});
-        Shadow(p, all, G(0, -3), G(4), 0.45f);
-        Fill(p, all, Linear(G(20, 0), kGoldDark, G(60, 0), kGoldLight));
-        Fill(p, Intersect(all, Box(G(64, 0), G(128, 128))),
-             Linear(G(64, 0), kGoldLight, G(108, 0), kGoldDark));
-        Fill(p, Edge(all, G(1.2f)), WithAlpha(kGoldDark, 0.9f));
-        Fill(p, Box(G(36, 14), G(92, 26), G(3)), ArtColour::Shade(kRed, 0.8f));
-        Fill(p, Grow(ArtShapes::Star(G(64, 88), 5, G(13), G(5.5f)), G(1)), kWhite);
-        return ToSprite("Icon_Trophy", p);
+        return TextureSprite("Icon_Trophy", ArtCache::Painted("Icon_Trophy", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Sdf bowl = Grow(
+                Polygon({G(30, 110), G(98, 110), G(94, 84), G(78, 60), G(50, 60), G(34, 84)}), G(2));
+            Sdf handles =
+                Union(Arc(G(30, 88), G(15), G(4.5f), 90, 270), Arc(G(98, 88), G(15), G(4.5f), -90, 90));
+            Sdf stand = Union({Box(G(58, 34), G(70, 62)), Box(G(46, 26), G(82, 38), G(3)),
+                               Box(G(36, 12), G(92, 28), G(4))});
+            Sdf all = Union({bowl, handles, stand});
+            Shadow(p, all, G(0, -3), G(4), 0.45f);
+            Fill(p, all, Linear(G(20, 0), kGoldDark, G(60, 0), kGoldLight));
+            Fill(p, Intersect(all, Box(G(64, 0), G(128, 128))),
+                 Linear(G(64, 0), kGoldLight, G(108, 0), kGoldDark));
+            Fill(p, Edge(all, G(1.2f)), WithAlpha(kGoldDark, 0.9f));
+            Fill(p, Box(G(36, 14), G(92, 26), G(3)), ArtColour::Shade(kRed, 0.8f));
+            Fill(p, Grow(ArtShapes::Star(G(64, 88), 5, G(13), G(5.5f)), G(1)), kWhite);
+        }));
     }();
     return s;
 }
 
 SpriteRef Leaderboard() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Leaderboard", kIconPixels, kIconPixels);
-        struct Step {
-            float x0, x1, top;
-            Color colour;
-            char rank;
-        };
-        const std::array<Step, 3> steps{Step{14, 48, 66, {0.78f, 0.80f, 0.86f, 1}, '2'},
-                                        Step{48, 80, 86, kGold, '1'},
-                                        Step{80, 114, 54, {0.80f, 0.50f, 0.25f, 1}, '3'}};
-        Sdf all =
-            Union({Box(G(14, 14), G(48, 66), G(3)), Box(G(48, 14), G(80, 86), G(3)),
-                   Box(G(80, 14), G(114, 54), G(3)), ArtShapes::Star(G(64, 106), 5, G(16), G(7))});
-        Shadow(p, all, G(0, -3), G(4), 0.45f);
-        for (const Step& step : steps) {
-            Sdf block = Box(G(step.x0, 14), G(step.x1, step.top), G(3));
-            Fill(
-                p, block,
-                Linear(G(0, 14), ArtColour::Shade(step.colour, 0.7f), G(0, step.top), step.colour));
-            Fill(p, Edge(block, G(0.8f)), ArtColour::Shade(step.colour, 0.5f));
-            Fill(p, Digit(step.rank, G((step.x0 + step.x1) / 2 - 6.2f, step.top - 30), G(20), G(3)),
-                 kWhite);
-        }
-        Fill(p, ArtShapes::Star(G(64, 106), 5, G(16), G(7)), kGoldLight);
-        return ToSprite("Icon_Leaderboard", p);
+        return TextureSprite("Icon_Leaderboard", ArtCache::Painted("Icon_Leaderboard", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            struct Step {
+                float x0, x1, top;
+                Color colour;
+                char rank;
+            };
+            const std::array<Step, 3> steps{Step{14, 48, 66, {0.78f, 0.80f, 0.86f, 1}, '2'},
+                                            Step{48, 80, 86, kGold, '1'},
+                                            Step{80, 114, 54, {0.80f, 0.50f, 0.25f, 1}, '3'}};
+            Sdf all =
+                Union({Box(G(14, 14), G(48, 66), G(3)), Box(G(48, 14), G(80, 86), G(3)),
+                       Box(G(80, 14), G(114, 54), G(3)), ArtShapes::Star(G(64, 106), 5, G(16), G(7))});
+            Shadow(p, all, G(0, -3), G(4), 0.45f);
+            for (const Step& step : steps) {
+                Sdf block = Box(G(step.x0, 14), G(step.x1, step.top), G(3));
+                Fill(
+                    p, block,
+                    Linear(G(0, 14), ArtColour::Shade(step.colour, 0.7f), G(0, step.top), step.colour));
+                Fill(p, Edge(block, G(0.8f)), ArtColour::Shade(step.colour, 0.5f));
+                Fill(p, Digit(step.rank, G((step.x0 + step.x1) / 2 - 6.2f, step.top - 30), G(20), G(3)),
+                     kWhite);
+            }
+            Fill(p, ArtShapes::Star(G(64, 106), 5, G(16), G(7)), kGoldLight);
+        }));
     }();
     return s;
 }
 
 SpriteRef Achievements() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Achievements", kIconPixels, kIconPixels);
-        Vector2 c = G(64, 76);
-        Sdf left = Polygon({G(46, 62), G(26, 8), G(42, 16), G(52, 4), G(66, 52)});
-        Sdf right = Polygon({G(82, 62), G(102, 8), G(86, 16), G(76, 4), G(62, 52)});
-        Sdf rosette = Grow(ArtShapes::Star(c, 16, G(46), G(39)), G(2));
-        Shadow(p, Union({left, right, rosette}), G(0, -3), G(4), 0.45f);
-        Fill(p, left, kPeacock);
-        Fill(p, right, kRed);
-        Fill(p, rosette, kGoldDark);
-        Fill(p, Circle(c, G(36)), Radial(c + G(-10, 12), G(46), kGoldLight, kGold));
-        Fill(p, Ring(c, G(29), G(31.5f)), kGoldDark);
-        Fill(p, Grow(ArtShapes::Star(c, 5, G(18), G(8)), G(1)), kWhite);
-        return ToSprite("Icon_Achievements", p);
+        return TextureSprite("Icon_Achievements", ArtCache::Painted("Icon_Achievements", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Vector2 c = G(64, 76);
+            Sdf left = Polygon({G(46, 62), G(26, 8), G(42, 16), G(52, 4), G(66, 52)});
+            Sdf right = Polygon({G(82, 62), G(102, 8), G(86, 16), G(76, 4), G(62, 52)});
+            Sdf rosette = Grow(ArtShapes::Star(c, 16, G(46), G(39)), G(2));
+            Shadow(p, Union({left, right, rosette}), G(0, -3), G(4), 0.45f);
+            Fill(p, left, kPeacock);
+            Fill(p, right, kRed);
+            Fill(p, rosette, kGoldDark);
+            Fill(p, Circle(c, G(36)), Radial(c + G(-10, 12), G(46), kGoldLight, kGold));
+            Fill(p, Ring(c, G(29), G(31.5f)), kGoldDark);
+            Fill(p, Grow(ArtShapes::Star(c, 5, G(18), G(8)), G(1)), kWhite);
+        }));
     }();
     return s;
 }
 
 SpriteRef Video() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Video", kIconPixels, kIconPixels);
-        Color body{0.18f, 0.18f, 0.26f, 1};
-        Sdf board = Box(G(14, 14), G(114, 78), G(8));
-        Sdf clapper = Turned(Box(G(14, 80), G(114, 100), G(4)), G(14, 80), 14);
-        Sdf bar = Box(G(14, 76), G(114, 90), G(3));
-        Shadow(p, Union({board, clapper, bar}), G(0, -3), G(4), 0.45f);
-        Fill(
-            p, board,
-            Linear(G(0, 14), ArtColour::Shade(body, 0.8f), G(0, 78), ArtColour::Shade(body, 1.4f)));
-        for (const Sdf& part : {clapper, bar}) {
-            Fill(p, part, body);
-            for (int i = 0; i < 5; ++i) {
-                float x = 20 + float(i) * 22;
-                Fill(p,
-                     Intersect(part,
-                               Polygon({G(x, 60), G(x + 11, 60), G(x + 25, 120), G(x + 14, 120)})),
-                     kWhite);
+        return TextureSprite("Icon_Video", ArtCache::Painted("Icon_Video", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Color body{0.18f, 0.18f, 0.26f, 1};
+            Sdf board = Box(G(14, 14), G(114, 78), G(8));
+            Sdf clapper = Turned(Box(G(14, 80), G(114, 100), G(4)), G(14, 80), 14);
+            Sdf bar = Box(G(14, 76), G(114, 90), G(3));
+            Shadow(p, Union({board, clapper, bar}), G(0, -3), G(4), 0.45f);
+            Fill(
+                p, board,
+                Linear(G(0, 14), ArtColour::Shade(body, 0.8f), G(0, 78), ArtColour::Shade(body, 1.4f)));
+            for (const Sdf& part : {clapper, bar}) {
+                Fill(p, part, body);
+                for (int i = 0; i < 5; ++i) {
+                    float x = 20 + float(i) * 22;
+                    Fill(p,
+                         Intersect(part,
+                                   Polygon({G(x, 60), G(x + 11, 60), G(x + 25, 120), G(x + 14, 120)})),
+                         kWhite);
+                }
             }
-        }
-        Fill(p, Grow(Polygon({G(54, 28), G(54, 62), G(82, 45)}), G(3)), kGoldLight);
-        return ToSprite("Icon_Video", p);
+            Fill(p, Grow(Polygon({G(54, 28), G(54, 62), G(82, 45)}), G(3)), kGoldLight);
+        }));
     }();
     return s;
 }
@@ -633,24 +636,24 @@ SpriteRef PaintMedal(const std::string& name, Color light, Color mid, Color dark
 
 SpriteRef Star() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_Star", kIconPixels, kIconPixels);
-        Sdf star = StarShape();
-        Shadow(p, star, G(0, -3), G(4), 0.45f);
-        Fill(p, star, Radial(G(60, 76), G(62), kGoldLight, kGold));
-        Fill(p, Intersect(star, Box(G(0, 0), G(64, 128))), WithAlpha(kWhite, 0.12f));
-        Fill(p, Edge(star, G(1.8f)), kGoldDark);
-        return ToSprite("Icon_Star", p);
+        return TextureSprite("Icon_Star", ArtCache::Painted("Icon_Star", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Sdf star = StarShape();
+            Shadow(p, star, G(0, -3), G(4), 0.45f);
+            Fill(p, star, Radial(G(60, 76), G(62), kGoldLight, kGold));
+            Fill(p, Intersect(star, Box(G(0, 0), G(64, 128))), WithAlpha(kWhite, 0.12f));
+            Fill(p, Edge(star, G(1.8f)), kGoldDark);
+        }));
     }();
     return s;
 }
 
 SpriteRef StarEmpty() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_StarEmpty", kIconPixels, kIconPixels);
-        Sdf star = StarShape();
-        Fill(p, star, Color{0.10f, 0.08f, 0.20f, 0.45f});
-        Fill(p, Edge(star, G(2.4f)), Color{0.80f, 0.78f, 0.85f, 1});
-        return ToSprite("Icon_StarEmpty", p);
+        return TextureSprite("Icon_StarEmpty", ArtCache::Painted("Icon_StarEmpty", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Sdf star = StarShape();
+            Fill(p, star, Color{0.10f, 0.08f, 0.20f, 0.45f});
+            Fill(p, Edge(star, G(2.4f)), Color{0.80f, 0.78f, 0.85f, 1});
+        }));
     }();
     return s;
 }
@@ -762,31 +765,31 @@ SpriteRef JoystickRing() {
         // Twice the icon size: the ring is the biggest control on the screen.
         constexpr int kPixels = kIconPixels * 2;
         const float c = kPixels / 2.f, u = kPixels / 128.f;
-        ArtPainter p("Icon_JoystickRing", kPixels, kPixels);
-        Fill(p, Circle({c, c}, 52 * u),
-             Radial({c, c}, 52 * u, {0.05f, 0.05f, 0.12f, 0.10f}, {0.05f, 0.05f, 0.12f, 0.40f}));
-        Fill(p, Ring({c, c}, 52 * u, 62 * u), Color{1, 1, 1, 0.85f});
-        Fill(p, Ring({c, c}, 60 * u, 62 * u), kWhite);
-        Fill(p, Ring({c, c}, 50 * u, 52 * u), Color{0, 0, 0, 0.25f});
-        for (int i = 0; i < 4; ++i) {
-            Vector2 d = OnCircle({0, 0}, 1, 90.f * float(i));
-            Fill(p, ArrowHead(Vector2{c, c} + d * (46 * u), d, 10 * u, 11 * u),
-                 Color{1, 1, 1, 0.75f});
-        }
-        return ToSprite("Icon_JoystickRing", p);
+        return TextureSprite("Icon_JoystickRing", ArtCache::Painted("Icon_JoystickRing", kPixels, kPixels, [&](ArtPainter& p) {
+            Fill(p, Circle({c, c}, 52 * u),
+                 Radial({c, c}, 52 * u, {0.05f, 0.05f, 0.12f, 0.10f}, {0.05f, 0.05f, 0.12f, 0.40f}));
+            Fill(p, Ring({c, c}, 52 * u, 62 * u), Color{1, 1, 1, 0.85f});
+            Fill(p, Ring({c, c}, 60 * u, 62 * u), kWhite);
+            Fill(p, Ring({c, c}, 50 * u, 52 * u), Color{0, 0, 0, 0.25f});
+            for (int i = 0; i < 4; ++i) {
+                Vector2 d = OnCircle({0, 0}, 1, 90.f * float(i));
+                Fill(p, ArrowHead(Vector2{c, c} + d * (46 * u), d, 10 * u, 11 * u),
+                     Color{1, 1, 1, 0.75f});
+            }
+        }));
     }();
     return s;
 }
 
 SpriteRef JoystickKnob() {
     static const SpriteRef s = [] {
-        ArtPainter p("Icon_JoystickKnob", kIconPixels, kIconPixels);
-        Sdf knob = Circle(kC, G(54));
-        Shadow(p, knob, G(0, -4), G(6), 0.5f);
-        Fill(p, knob, Radial(G(54, 76), G(70), kWhite, {0.70f, 0.72f, 0.80f, 1}));
-        Fill(p, Ring(kC, G(38), G(41)), Color{0.55f, 0.57f, 0.65f, 0.6f});
-        Fill(p, Edge(knob, G(1.2f)), Color{0.40f, 0.42f, 0.50f, 0.8f});
-        return ToSprite("Icon_JoystickKnob", p);
+        return TextureSprite("Icon_JoystickKnob", ArtCache::Painted("Icon_JoystickKnob", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Sdf knob = Circle(kC, G(54));
+            Shadow(p, knob, G(0, -4), G(6), 0.5f);
+            Fill(p, knob, Radial(G(54, 76), G(70), kWhite, {0.70f, 0.72f, 0.80f, 1}));
+            Fill(p, Ring(kC, G(38), G(41)), Color{0.55f, 0.57f, 0.65f, 0.6f});
+            Fill(p, Edge(knob, G(1.2f)), Color{0.40f, 0.42f, 0.50f, 0.8f});
+        }));
     }();
     return s;
 }
@@ -795,22 +798,22 @@ SpriteRef FlagIndia() {
     static const SpriteRef s = [] {
         const float w = kFlagWidthPixels, h = kFlagHeightPixels, band = h / 3;
         // On white, so the bands' soft edges never let the background through.
-        ArtPainter p("Flag_India", kFlagWidthPixels, kFlagHeightPixels, kWhite);
-        p.FillRect(0, band * 2, w, h, Color::FromBytes(0xFF, 0x99, 0x33));
-        p.FillRect(0, 0, w, band, Color::FromBytes(0x13, 0x88, 0x08));
-        // The wheel fills the white band: a rim, a hub and 24 tapering spokes.
-        const Color navy = Color::FromBytes(0x00, 0x00, 0x80);
-        const Vector2 c{w / 2, h / 2};
-        const float r = band * 0.47f;
-        std::vector<Sdf> parts{Ring(c, r * 0.88f, r), Circle(c, r * 0.17f)};
-        for (int i = 0; i < 24; ++i) {
-            float a = float(i) * 15.f;
-            parts.push_back(Polygon({OnCircle(c, r * 0.12f, a), OnCircle(c, r * 0.55f, a + 3.2f),
-                                     OnCircle(c, r * 0.9f, a), OnCircle(c, r * 0.55f, a - 3.2f)}));
-            parts.push_back(Circle(OnCircle(c, r * 0.88f, a + 7.5f), r * 0.045f));
-        }
-        Fill(p, Union(std::move(parts)), navy);
-        return ToSprite("Flag_India", p);
+        return TextureSprite("Flag_India", ArtCache::Painted("Flag_India", kFlagWidthPixels, kFlagHeightPixels, [&](ArtPainter& p) {
+            p.FillRect(0, band * 2, w, h, Color::FromBytes(0xFF, 0x99, 0x33));
+            p.FillRect(0, 0, w, band, Color::FromBytes(0x13, 0x88, 0x08));
+            // The wheel fills the white band: a rim, a hub and 24 tapering spokes.
+            const Color navy = Color::FromBytes(0x00, 0x00, 0x80);
+            const Vector2 c{w / 2, h / 2};
+            const float r = band * 0.47f;
+            std::vector<Sdf> parts{Ring(c, r * 0.88f, r), Circle(c, r * 0.17f)};
+            for (int i = 0; i < 24; ++i) {
+                float a = float(i) * 15.f;
+                parts.push_back(Polygon({OnCircle(c, r * 0.12f, a), OnCircle(c, r * 0.55f, a + 3.2f),
+                                         OnCircle(c, r * 0.9f, a), OnCircle(c, r * 0.55f, a - 3.2f)}));
+                parts.push_back(Circle(OnCircle(c, r * 0.88f, a + 7.5f), r * 0.045f));
+            }
+            Fill(p, Union(std::move(parts)), navy);
+        }, kWhite));
     }();
     return s;
 }
@@ -818,18 +821,18 @@ SpriteRef FlagIndia() {
 SpriteRef FlagPakistan() {
     static const SpriteRef s = [] {
         const float w = kFlagWidthPixels, h = kFlagHeightPixels, hoist = w / 4;
-        ArtPainter p("Flag_Pakistan", kFlagWidthPixels, kFlagHeightPixels, kWhite);
-        p.FillRect(hoist, 0, w, h, Color::FromBytes(0x01, 0x41, 0x1C));
-        // Crescent and star on the green field's rising diagonal, opening to the upper right.
-        const Vector2 a{(hoist + w) / 2, h / 2};
-        const Vector2 diagonal = glm::normalize(Vector2{w - hoist, h});
-        Sdf crescent =
-            Subtract(Circle(a, h * 0.30f), Circle(a + diagonal * (h * 0.1625f), h * 0.275f));
-        const Vector2 starCentre = a + diagonal * (h * 0.26f);
-        float starTurn = std::atan2(diagonal.y, diagonal.x) / kRadiansPerDegree - 90.f;
-        Sdf star = ArtShapes::Star(starCentre, 5, h * 0.10f, h * 0.04f, starTurn);
-        Fill(p, Union(crescent, star), kWhite);
-        return ToSprite("Flag_Pakistan", p);
+        return TextureSprite("Flag_Pakistan", ArtCache::Painted("Flag_Pakistan", kFlagWidthPixels, kFlagHeightPixels, [&](ArtPainter& p) {
+            p.FillRect(hoist, 0, w, h, Color::FromBytes(0x01, 0x41, 0x1C));
+            // Crescent and star on the green field's rising diagonal, opening to the upper right.
+            const Vector2 a{(hoist + w) / 2, h / 2};
+            const Vector2 diagonal = glm::normalize(Vector2{w - hoist, h});
+            Sdf crescent =
+                Subtract(Circle(a, h * 0.30f), Circle(a + diagonal * (h * 0.1625f), h * 0.275f));
+            const Vector2 starCentre = a + diagonal * (h * 0.26f);
+            float starTurn = std::atan2(diagonal.y, diagonal.x) / kRadiansPerDegree - 90.f;
+            Sdf star = ArtShapes::Star(starCentre, 5, h * 0.10f, h * 0.04f, starTurn);
+            Fill(p, Union(crescent, star), kWhite);
+        }, kWhite));
     }();
     return s;
 }
@@ -990,30 +993,31 @@ void PaintFeatures(ArtPainter& p, const AvatarLook& look, Color skinShade, Color
 SpriteRef PaintAvatar(int number) {
     const AvatarLook& look = AvatarLooks()[size_t(number - 1)];
     const std::string name = "Avatar_" + std::to_string(number);
-    ArtPainter p(name, kIconPixels, kIconPixels);
-    Sdf frame = Circle(kC, G(62));
-    auto In = [&](Sdf shape) { return Intersect(frame, std::move(shape)); };
-    Color skinShade = ArtColour::Shade(look.skin, 0.82f), ink{0.16f, 0.09f, 0.07f, 1};
+    auto texture = ArtCache::Painted(name, kIconPixels, kIconPixels, [&](ArtPainter& p) {
+        Sdf frame = Circle(kC, G(62));
+        auto In = [&](Sdf shape) { return Intersect(frame, std::move(shape)); };
+        Color skinShade = ArtColour::Shade(look.skin, 0.82f), ink{0.16f, 0.09f, 0.07f, 1};
 
-    Fill(p, frame,
-         Radial(G(64, 96), G(90), ArtColour::Mix(look.background, kWhite, 0.35f), look.background));
-    // Mirror-work dots around the frame.
-    for (int i = 0; i < 16; ++i)
-        Fill(p, Circle(OnCircle(kC, G(55), float(i) * 22.5f), G(2)), WithAlpha(kWhite, 0.35f));
-    if (look.style == Hair::Long || look.style == Hair::Braid)
-        Fill(p, In(Box(G(28, 26), G(100, 90), G(26))), look.hair);
-    Fill(p, In(Ellipse(G(64, 4), G(48, 36))), look.clothes);
-    Fill(p, In(Polygon({G(52, 38), G(76, 38), G(64, 24)})), skinShade);
-    Fill(p, Box(G(55, 32), G(73, 52), G(5)), skinShade);
-    Fill(p, Union(Circle(G(33, 68), G(8)), Circle(G(95, 68), G(8))), look.skin);
-    Sdf face = Ellipse(G(64, 70), G(31, 35));
-    Fill(p, face, Radial(G(58, 80), G(40), ArtColour::Mix(look.skin, kWhite, 0.12f), look.skin));
+        Fill(p, frame,
+             Radial(G(64, 96), G(90), ArtColour::Mix(look.background, kWhite, 0.35f), look.background));
+        // Mirror-work dots around the frame.
+        for (int i = 0; i < 16; ++i)
+            Fill(p, Circle(OnCircle(kC, G(55), float(i) * 22.5f), G(2)), WithAlpha(kWhite, 0.35f));
+        if (look.style == Hair::Long || look.style == Hair::Braid)
+            Fill(p, In(Box(G(28, 26), G(100, 90), G(26))), look.hair);
+        Fill(p, In(Ellipse(G(64, 4), G(48, 36))), look.clothes);
+        Fill(p, In(Polygon({G(52, 38), G(76, 38), G(64, 24)})), skinShade);
+        Fill(p, Box(G(55, 32), G(73, 52), G(5)), skinShade);
+        Fill(p, Union(Circle(G(33, 68), G(8)), Circle(G(95, 68), G(8))), look.skin);
+        Sdf face = Ellipse(G(64, 70), G(31, 35));
+        Fill(p, face, Radial(G(58, 80), G(40), ArtColour::Mix(look.skin, kWhite, 0.12f), look.skin));
 
-    PaintHair(p, look, frame,
-              Subtract(Ellipse(G(64, 80), G(34, 30)), Ellipse(G(64, 62), G(33, 32))));
-    PaintFeatures(p, look, skinShade, ink);
-    Fill(p, Edge(frame, G(1.5f)), WithAlpha(kWhite, 0.9f));
-    return ToSprite(name, p);
+        PaintHair(p, look, frame,
+                  Subtract(Ellipse(G(64, 80), G(34, 30)), Ellipse(G(64, 62), G(33, 32))));
+        PaintFeatures(p, look, skinShade, ink);
+        Fill(p, Edge(frame, G(1.5f)), WithAlpha(kWhite, 0.9f));
+    });
+    return TextureSprite(name, texture);
 }
 
 }  // namespace
@@ -1178,73 +1182,74 @@ SpriteRef PaintWheel(int sectors) {
     constexpr float kW = kWheelPixels, u = kW / 512.f;
     const Vector2 c{kW / 2, kW / 2};
     const float rim = 250 * u, face = 222 * u;
-    ArtPainter p(name, kWheelPixels, kWheelPixels);
-    const std::array<Color, 6> colours{kSaffron, kMagenta, kPeacock, kLeaf, kPurple, kRed};
-    const float width = 360.f / float(sectors);
-    for (int k = 0; k < sectors; ++k) {
-        // Degrees counter-clockwise from +x; the top is 90.
-        float mid = 90.f + WheelSectorCentreDegrees(k, sectors);
-        Color colour = colours[size_t(k) % colours.size()];
-        if (k == sectors - 1 && sectors % int(colours.size()) == 1) colour = colours[2];
-        Fill(p, Sector(c, face, mid - width / 2, mid + width / 2),
-             Radial(c, face, ArtColour::Mix(colour, kWhite, 0.35f),
-                    ArtColour::Shade(colour, 0.85f)));
-        // A ring of small mirror-work diamonds near the rim of each sector.
-        for (int i = -1; i <= 1; ++i) {
-            Vector2 at = OnCircle(c, face - 18 * u, mid + float(i) * width / 4);
-            Fill(p,
-                 Turned(Polygon({at + Vector2{0, 7 * u}, at + Vector2{5 * u, 0},
-                                 at + Vector2{0, -7 * u}, at + Vector2{-5 * u, 0}}),
-                        at, mid - 90),
-                 WithAlpha(kWhite, 0.55f));
+    auto texture = ArtCache::Painted(name, kWheelPixels, kWheelPixels, [&](ArtPainter& p) {
+        const std::array<Color, 6> colours{kSaffron, kMagenta, kPeacock, kLeaf, kPurple, kRed};
+        const float width = 360.f / float(sectors);
+        for (int k = 0; k < sectors; ++k) {
+            // Degrees counter-clockwise from +x; the top is 90.
+            float mid = 90.f + WheelSectorCentreDegrees(k, sectors);
+            Color colour = colours[size_t(k) % colours.size()];
+            if (k == sectors - 1 && sectors % int(colours.size()) == 1) colour = colours[2];
+            Fill(p, Sector(c, face, mid - width / 2, mid + width / 2),
+                 Radial(c, face, ArtColour::Mix(colour, kWhite, 0.35f),
+                        ArtColour::Shade(colour, 0.85f)));
+            // A ring of small mirror-work diamonds near the rim of each sector.
+            for (int i = -1; i <= 1; ++i) {
+                Vector2 at = OnCircle(c, face - 18 * u, mid + float(i) * width / 4);
+                Fill(p,
+                     Turned(Polygon({at + Vector2{0, 7 * u}, at + Vector2{5 * u, 0},
+                                     at + Vector2{0, -7 * u}, at + Vector2{-5 * u, 0}}),
+                            at, mid - 90),
+                     WithAlpha(kWhite, 0.55f));
+            }
         }
-    }
-    for (int k = 0; k < sectors; ++k) {
-        float edge = 90.f + WheelSectorCentreDegrees(k, sectors) - width / 2;
-        Fill(p, Capsule(c, OnCircle(c, face, edge), 3.5f * u), kGoldLight);
-    }
-    Fill(p, Ring(c, face, rim), [&](Vector2 q) {
-        return ArtColour::Mix(kGoldDark, kGoldLight, 0.5f + 0.5f * (q.y - c.y) / rim);
+        for (int k = 0; k < sectors; ++k) {
+            float edge = 90.f + WheelSectorCentreDegrees(k, sectors) - width / 2;
+            Fill(p, Capsule(c, OnCircle(c, face, edge), 3.5f * u), kGoldLight);
+        }
+        Fill(p, Ring(c, face, rim), [&](Vector2 q) {
+            return ArtColour::Mix(kGoldDark, kGoldLight, 0.5f + 0.5f * (q.y - c.y) / rim);
+        });
+        Fill(p, Ring(c, face - 2 * u, face + 2 * u), kGoldDark);
+        for (int i = 0; i < 24; ++i) {
+            Vector2 at = OnCircle(c, (face + rim) / 2, float(i) * 15.f);
+            Fill(p, Circle(at, 7 * u), WithAlpha(kGoldLight, 0.6f));
+            Fill(p, Circle(at, 4.5f * u), i % 2 ? kWhite : Color{1.f, 0.95f, 0.70f, 1});
+        }
+        if (sectors == kWheelSectors) {
+            // The prizes, upright when their sector stands at the top.
+            for (int k = 0; k < kWheelSectors; ++k) {
+                float turn = WheelSectorCentreDegrees(k, kWheelSectors);
+                float mid = 90.f + turn;
+                WheelPrize prize = WheelPrizeAt(k);
+                if (prize == WheelPrize::Kite || prize == WheelPrize::Reel) {
+                    Vector2 at = OnCircle(c, 140 * u, mid);
+                    if (prize == WheelPrize::Kite)
+                        DrawLayers(p, KiteLayers(kPeacock, kWhite, kInk, kWhite), at, 1.05f * u, turn);
+                    else
+                        DrawLayers(p, ReelLayers(kRed), at, 1.05f * u, turn);
+                    continue;
+                }
+                int coins = prize == WheelPrize::Coins500   ? 500
+                            : prize == WheelPrize::Coins200 ? 200
+                                                            : 100;
+                int shown = coins == 500 ? 3 : coins == 200 ? 2 : 1;
+                for (int i = 0; i < shown; ++i) {
+                    float spread = (float(i) - float(shown - 1) / 2) * 12.f;
+                    DrawLayers(p, CoinLayers(), OnCircle(c, 178 * u, mid + spread), 0.42f * u, turn);
+                }
+                Vector2 at = OnCircle(c, 105 * u, mid);
+                Sdf label = Turned(Number(std::to_string(coins), at, 42 * u, 5.5f * u), at, turn);
+                Fill(p, Moved(Grow(label, 3 * u), {0, -2 * u}), Color{0.15f, 0.05f, 0.10f, 0.6f});
+                Fill(p, label, kWhite);
+            }
+        }
+        Fill(p, Circle(c, 40 * u), Radial(c + Vector2{-10, 12} * u, 50 * u, kGoldLight, kGoldDark));
+        Fill(p, Circle(c, 27 * u), Color{0.45f, 0.08f, 0.20f, 1});
+        Fill(p, Grow(ArtShapes::Star(c, 8, 20 * u, 10 * u), 1), kGoldLight);
+        Fill(p, Circle(c, 6 * u), kWhite);
     });
-    Fill(p, Ring(c, face - 2 * u, face + 2 * u), kGoldDark);
-    for (int i = 0; i < 24; ++i) {
-        Vector2 at = OnCircle(c, (face + rim) / 2, float(i) * 15.f);
-        Fill(p, Circle(at, 7 * u), WithAlpha(kGoldLight, 0.6f));
-        Fill(p, Circle(at, 4.5f * u), i % 2 ? kWhite : Color{1.f, 0.95f, 0.70f, 1});
-    }
-    if (sectors == kWheelSectors) {
-        // The prizes, upright when their sector stands at the top.
-        for (int k = 0; k < kWheelSectors; ++k) {
-            float turn = WheelSectorCentreDegrees(k, kWheelSectors);
-            float mid = 90.f + turn;
-            WheelPrize prize = WheelPrizeAt(k);
-            if (prize == WheelPrize::Kite || prize == WheelPrize::Reel) {
-                Vector2 at = OnCircle(c, 140 * u, mid);
-                if (prize == WheelPrize::Kite)
-                    DrawLayers(p, KiteLayers(kPeacock, kWhite, kInk, kWhite), at, 1.05f * u, turn);
-                else
-                    DrawLayers(p, ReelLayers(kRed), at, 1.05f * u, turn);
-                continue;
-            }
-            int coins = prize == WheelPrize::Coins500   ? 500
-                        : prize == WheelPrize::Coins200 ? 200
-                                                        : 100;
-            int shown = coins == 500 ? 3 : coins == 200 ? 2 : 1;
-            for (int i = 0; i < shown; ++i) {
-                float spread = (float(i) - float(shown - 1) / 2) * 12.f;
-                DrawLayers(p, CoinLayers(), OnCircle(c, 178 * u, mid + spread), 0.42f * u, turn);
-            }
-            Vector2 at = OnCircle(c, 105 * u, mid);
-            Sdf label = Turned(Number(std::to_string(coins), at, 42 * u, 5.5f * u), at, turn);
-            Fill(p, Moved(Grow(label, 3 * u), {0, -2 * u}), Color{0.15f, 0.05f, 0.10f, 0.6f});
-            Fill(p, label, kWhite);
-        }
-    }
-    Fill(p, Circle(c, 40 * u), Radial(c + Vector2{-10, 12} * u, 50 * u, kGoldLight, kGoldDark));
-    Fill(p, Circle(c, 27 * u), Color{0.45f, 0.08f, 0.20f, 1});
-    Fill(p, Grow(ArtShapes::Star(c, 8, 20 * u, 10 * u), 1), kGoldLight);
-    Fill(p, Circle(c, 6 * u), kWhite);
-    return ToSprite(name, p);
+    return TextureSprite(name, texture);
 }
 
 }  // namespace
@@ -1260,16 +1265,16 @@ SpriteRef WheelFace(int sectors) {
 
 SpriteRef WheelPointer() {
     static const SpriteRef s = [] {
-        ArtPainter p("Wheel_Pointer", kIconPixels, kIconPixels);
-        Sdf drop =
-            Union(Circle(G(64, 86), G(30)), Grow(Polygon({G(38, 76), G(90, 76), G(64, 12)}), G(2)));
-        Shadow(p, drop, G(0, -3), G(4), 0.5f);
-        Fill(p, Grow(drop, G(4)), kGold);
-        Fill(p, drop,
-             Linear(G(0, 12), ArtColour::Shade(kRed, 0.7f), G(0, 116),
-                    ArtColour::Mix(kRed, kWhite, 0.2f)));
-        Fill(p, Circle(G(64, 86), G(11)), kGoldLight);
-        return ToSprite("Wheel_Pointer", p);
+        return TextureSprite("Wheel_Pointer", ArtCache::Painted("Wheel_Pointer", kIconPixels, kIconPixels, [&](ArtPainter& p) {
+            Sdf drop =
+                Union(Circle(G(64, 86), G(30)), Grow(Polygon({G(38, 76), G(90, 76), G(64, 12)}), G(2)));
+            Shadow(p, drop, G(0, -3), G(4), 0.5f);
+            Fill(p, Grow(drop, G(4)), kGold);
+            Fill(p, drop,
+                 Linear(G(0, 12), ArtColour::Shade(kRed, 0.7f), G(0, 116),
+                        ArtColour::Mix(kRed, kWhite, 0.2f)));
+            Fill(p, Circle(G(64, 86), G(11)), kGoldLight);
+        }));
     }();
     return s;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/play_modes.h"
+#include "content/art/art_cache.h"
 #include "content/art/art_meshes.h"
 #include "content/art/art_painter.h"
 #include "flight/player_camera.h"
@@ -219,29 +220,29 @@ uint8_t Byte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255
 // A texture from the mean of n x n samples per pixel of `colourAt(u, v)` (0..1 each way).
 std::shared_ptr<Texture> Rasterise(const std::string& name, int width, int height, int samples,
                                    const std::function<Color(float, float)>& colourAt) {
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    const float share = 1.f / float(samples * samples);
-    for (int py = 0; py < height; ++py)
-        for (int px = 0; px < width; ++px) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < samples; ++sy)
-                for (int sx = 0; sx < samples; ++sx) {
-                    Color c = colourAt((float(px) + (float(sx) + 0.5f) / float(samples)) / float(width),
-                                       (float(py) + (float(sy) + 0.5f) / float(samples)) / float(height));
-                    // Premultiplied, so clear samples do not darken an edge.
-                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
-                }
-            size_t i = (size_t(py) * size_t(width) + size_t(px)) * 4;
-            float alpha = a * share;
-            float unmultiply = a > 0 ? 1.f / a : 0.f;
-            rgba[i + 0] = Byte(r * unmultiply);
-            rgba[i + 1] = Byte(g * unmultiply);
-            rgba[i + 2] = Byte(b * unmultiply);
-            rgba[i + 3] = Byte(alpha);
-        }
-    auto texture = Texture::Create(name, width, height);
-    texture->SetPixels(std::move(rgba));
-    return texture;
+    return ArtCache::Made(name, width, height, [&] {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        const float share = 1.f / float(samples * samples);
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                float r = 0, g = 0, b = 0, a = 0;
+                for (int sy = 0; sy < samples; ++sy)
+                    for (int sx = 0; sx < samples; ++sx) {
+                        Color c = colourAt((float(px) + (float(sx) + 0.5f) / float(samples)) / float(width),
+                                           (float(py) + (float(sy) + 0.5f) / float(samples)) / float(height));
+                        // Premultiplied, so clear samples do not darken an edge.
+                        r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                    }
+                size_t i = (size_t(py) * size_t(width) + size_t(px)) * 4;
+                float alpha = a * share;
+                float unmultiply = a > 0 ? 1.f / a : 0.f;
+                rgba[i + 0] = Byte(r * unmultiply);
+                rgba[i + 1] = Byte(g * unmultiply);
+                rgba[i + 2] = Byte(b * unmultiply);
+                rgba[i + 3] = Byte(alpha);
+            }
+        return rgba;
+    });
 }
 
 std::string Numbered(const char* format, int a, int b = 0) {

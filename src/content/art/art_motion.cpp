@@ -17,16 +17,6 @@ void ArtSkyDome::LateUpdate() {
     transform().SetEulerAngles({0, degrees, 0});
 }
 
-void SkipCoveredCamera::LateUpdate() {
-    auto* own = GetComponent<Camera>();
-    if (!own) return;
-    // Camera::main() lists only cameras that draw, so look the rig's camera up by tag.
-    Camera* cover = nullptr;
-    if (GameObject* main = GameObject::FindWithTag("MainCamera")) cover = main->GetComponent<Camera>();
-    const bool covered = cover && cover != own && cover->isActiveAndEnabled() && cover->depth > own->depth;
-    if (own->enabled() == covered) own->SetEnabled(!covered);
-}
-
 namespace ArtMotion {
 
 void AddShimmerClip(Animation& animation, const char* name, float lengthSeconds, float pulseScale) {

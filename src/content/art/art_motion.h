@@ -1,5 +1,5 @@
 #pragma once
-// Small motions of the play scenes: the sky dome, the covered camera and the shimmer clip
+// Small motions of the play scenes: the sky dome and the shimmer clip
 // of the animated kite. Ribbons and flags flutter through their renderer's VertexWave.
 
 #include "platform/behaviour.h"
@@ -10,13 +10,6 @@ class Animation;
 // Keeps a sky dome centred on the main camera and turned as the scene's sky material's
 // "_Rotation" says, so the painted sky turns the way the game turns the sky.
 class ArtSkyDome : public Behaviour {
-public:
-    void LateUpdate() override;
-};
-
-// Switches its object's camera off while the main camera, drawn after it, clears and
-// covers the whole screen, so a view nobody can see is not drawn; on again otherwise.
-class SkipCoveredCamera : public Behaviour {
 public:
     void LateUpdate() override;
 };

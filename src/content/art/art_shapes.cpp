@@ -234,9 +234,13 @@ Paint Radial(Vector2 centre, float radius, Color inner, Color outer) {
 }
 
 SpriteRef ToSprite(const std::string& name, const ArtPainter& painter) {
+    return TextureSprite(name, painter.ToTexture());
+}
+
+SpriteRef TextureSprite(const std::string& name, std::shared_ptr<Texture> texture) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = name;
-    sprite->texture = painter.ToTexture();
+    sprite->texture = std::move(texture);
     sprite->widthPixels = sprite->texture->width();
     sprite->heightPixels = sprite->texture->height();
     return sprite;

@@ -65,5 +65,7 @@ Paint Radial(Vector2 centre, float radius, Color inner, Color outer);
 
 // The painter's picture as a sprite named `name`.
 SpriteRef ToSprite(const std::string& name, const ArtPainter& painter);
+// A sprite showing the whole of `texture`.
+SpriteRef TextureSprite(const std::string& name, std::shared_ptr<Texture> texture);
 
 }  // namespace ArtShapes

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/play_modes.h"
+#include "content/art/art_cache.h"
 #include "content/art/art_icons.h"
 #include "content/art/art_painter.h"
 
@@ -173,31 +174,31 @@ std::vector<std::shared_ptr<Texture>> Skies() {
     std::vector<std::shared_ptr<Texture>> skies;
     for (int i = 0; i < 2; ++i) {
         const Palette& c = palettes[i];
-        ArtPainter p("HomeSky_" + std::to_string(i + 1), 512, 256);
-        p.FillWith([&](float, float y) {
-            float v = y / 256.f;
-            if (v < 0.5f) return ArtColour::Mix(c.below, c.horizon, std::pow(v / 0.5f, 3.f));
-            float up = (v - 0.5f) / 0.5f;
-            if (up < 0.25f) return ArtColour::Mix(c.horizon, c.mid, up / 0.25f);
-            return ArtColour::Mix(c.mid, c.top, std::min(1.f, (up - 0.25f) / 0.5f));
-        });
-        // A low sun with a halo, and soft clouds round the whole sky.
-        float sunX = c.sunU * 512.f;
-        p.FillWith([&](float x, float y) {
-            float d = std::hypot(x - sunX, (y - 150.f) * 1.6f);
-            float halo = std::exp(-d / 28.f);
-            return Color{1.f, 0.93f, 0.7f, std::min(1.f, halo)};
-        });
-        p.FillCircle(sunX, 150, 9, {1.f, 0.97f, 0.85f, 1});
-        for (int k = 0; k < 14; ++k) {
-            float x = std::fmod(37.f * float(k) + 91.f * float(i), 512.f);
-            float y = 150.f + float((k * 29 + i * 13) % 60);
-            Color cloud{1, 1, 1, 0.35f};
-            p.FillEllipse(x, y, 30, 6, cloud);
-            p.FillEllipse(x + 14, y + 4, 18, 6, cloud);
-            p.FillEllipse(x - 16, y + 2, 14, 4, cloud);
-        }
-        skies.push_back(p.ToTexture());
+        skies.push_back(ArtCache::Painted("HomeSky_" + std::to_string(i + 1), 512, 256, [&](ArtPainter& p) {
+            p.FillWith([&](float, float y) {
+                float v = y / 256.f;
+                if (v < 0.5f) return ArtColour::Mix(c.below, c.horizon, std::pow(v / 0.5f, 3.f));
+                float up = (v - 0.5f) / 0.5f;
+                if (up < 0.25f) return ArtColour::Mix(c.horizon, c.mid, up / 0.25f);
+                return ArtColour::Mix(c.mid, c.top, std::min(1.f, (up - 0.25f) / 0.5f));
+            });
+            // A low sun with a halo, and soft clouds round the whole sky.
+            float sunX = c.sunU * 512.f;
+            p.FillWith([&](float x, float y) {
+                float d = std::hypot(x - sunX, (y - 150.f) * 1.6f);
+                float halo = std::exp(-d / 28.f);
+                return Color{1.f, 0.93f, 0.7f, std::min(1.f, halo)};
+            });
+            p.FillCircle(sunX, 150, 9, {1.f, 0.97f, 0.85f, 1});
+            for (int k = 0; k < 14; ++k) {
+                float x = std::fmod(37.f * float(k) + 91.f * float(i), 512.f);
+                float y = 150.f + float((k * 29 + i * 13) % 60);
+                Color cloud{1, 1, 1, 0.35f};
+                p.FillEllipse(x, y, 30, 6, cloud);
+                p.FillEllipse(x + 14, y + 4, 18, 6, cloud);
+                p.FillEllipse(x - 16, y + 2, 14, 4, cloud);
+            }
+        }));
     }
     return skies;
 }

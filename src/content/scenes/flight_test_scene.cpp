@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "content/scenes/joystick_direction_stand_in.h"
+#include "content/scenes/persistent_objects.h"
 #include "content/ui/ui_building.h"
 #include "flight/flying_kite.h"
 #include "flight/player_camera.h"
 #include "flight/rotation_kite.h"
 #include "flight/rotation_kite_loop.h"
 #include "flight/wind_script.h"
-#include "menus/sound_manager.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -140,8 +140,9 @@ void BuildFlightTestScene() {
     spark->SetActive(false);
     camera->SparkParticle = spark;
 
-    GameObject* sound = GameObject::Create("SOUND");
-    sound->AddComponent<Sound_Manager>();
+    // The objects every scene keeps, the sound and the free-coin timers among them, so a
+    // run that starts here counts the timers down as the home screen would.
+    EnsurePersistentObjects();
 
     GameObject* ground = GameObject::Create("Ground");
     ground->tag = "Ground";

@@ -411,14 +411,12 @@ void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant) {
     parts.controlLayoutEditor = layoutEditor;
     parts.resultDialog = variant.resultDialog;
     Playarea* area = BuildLevelController(playCanvas, parts);
-    // The result camera waits under the rig's view, which covers it whole: it is only
-    // drawn once it can be seen, and then it sees the same sky.
+    // The result camera waits under the rig's view; once it is seen it sees the same sky.
     if (GameObject* result = GameObject::Find("Gameover_Camera")) {
         if (auto* camera = result->GetComponent<Camera>()) {
             camera->clearFlags = CameraClear::SolidColor;
             camera->backgroundColor = ArtWorld::SkyZenith(theme);
         }
-        result->AddComponent<SkipCoveredCamera>();
     }
     if (variant.finish) variant.finish(*area, playCanvas, *rig);
     FillControlLayoutEditor(*layoutEditor, playCanvas);

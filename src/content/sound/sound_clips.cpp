@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -956,16 +959,14 @@ std::vector<Samples> MakeSideBySide(const std::vector<std::function<Samples()>>&
     return made;
 }
 
-Set Make() {
-    // Chosen: the samples are made side by side on worker threads, since the first scene
-    // waits for them and each clip is independent (and deterministic, so the result does
-    // not depend on the threads); the clips themselves are made here, on the game thread,
-    // which owns the table of engine objects.
-    struct Job {
-        const char* name;
-        std::function<Samples()> make;
-    };
-    const std::vector<Job> jobs{
+struct Job {
+    const char* name;
+    std::function<Samples()> make;
+};
+
+// Every clip's name and maker.
+const std::vector<Job>& Jobs() {
+    static const std::vector<Job> jobs{
         {"Playarea_Music_2", [] { return MusicLoop({104.f, 69.f, kPlayTune2}, 3u); }},
         {"Menu_Music", [] { return MusicLoop({112.f, 72.f, kMenuTune}, 1u); }},
         {"Playarea_Music_1", [] { return MusicLoop({126.f, 74.f, kPlayTune1}, 2u); }},
@@ -986,12 +987,24 @@ Set Make() {
         {"Alert", AlertSound},
         {"Click", ClickSound},
     };
+    return jobs;
+}
+
+// Every clip's samples, in the order of Jobs. Touches no engine object, so it may run
+// on any thread. Chosen: the samples are made side by side on worker threads, since each
+// clip is independent (and deterministic, so the result does not depend on the threads).
+std::vector<Samples> MakeSamples() {
     std::vector<std::function<Samples()>> makers;
-    for (const Job& job : jobs) makers.push_back(job.make);
-    std::vector<Samples> made = MakeSideBySide(makers);
+    for (const Job& job : Jobs()) makers.push_back(job.make);
+    return MakeSideBySide(makers);
+}
+
+// The set of clips made of `made` (in the order of Jobs), on the game thread, which owns
+// the table of engine objects.
+Set ToSet(std::vector<Samples> made) {
+    const std::vector<Job>& jobs = Jobs();
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     for (size_t i = 0; i < jobs.size(); ++i) clips[jobs[i].name] = Clip(jobs[i].name, std::move(made[i]));
-
     Set set;
     set.click = clips.at("Click");
     set.alert = clips.at("Alert");
@@ -1010,13 +1023,85 @@ Set Make() {
     return set;
 }
 
+struct Synthesis {
+    std::optional<Set> clips;
+    bool deferred = false;
+    std::future<std::vector<Samples>> pending;
+};
+
+Synthesis& State() {
+    static Synthesis state;
+    return state;
+}
+
+// A moment of silence under every clip's name, in place of the clips until they are made.
+Set Silent() {
+    std::vector<Samples> silence(Jobs().size(), Samples(1, 0.f));
+    return ToSet(std::move(silence));
+}
+
 }  // namespace
 
 // Chosen: the sounds are made once per run and shared by every "SOUND" object, so
 // that a scene reload costs no synthesis.
 const Set& All() {
-    static const Set set = Make();
-    return set;
+    Synthesis& state = State();
+    if (!state.clips) state.clips = state.deferred ? Silent() : ToSet(MakeSamples());
+    return *state.clips;
+}
+
+void FinishMaking() {
+    if (State().pending.valid()) State().pending.wait();
+}
+
+void ResetForTests() {
+    FinishMaking();
+    State() = Synthesis{};
+}
+
+void DeferUntilFirstFrame() {
+    if (!State().clips) State().deferred = true;
+}
+
+void StartMaking() {
+    Synthesis& state = State();
+    if (!state.deferred || state.pending.valid()) return;
+    state.pending = std::async(std::launch::async, MakeSamples);
+}
+
+bool InstallIfMade() {
+    Synthesis& state = State();
+    if (!state.deferred) return true;
+    if (!state.pending.valid() || state.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    const Set silent = All();
+    state.clips = ToSet(state.pending.get());
+    state.deferred = false;
+    std::map<const AudioClip*, std::shared_ptr<AudioClip>> real;
+    auto pair = [&real](const std::shared_ptr<AudioClip>& from, const std::shared_ptr<AudioClip>& to) {
+        real[from.get()] = to;
+    };
+    const Set& made = *state.clips;
+    for (auto member : {&Set::click, &Set::alert, &Set::buy, &Set::coin, &Set::levelComplete, &Set::gameOver,
+                        &Set::menuMusic, &Set::objectiveMusic, &Set::crowd, &Set::wind, &Set::birds, &Set::bhaibhai})
+        pair(silent.*member, made.*member);
+    for (size_t i = 0; i < made.playareaMusic.size(); ++i) pair(silent.playareaMusic[i], made.playareaMusic[i]);
+    for (size_t i = 0; i < made.kaipoChe.size(); ++i) pair(silent.kaipoChe[i], made.kaipoChe[i]);
+    auto swap = [&real](std::shared_ptr<AudioClip>& clip) {
+        if (auto it = real.find(clip.get()); it != real.end()) clip = it->second;
+    };
+    // Every source and list that holds a silent clip (chosen at random or not) gets its real one.
+    if (Sound_Manager* manager = Sound_Manager::instance.Get()) {
+        for (std::shared_ptr<AudioClip>& clip : manager->Playarea_Clip) swap(clip);
+        for (std::shared_ptr<AudioClip>& clip : manager->Kaipo_Che_Clip) swap(clip);
+        for (Ref<AudioSource>* source :
+             {&manager->BG_Sound, &manager->Playarea_BG, &manager->Chield_BG_Sound, &manager->WindSound,
+              &manager->BirdSound, &manager->LVL_ObjectiveDialog_Music, &manager->BT_Sound, &manager->BT_Sound_2,
+              &manager->BT_Buy_Sound, &manager->Coin_Collect, &manager->LVL_Complete, &manager->GAME_OVER,
+              &manager->Kaipo_Che, &manager->Bhaibhai})
+            if (AudioSource* live = source->Get()) swap(live->clip);
+    }
+    return true;
 }
 
 }  // namespace SoundClips

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr uint32_t kDoubleTapMilliseconds = 300;  // a second finger tap within this is tap count 2
 constexpr float kDoubleTapPixels = 40.f;          // ... and this near the first
 constexpr double kLongestFrameSeconds = 0.25;     // a stall (a dragged window) counts as this
+constexpr int kLowestRefreshHz = 20;              // below this a display's rate is taken as unknown
 
 bool IsWindowless(const std::string& driver) {
     return driver == "offscreen" || driver == "dummy";
@@ -119,11 +121,46 @@ DesktopWindow::~DesktopWindow() {
 
 bool DesktopWindow::Open(const Options& options) {
     if (window_) return true;
+    if (!OpenContext(options, Fonts::Now)) return false;
+    return Hook();
+}
+
+void DesktopWindow::StartOpening(const Options& options) {
+    if (window_ || opening_) return;
+    openingOptions_ = options;
+    fontsFound_ = std::promise<bool>();
+    fontsReady_ = fontsFound_.get_future();
+    // An SDL thread, so that what SDL keeps per thread goes with it.
+    opening_ = SDL_CreateThread(
+        [](void* data) -> int {
+            auto* self = static_cast<DesktopWindow*>(data);
+            if (self->OpenContext(self->openingOptions_, Fonts::Alongside))
+                SDL_GL_MakeCurrent(self->window_, nullptr);  // handed to the game thread
+            return 0;
+        },
+        "window", this);
+    if (!opening_) fontsFound_.set_value(false);  // FinishOpening opens it on the calling thread
+}
+
+void DesktopWindow::PrepareFirstFrame() {
+    if (fontsReady_.valid() && fontsReady_.get()) renderer_->LayOutTexts();
+}
+
+bool DesktopWindow::FinishOpening() {
+    if (!opening_) return Open(openingOptions_);
+    SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+    if (!window_) return false;
+    return Hook();
+}
+
+bool DesktopWindow::OpenContext(const Options& options, Fonts fonts) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
                 "0");  // fingers arrive as touches, not as the mouse too
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("window: no display (") + SDL_GetError() + ")");
+        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
         return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -131,9 +168,22 @@ bool DesktopWindow::Open(const Options& options) {
         Debug::LogWarning("window: no display (only SDL's " + driver +
                           " video driver is available)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
         return false;
     }
+    // With a display the fonts are looked for beside the window's making.
+    std::thread findingFonts;
+    if (fonts == Fonts::Alongside)
+        findingFonts = std::thread([this] {
+            renderer_->FindFonts();
+            fontsFound_.set_value(true);
+        });
+    const bool opened = OpenWindowAndContext(options, fonts == Fonts::Now);
+    if (findingFonts.joinable()) findingFonts.join();
+    return opened;
+}
 
+bool DesktopWindow::OpenWindowAndContext(const Options& options, bool findFonts) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     // Chosen: an OpenGL ES 3.0 context first, the API the phones have; a desktop 3.3 core
@@ -173,19 +223,26 @@ bool DesktopWindow::Open(const Options& options) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
-    if (!renderer_->Init(gles_)) {
+    if (!renderer_->Init(gles_, findFonts)) {
         Debug::LogWarning("window: the OpenGL context cannot draw the game");
-        Close();
+        CloseContext();
         return false;
     }
+    renderer_->WarmUp(drawableWidth(), drawableHeight());
+    return true;
+}
+
+bool DesktopWindow::Hook() {
+    SDL_GL_MakeCurrent(window_, context_);
     controllers_.Open();
-    Debug::Log("window: " + driver + (gles_ ? ", OpenGL ES 3" : ", OpenGL 3.3 core") +
+    Debug::Log("window: " + videoDriver() + (gles_ ? ", OpenGL ES 3" : ", OpenGL 3.3 core") +
                (vsync_ ? ", vsync" : ", no vsync (timed frames)"));
 
     UpdateScreenSize();
     renderSubscription_ = Engine::onRender().Subscribe([this] {
         renderer_->SetViewOffset(shake_.ViewOffsetAt(Time::realtimeSinceStartup));
         renderer_->Render(drawableWidth(), drawableHeight());
+        drewThisFrame_ = true;
     });
     vibrateSubscription_ =
         Device::onVibrate().Subscribe([this] { shake_.Start(Time::realtimeSinceStartup); });
@@ -194,6 +251,10 @@ bool DesktopWindow::Open(const Options& options) {
 }
 
 void DesktopWindow::Close() {
+    if (opening_) {
+        SDL_WaitThread(opening_, nullptr);
+        opening_ = nullptr;
+    }
     if (!window_) return;
     if (audio_) audio_->Close();
     audio_.reset();
@@ -205,6 +266,10 @@ void DesktopWindow::Close() {
     if (textInputOn_) SDL_StopTextInput();
     textInputOn_ = false;
     controllers_.Close();
+    CloseContext();
+}
+
+void DesktopWindow::CloseContext() {
     if (context_) {
         renderer_->Shutdown();
         SDL_GL_DeleteContext(context_);
@@ -233,6 +298,14 @@ int DesktopWindow::drawableHeight() const {
     return std::max(1, h);
 }
 
+double DesktopWindow::DisplayFrameSeconds() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= kLowestRefreshHz)
+        return 1.0 / double(mode.refresh_rate);
+    return kNominalFrameSeconds;
+}
+
 void DesktopWindow::UpdateScreenSize() {
     Screen::width = drawableWidth();
     Screen::height = drawableHeight();
@@ -252,11 +325,40 @@ void DesktopWindow::SetPaused(bool paused) {
     Application::QueuePause(paused);
 }
 
+bool DesktopWindow::HasWindowManager() const {
+    // A window manager frames a bordered window; with none its borders measure zero.
+    if (videoDriver() != "x11" || (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS)) return true;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return true;
+    return top + left + bottom + right > 0;
+}
+
 void DesktopWindow::ToggleFullScreen() {
+    if (coveringDisplay_) {
+        // Back from the borderless cover to the window as it was.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedBounds_.w, windowedBounds_.h);
+        SDL_SetWindowPosition(window_, windowedBounds_.x, windowedBounds_.y);
+        coveringDisplay_ = false;
+        UpdateScreenSize();
+        return;
+    }
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Debug::LogWarning(std::string("window: full screen not available (") + SDL_GetError() +
-                          ")");
+    SDL_Rect display{};
+    if (!full && !HasWindowManager() &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+        // Without a window manager nobody grants a full-screen request (SDL would draw at
+        // the display's size into the unchanged window): the window covers the display
+        // itself, borderless at its corner.
+        SDL_GetWindowPosition(window_, &windowedBounds_.x, &windowedBounds_.y);
+        SDL_GetWindowSize(window_, &windowedBounds_.w, &windowedBounds_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        coveringDisplay_ = true;
+    } else if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Debug::LogWarning(std::string("window: full screen not available (") + SDL_GetError() + ")");
+    }
     UpdateScreenSize();
 }
 
@@ -404,12 +506,16 @@ void DesktopWindow::RunFrame(double realSeconds) {
             SDL_StopTextInput();
         textInputOn_ = wantText;
     }
+    drewThisFrame_ = false;
     Engine::Frame(std::min(realSeconds, kLongestFrameSeconds));
     if (audio_) audio_->Update(Audio::Voices(), Time::realtimeSinceStartup);
     SDL_GL_SwapWindow(window_);
-    // The start-up benchmark waits for this line.
-    if (!firstFrameShown_) Debug::Log("window: first frame shown");
-    firstFrameShown_ = true;
+    // The start-up benchmark waits for this line: the first frame that shows the game,
+    // not the black one drawn before the first scene is built.
+    if (!firstFrameShown_ && drewThisFrame_ && renderer_->lastFrame().hasPicture()) {
+        Debug::Log("window: first frame shown");
+        firstFrameShown_ = true;
+    }
 }
 
 void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
@@ -419,18 +525,19 @@ void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
     while (window_ && !Application::quitRequested()) {
         if (beforeFrame) beforeFrame();
         RunFrame(seconds);
-        if (!audio_) {
-            // Chosen: the device opens after the first frame is up, so a slow sound server
-            // never delays the first picture; without a device the mixer stays closed.
+        if (!audio_ && firstFrameShown_) {
+            // Chosen: the device opens once the first picture is up, so a slow sound server
+            // never delays it; without a device the mixer stays closed.
             audio_ = std::make_unique<AudioMixer>();
             audio_->Open();
         }
         Uint64 now = SDL_GetPerformanceCounter();
         if (!vsync_) {
-            // Without vsync, wait out the rest of a nominal frame so the game does not spin.
+            // Without vsync, wait out the rest of the display's frame so the game draws no
+            // faster than the display shows.
             double elapsed = double(now - last) / double(frequency);
-            double wait = kNominalFrameSeconds - elapsed;
-            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000.0));
+            double wait = DisplayFrameSeconds() - elapsed;
+            if (wait > 0.0005) SDL_Delay(Uint32(std::lround(wait * 1000.0)));
             now = SDL_GetPerformanceCounter();
         }
         seconds = double(now - last) / double(frequency);

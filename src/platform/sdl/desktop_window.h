@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <future>
 
 #include "platform/event.h"
 #include "platform/math.h"
@@ -29,7 +30,7 @@ class DesktopWindow {
   public:
     static constexpr int kDefaultWidthPixels = 1280;
     static constexpr int kDefaultHeightPixels = 720;
-    static constexpr double kNominalFrameSeconds = 1.0 / 60.0;  // pacing when vsync cannot be set
+    static constexpr double kNominalFrameSeconds = 1.0 / 60.0;  // a frame of a display of unknown rate
 
     struct Options {
         int widthPixels = kDefaultWidthPixels;
@@ -46,23 +47,37 @@ class DesktopWindow {
     // Opens the window and its GL context and hooks drawing and capture into the engine.
     // False (and logged) when no display can be opened; then nothing is hooked.
     bool Open(const Options& options);
+    // Open in two halves, so the caller builds its first scene while the window, the GL
+    // context and the shaders are made on a thread of their own: StartOpening begins;
+    // FinishOpening waits for it, takes the context to the calling thread and hooks in as
+    // Open does (false, and logged, when no display could be opened). Nothing but
+    // PrepareFirstFrame, FinishOpening or Close may touch the window in between.
+    void StartOpening(const Options& options);
+    bool FinishOpening();
+    // Between the two, once the first scene is built: makes what its first frame needs that
+    // takes no GL context (the texts' glyphs).
+    void PrepareFirstFrame();
     // Unhooks, frees the GL objects and closes the window; nothing when not open.
     void Close();
     bool isOpen() const { return window_ != nullptr; }
 
     // One frame of `realSeconds`: window and input events, Engine::Frame (which draws), swap.
     void RunFrame(double realSeconds);
-    // Frames by real time until the app quits (vsync paces them, else a 60 Hz timer), with
-    // sound from after the first frame; `beforeFrame`, if set, runs before each (the
-    // caller's own quit checks).
+    // Frames by real time until the app quits (vsync paces them, else a timer at the
+    // display's rate), with sound from after the first frame with a picture; `beforeFrame`,
+    // if set, runs before each (the caller's own checks).
     void Run(const std::function<void()>& beforeFrame = nullptr);
 
     // SDL's video driver in use ("x11", "wayland", "offscreen"), or "" when not open.
     std::string videoDriver() const;
     // Whether the GL context is OpenGL ES (false: desktop core profile).
     bool isGles() const { return gles_; }
+    // Whether a frame with a picture of the game has been shown.
+    bool firstFrameShown() const { return firstFrameShown_; }
     // Whether the swap waits for the display's refresh.
     bool hasVsync() const { return vsync_; }
+    // Seconds of one refresh of the window's display (the nominal frame where unknown).
+    double DisplayFrameSeconds() const;
     // The drawing surface in pixels.
     int drawableWidth() const;
     int drawableHeight() const;
@@ -71,6 +86,17 @@ class DesktopWindow {
     const CameraShake& cameraShake() const { return shake_; }
 
   private:
+    // When the fonts are found: with the GL objects, or on a thread beside the window's
+    // making once a display is known (setting fontsFound_), or not here at all.
+    enum class Fonts { Now, Alongside };
+    // The window, its context and the renderer's GL objects (and the fonts), current on
+    // the calling thread; nothing is hooked into the engine.
+    bool OpenContext(const Options& options, Fonts fonts);
+    bool OpenWindowAndContext(const Options& options, bool findFonts);
+    // Frees the renderer's GL objects and closes the context and the window (nothing hooked).
+    void CloseContext();
+    // Takes the context to the calling thread and hooks drawing and capture into the engine.
+    bool Hook();
     void PumpEvents();
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void HandleKey(const SDL_KeyboardEvent& event);
@@ -78,6 +104,8 @@ class DesktopWindow {
     void UpdateScreenSize();
     void SetPaused(bool paused);
     void ToggleFullScreen();
+    // Whether something frames the window (on X11: its borders are measured).
+    bool HasWindowManager() const;
     // A window point (SDL's, y down) as screen pixels with y up.
     Vector2 ToScreen(float windowX, float windowY) const;
 
@@ -85,6 +113,10 @@ class DesktopWindow {
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<AudioMixer> audio_;  // only while Run plays
+    SDL_Thread* opening_ = nullptr;      // StartOpening's work, until FinishOpening
+    Options openingOptions_;
+    std::promise<bool> fontsFound_;      // set by the opening: whether fonts were looked for
+    std::future<bool> fontsReady_;
     CameraShake shake_;
     GameControllers controllers_;
     SubscriptionId renderSubscription_ = 0;
@@ -93,6 +125,9 @@ class DesktopWindow {
     bool vsync_ = false;
     bool paused_ = false;
     bool firstFrameShown_ = false;
+    bool drewThisFrame_ = false;
+    bool coveringDisplay_ = false;  // full screen by covering the display, no window manager
+    SDL_Rect windowedBounds_{};     // where the window was before full screen
     bool mouseDown_ = false;
     bool textInputOn_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL's finger -> our touch id

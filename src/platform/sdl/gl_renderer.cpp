@@ -304,13 +304,18 @@ struct GlRenderer::Impl {
     int width = 0, height = 0;
     bool drawn = false;
     long frame = 0;
+    GlRenderer::FrameStats stats;
     glm::mat4 viewOffset{1.f};  // applied after every camera's view matrix (the camera shake)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     TextLayout text;
     Batch batch;
 
-    bool Init(bool gles) {
+    void FindFonts() {
+        if (!text.Init()) Debug::LogWarning("text: the interface's texts will not show");
+    }
+
+    bool Init(bool gles, bool findFonts) {
         if (!gl::Load()) return false;
         std::string header = gles ? "#version 300 es\n" : "#version 330 core\n";
         meshProgram = Link(header, kMeshVertex, kMeshFragment);
@@ -347,7 +352,7 @@ struct GlRenderer::Impl {
         SetupVertexLayout();
         glBindVertexArray(0);
 
-        if (!text.Init()) Debug::LogWarning("text: the interface's texts will not show");
+        if (findFonts) FindFonts();
         ready = true;
         return true;
     }
@@ -518,6 +523,7 @@ struct GlRenderer::Impl {
     }
 
     void Render(int w, int h);
+    void WarmUp(int w, int h);
     void DrawSky(const Camera& camera, const Material& material, float aspect);
     void DrawScene(const Camera& camera, float aspect);
     void DrawLines(const Camera& camera, const glm::mat4& viewProjection);
@@ -551,18 +557,23 @@ void GlRenderer::Impl::Render(int w, int h) {
     glDepthFunc(GL_LEQUAL);
 
     float aspect = float(w) / float(h);
-    for (Camera* camera : Camera::allCameras()) {
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+    stats = {};
+    // Every camera clears the whole screen before it draws, so only the last one drawn,
+    // the one on top, can be seen.
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    if (!cameras.empty()) {
+        const Camera& camera = *cameras.back();
         Material* sky = RenderSettings::skybox.get();
-        if (camera->clearFlags == CameraClear::Skybox && sky) {
-            DrawSky(*camera, *sky, aspect);
+        if (camera.clearFlags == CameraClear::Skybox && sky) {
+            DrawSky(camera, *sky, aspect);
+            ++stats.skies;
         } else {
-            Color c = camera->backgroundColor;
+            Color c = camera.backgroundColor;
             glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        DrawScene(*camera, aspect);
+        DrawScene(camera, aspect);
+        ++stats.cameras;
     }
     DrawInterface();
 
@@ -571,6 +582,69 @@ void GlRenderer::Impl::Render(int w, int h) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn = true;
+}
+
+void GlRenderer::Impl::WarmUp(int w, int h) {
+    if (!ready) return;
+    EnsureFramebuffer(std::max(1, w), std::max(1, h));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    // One tiny triangle in each state a frame draws in, with both wrap modes, so the
+    // driver's per-state shader variants are made now rather than during the first picture.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const GLuint repeating = MakeTexture(1, 1, white, TextureWrap::Repeat);
+    batch.Clear();
+    const Color c{1, 1, 1, 1};
+    batch.Triangle(MakeVertex({-1, -1, 0}, {0, 0}, c), MakeVertex({-1, -0.99f, 0}, {0, 1}, c),
+                   MakeVertex({-0.99f, -1, 0}, {1, 0}, c));
+    StreamBatch(batch);
+    glBindVertexArray(streamVao);
+    struct State {
+        bool depth, depthWrite, cull, blend, scissor;
+    };
+    const State states[] = {{true, true, true, false, false},    {true, true, false, false, false},
+                            {true, false, true, true, false},    {true, false, false, true, false},
+                            {false, false, false, true, false},  {false, false, false, true, true}};
+    auto enable = [](GLenum capability, bool on) {
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    };
+    glScissor(0, 0, 1, 1);
+    for (const State& state : states) {
+        for (GLuint texture : {whiteTexture, repeating}) {
+            enable(GL_DEPTH_TEST, state.depth);
+            glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+            enable(GL_CULL_FACE, state.cull);
+            enable(GL_SCISSOR_TEST, state.scissor);
+            SetBlending(state.blend);
+            UseMeshProgram(glm::mat4(1), glm::mat4(1), c, texture, false);
+            glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    SetBlending(false);
+    glUseProgram(skyProgram);
+    for (GLuint texture : {whiteTexture, repeating}) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(sky.texture, 0);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    uint8_t pixel[4];  // reading a pixel waits until the draws are done
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &repeating);
+    drawn = false;  // nothing of the game is in the frame yet
 }
 
 void GlRenderer::Impl::DrawSky(const Camera& camera, const Material& material, float aspect) {
@@ -879,6 +953,7 @@ void GlRenderer::Impl::DrawInterface() {
     for (Graphic* graphic : GraphicsInDrawOrder()) BatchGraphic(*graphic, focused, draws);
     UploadAtlasIfChanged();
     if (!draws.empty()) SubmitInterface(draws);
+    stats.interfaceDraws = int(draws.size());
 }
 
 void GlRenderer::Impl::BatchGraphic(Graphic& graphic, const InputField* focused,
@@ -1007,8 +1082,21 @@ void GlRenderer::Impl::SubmitInterface(const std::vector<UiDraw>& draws) {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(bool gles) {
-    return impl_->Init(gles);
+bool GlRenderer::Init(bool gles, bool findFonts) {
+    return impl_->Init(gles, findFonts);
+}
+
+void GlRenderer::FindFonts() {
+    impl_->FindFonts();
+}
+
+void GlRenderer::LayOutTexts() {
+    Canvas::RefreshAll();
+    for (Graphic* graphic : GraphicsInDrawOrder()) {
+        auto* label = dynamic_cast<Text*>(graphic);
+        RectTransform* rt = graphic->rectTransform();
+        if (label && rt) impl_->text.Layout(label->Runs(), rt->ScreenScale().y, rt->ScreenRect(), label->alignment);
+    }
 }
 
 void GlRenderer::Shutdown() {
@@ -1042,6 +1130,10 @@ void GlRenderer::Render(int width, int height) {
     impl_->Render(width, height);
 }
 
+void GlRenderer::WarmUp(int width, int height) {
+    impl_->WarmUp(width, height);
+}
+
 void GlRenderer::SetViewOffset(const glm::mat4& viewSpaceOffset) {
     impl_->viewOffset = viewSpaceOffset;
 }
@@ -1064,6 +1156,10 @@ CapturedFrame GlRenderer::ReadFrame() const {
     // A screen shows no transparency.
     for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
     return frame;
+}
+
+GlRenderer::FrameStats GlRenderer::lastFrame() const {
+    return impl_->stats;
 }
 
 TextLayout& GlRenderer::text() {

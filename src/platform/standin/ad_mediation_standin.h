@@ -22,6 +22,7 @@ public:
         int shown = 0;           // ads shown
     };
     Kind interstitials, rewardedVideos;
+    bool fillBanners = true;            // false: a banner asked for never shows (no fill)
     float loadSeconds = 1.f;            // real seconds a load takes
     float interstitialSeconds = 5.f;    // countdown of a shown interstitial
     float rewardedSeconds = 15.f;       // length of a rewarded video
@@ -39,7 +40,7 @@ public:
     void LoadInterstitial() override { Load(interstitial_, interstitials); }
 
     void ShowBanner(MediationBannerPosition position, MediationBannerSize) override {
-        if (banner_) return;
+        if (banner_ || !fillBanners) return;
         banner_ = MakeBannerStrip("MediationBanner", kSmartBannerHeightUnits,
                                   position == MediationBannerPosition::Top, "Advertisement");
     }

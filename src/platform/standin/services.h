@@ -17,13 +17,15 @@ namespace standin {
 
 // `openLinksForReal`: run the desktop's link handler (a windowed game); otherwise links
 // are only recorded.
-inline void InstallServiceStandIns(bool openLinksForReal) {
-    InstallAdStandIns();
+// Returns the ad stand-ins, for the caller to switch kinds of ad off.
+inline AdStandIns InstallServiceStandIns(bool openLinksForReal) {
+    AdStandIns ads = InstallAdStandIns();
     ShareSheet::Install(std::make_shared<StandInShareSheet>());
     GameServices::Install(std::make_shared<StandInGameServices>());
     auto browser = std::make_shared<StandInBrowser>();
     browser->launchHandler = openLinksForReal;
     Browser::Install(browser);
+    return ads;
 }
 
 }  // namespace standin

@@ -283,24 +283,6 @@ TEST_F(ArtSceneTest, TheRigFliesTheStringWoundOnItsReel) {
     }
 }
 
-// The result camera waits under the rig's view without being drawn, and draws again as
-// soon as the rig's view is gone.
-TEST_F(ArtSceneTest, TheResultCameraIsOnlyDrawnWhenItCanBeSeen) {
-    Enter(kPlayAreaScene, {});
-    GameObject* result = GameObject::Find("Gameover_Camera");
-    ASSERT_NE(result, nullptr);
-    Camera* resultCamera = result->GetComponent<Camera>();
-    ASSERT_NE(resultCamera, nullptr);
-    Headless::AdvanceFrames(2);
-    std::vector<Camera*> drawn = Camera::allCameras();
-    EXPECT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), resultCamera), 0);
-    Rig().gameObject().GetComponent<Camera>()->SetEnabled(false);
-    Headless::AdvanceFrames(1);
-    drawn = Camera::allCameras();
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), resultCamera), 1);
-}
-
 // The reel is held at the lower edge of the view, right of the middle, clear of the corner.
 TEST_F(ArtSceneTest, TheReelShowsAtTheLowerEdgeOfTheView) {
     Enter(kPlayAreaScene, {});

@@ -6,10 +6,12 @@
 
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
+#include "content/scenes/flight_test_scene.h"
 #include "content/scenes/home_scene.h"
 #include "content/scenes/loading_scene.h"
 #include "game_reset.h"
 #include "scripted_network_service.h"
+#include "menus/counter.h"
 #include "menus/loading_script.h"
 #include "menus/sound_manager.h"
 #include "platform/audio.h"
@@ -221,6 +223,26 @@ TEST_F(SceneFlowTest, TheHomeSceneBackKeyAsksBeforeLeaving) {
         Input::QueueKeyUp(KeyCode::Escape);
         Headless::AdvanceFrames(1);
         EXPECT_EQ(Shown(HomeSceneLayout::kExitPanel), exitShown);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whichever scene a run starts in, the free-coin timers count down.
+TEST_F(SceneFlowTest, TheFreeCoinTimersRunFromEveryFirstScene) {
+    for (const std::string* scene : {&SceneNames::HomeScreen, &kFlightTestScene}) {
+        SCOPED_TRACE(*scene);
+        ResetGameWorld();
+        RegisterHomeScene();
+        RegisterFlightTestScene();
+        SceneManager::LoadScene(*scene);
+        Headless::AdvanceFrames(2);
+        ASSERT_TRUE(Counter::instance.Get()) << "no timer keeper";
+        Counter::instance->FreeCoin_Disable();
+        Headless::AdvanceSeconds(3);
+        EXPECT_NEAR(S::ReadFloat(Keys::FREECOIN_ENABLE_TIME), Counter::kCooldownSeconds - 3.f, 0.2f);
     }
 }
 

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/sound/sound_clips.h"
+#include "game_reset.h"
+#include "menus/sound_manager.h"
 #include "platform/audio.h"
 
 namespace {
@@ -99,6 +103,44 @@ TEST(SoundClips, CutCriesOpenWithTheSnapOfTheString) {
     }
     for (size_t i = 1; i < s.kaipoChe.size(); ++i)
         EXPECT_NE(s.kaipoChe[i]->samples, s.kaipoChe[0]->samples) << "each cry is its own";
+}
+
+}  // namespace
+
+namespace {
+
+// Deferred, the first scene's sound object gets silent clips at once, and the real ones
+// replace them, wherever a source or list holds one, once they are made.
+TEST(SoundClips, DeferredSoundsComeInToTheLiveSourcesOnceMade) {
+    ResetGameWorld();
+    SoundClips::ResetForTests();
+    SoundClips::DeferUntilFirstFrame();
+    EXPECT_FALSE(SoundClips::InstallIfMade()) << "nothing is being made yet";
+    BuildSoundObject();
+    Sound_Manager* manager = Sound_Manager::instance.Get();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->BG_Sound && manager->BG_Sound->clip);
+    EXPECT_EQ(manager->BG_Sound->clip->name, "Menu_Music");
+    EXPECT_LT(manager->BG_Sound->clip->lengthSeconds(), 0.01);
+    ASSERT_EQ(manager->Playarea_Clip.size(), 3u);
+    manager->Playarea_BG->clip = manager->Playarea_Clip[2];  // the play scene's pick
+
+    SoundClips::StartMaking();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool in = false;
+    while (!(in = SoundClips::InstallIfMade()) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(in) << "the sounds were not made within two minutes";
+
+    const SoundClips::Set& made = SoundClips::All();
+    EXPECT_EQ(manager->BG_Sound->clip, made.menuMusic);
+    EXPECT_GT(made.menuMusic->lengthSeconds(), 1.0);
+    EXPECT_EQ(manager->Playarea_BG->clip, made.playareaMusic[2]);
+    EXPECT_EQ(manager->Playarea_Clip, made.playareaMusic);
+    EXPECT_EQ(manager->Kaipo_Che_Clip, made.kaipoChe);
+    EXPECT_EQ(manager->GAME_OVER->clip, made.gameOver);
+    EXPECT_TRUE(SoundClips::InstallIfMade());
+    ResetGameWorld();
 }
 
 }  // namespace

@@ -171,6 +171,71 @@ TEST_F(SdlRenderTest, PlayAreaShowsSkyStringAndDistanceGauge) {
 
 // A string 0.015 wide and 200 units away is far under a pixel; it must still show, at
 // least a pixel wide, in its end colours blended along it.
+// A scene built while the window opens on its own thread is the window's first frame,
+// and only a frame with a picture counts as the first one shown.
+TEST_F(PlayAreaTest, ASceneBuiltWhileTheWindowOpensIsItsFirstFrameShown) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    DesktopWindow window;
+    DesktopWindow::Options options;
+    options.hidden = true;
+    options.acceptOffscreen = true;
+    window.StartOpening(options);
+    GameObject* eye = GameObject::Create("Eye");
+    auto* camera = eye->AddComponent<Camera>();
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {1, 0, 0, 1};
+    camera->SetEnabled(false);  // nothing to see yet
+    window.PrepareFirstFrame();
+    if (!window.FinishOpening()) GTEST_SKIP() << "no OpenGL context can be had here";
+    EXPECT_TRUE(window.renderer().ReadFrame().rgba.empty()) << "the warm-up leaves nothing to read";
+
+    window.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    EXPECT_FALSE(window.firstFrameShown()) << "a black frame is not the first picture";
+    camera->SetEnabled(true);
+    window.RunFrame(DesktopWindow::kNominalFrameSeconds);
+    EXPECT_TRUE(window.firstFrameShown());
+    Picture picture{window.renderer().ReadFrame()};
+    ASSERT_FALSE(picture.frame.rgba.empty());
+    EXPECT_LT(Difference(picture.At(picture.frame.width / 2, picture.frame.height / 2), {255, 0, 0}), 6);
+    window.Close();
+}
+
+// Each camera clears the whole screen, so only the top one is drawn, with one sky.
+TEST_F(SdlRenderTest, OnlyTheTopCameraIsDrawnWithOneSky) {
+    RenderSettings::skybox = Material::Create(ShaderKind::Sky, "Sky");
+    GameObject* below = GameObject::Create("Below");
+    auto* belowCamera = below->AddComponent<Camera>();
+    belowCamera->depth = -1;
+    belowCamera->clearFlags = CameraClear::Skybox;
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({0, 0, 10});
+    auto* boxModel = box->AddComponent<MeshRenderer>();
+    boxModel->mesh = Mesh::Box({4, 4, 4});
+    boxModel->SetMaterial(Material::Create(ShaderKind::Unlit, "Red", {1, 0, 0, 1}));
+    GameObject* top = GameObject::Create("Top");
+    top->transform().SetEulerAngles({0, 180, 0});  // looking away from the box
+    auto* topCamera = top->AddComponent<Camera>();
+    topCamera->clearFlags = CameraClear::SolidColor;
+    topCamera->backgroundColor = {0, 0, 1, 1};
+
+    RunFrames(2);
+    Picture picture = Capture("sdl_top_camera.png");
+    const int cx = picture.frame.width / 2, cy = picture.frame.height / 2;
+    EXPECT_LT(Difference(picture.At(cx, cy), {0, 0, 255}), 6);
+    EXPECT_EQ(window_.renderer().lastFrame().cameras, 1);
+    EXPECT_EQ(window_.renderer().lastFrame().skies, 0) << "the covered camera's sky is not drawn";
+
+    topCamera->clearFlags = CameraClear::Skybox;
+    RunFrames(1);
+    EXPECT_EQ(window_.renderer().lastFrame().skies, 1);
+
+    topCamera->SetEnabled(false);
+    RunFrames(1);
+    picture = Capture("sdl_below_camera.png");
+    EXPECT_LT(Difference(picture.At(cx, cy), {255, 0, 0}), 6) << "the camera below is drawn once it is seen";
+    EXPECT_EQ(window_.renderer().lastFrame().cameras, 1);
+}
+
 TEST_F(SdlRenderTest, FarThinLineIsAtLeastOnePixelWideInItsEndColours) {
     GameObject* eye = GameObject::Create("Eye");
     auto* camera = eye->AddComponent<Camera>();
