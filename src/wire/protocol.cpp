@@ -108,6 +108,9 @@ const std::vector<PropertyRow>& PlayerProperties() {
       {6, Bool("IsPlayerReady"), Writer::Self},
       {7, Int("PlayerLives", 0, 3), Writer::Self},
       {8, Bool("PlayerLoadedLevel"), Writer::Self},
+      {9, Int("Kite", 1, kMaxKiteNumber), Writer::Self},
+      {10, Int("Tail", 0, kMaxTailNumber), Writer::Self},
+      {11, Int("Reel", 1, kMaxKiteNumber), Writer::Self},
   };
   return properties;
 }

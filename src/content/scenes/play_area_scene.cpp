@@ -51,7 +51,7 @@ using namespace PlayAreaLayout;
 
 // In the rig's axes: held low in the right hand, so the reel's top half shows at the
 // lower edge of the view between the middle row of controls and the corner's buttons.
-constexpr Vector3 kReelLocalPosition{0.47f, -0.5f, 1.f};
+constexpr Vector3 kReelLocalPosition = kPlayerReelLocalPosition;
 constexpr float kReelWidthUnits = 0.13f;
 constexpr Vector3 kRooftopCentre{0, (kRooftopTopHeight + kGroundTopHeight) * 0.5f, -6};
 constexpr Vector3 kRooftopSize{12, kRooftopTopHeight - kGroundTopHeight, 12};
@@ -170,6 +170,8 @@ GameObject* AddAnimatedKite(Transform& model) {
 
 // ---- The player's kite and camera rig ----
 
+}  // namespace
+
 GameObject* BuildPlayerKite() {
     GameObject* kite = GameObject::Create("Kite");
     // Chosen: the player's side is both the kite and the string volume on the rig's
@@ -199,6 +201,22 @@ GameObject* BuildPlayerKite() {
     return kite;
 }
 
+GameObject* BuildPlayerReel(Transform* parent) {
+    GameObject* reel = GameObject::Create("Firki", parent);
+    reel->transform().SetLocalPosition(kReelLocalPosition);
+    auto* reelModel = reel->AddComponent<MeshRenderer>();
+    static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);
+    reelModel->mesh = reelMesh;
+    MaterialList reels = PlayAreaMaterials::Reels();
+    reelModel->SetMaterial(reels.front());
+    auto* reelLooks = reel->AddComponent<Texture_Change>();
+    reelLooks->Reel = true;
+    reelLooks->New_Matirial = std::move(reels);
+    return reel;
+}
+
+namespace {
+
 Player_Camera* BuildRig(int theme) {
     GameObject* rigObject = GameObject::Create("Player_Camera");
     rigObject->tag = "MainCamera";
@@ -224,17 +242,7 @@ Player_Camera* BuildRig(int theme) {
     volume->size = {0, 0, 0};
     rig->LinePoint1 = &start->transform();
 
-    GameObject* reel = GameObject::Create("Firki", &rigObject->transform());
-    reel->transform().SetLocalPosition(kReelLocalPosition);
-    auto* reelModel = reel->AddComponent<MeshRenderer>();
-    static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);
-    reelModel->mesh = reelMesh;
-    MaterialList reels = PlayAreaMaterials::Reels();
-    reelModel->SetMaterial(reels.front());
-    auto* reelLooks = reel->AddComponent<Texture_Change>();
-    reelLooks->Reel = true;
-    reelLooks->New_Matirial = std::move(reels);
-    rig->Firki_Obj = reel;
+    rig->Firki_Obj = BuildPlayerReel(&rigObject->transform());
     return rig;
 }
 
