@@ -46,6 +46,7 @@ void Camera_Follow::Start() {
     if (StoredSettings::ReadInt(Keys::ONLINE_MODE) == 1) {
         if (IsLocal()) {
             if (Player_Camera* rig = Player_Camera::instance.Get()) {
+                rig->transform().SetPosition(transform().position());
                 rig->LinePoint1 = LinePoint1;
                 rig->LinePoint2 = LinePoint2;
                 rig->LookObj = LookObj;
@@ -58,7 +59,14 @@ void Camera_Follow::Start() {
             }
             if (GameObject* camera = rigCamera.Get()) camera->SetActive(false);
             if (GameObject* reel = Firki_Obj.Get()) reel->SetActive(false);
-            if (FlyingKite* kite = Kite()) kite->SetEnabled(false);
+            if (FlyingKite* kite = Kite()) {
+                kite->SetEnabled(false);
+                // After every start of this frame, so the kite's own dressing cannot cover it.
+                Ref<FlyingKite> copy = kite;
+                Invoke([copy] {
+                    if (FlyingKite* k = copy.Get()) k->WearOwnerLooks();
+                }, 0.f);
+            }
             if (GameObject* flier = Character_Obj.Get()) flier->SetActive(true);
             if (Transform* start = LinePoint1.Get())
                 if (auto* detector = start->GetComponent<kite_cut_detection_Online>()) Destroy(detector);
@@ -91,8 +99,10 @@ void Camera_Follow::Update() {
     if (GameObject* camera = rigCamera.Get())
         if (kiteTransform && camera->activeSelf()) camera->transform().LookAt(*kiteTransform);
     if (IsLocal() && kiteTransform) {
-        // The scene's camera rig is what the player looks through.
+        // The scene's camera rig is what the player looks through; it stands where this rig
+        // stands, also after a respawn moved it.
         Transform* viewer = Player_Camera::instance ? &Player_Camera::instance->transform() : nullptr;
+        if (viewer) viewer->SetPosition(transform().position());
         Vector3 toKite = viewer ? kiteTransform->position() - viewer->position() : Vector3{0, 0, 0};
         if (glm::length(toKite) > 1e-6f) {
             Vector3 away = EulerAngles(LookRotation(toKite));

@@ -115,6 +115,10 @@ public:
     // The context decided when the kite started.
     PlayContext playContext() const { return playContext_; }
 
+    // Online: wears the looks the owner's properties carry (a remote copy).
+    void WearOwnerLooks();
+
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;

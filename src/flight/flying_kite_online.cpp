@@ -42,16 +42,21 @@ Camera_Follow* RigOf(Transform& kite) { return RootOf(kite)->gameObject().GetCom
 }  // namespace
 
 bool FlyingKite::IsLocal() const {
-    if (playContext_ != PlayContext::Online) return true;
     NetworkView* v = view.Get();
     return !v || v->IsMine();
 }
 
-void FlyingKite::StartOnline() {
+// The calls are taken at wake-up: a remote copy's flight model is switched off before it
+// would start, and its handlers must work all the same.
+void FlyingKite::Awake() {
+    if (StoredSettings::ReadInt(Keys::ONLINE_MODE) != 1) return;
     view = gameObject().GetComponentInParent<NetworkView>();
-    NetworkView* v = view.Get();
-    if (v) owner = v->owner;
+    if (NetworkView* v = view.Get()) owner = v->owner;
     RegisterCalls();
+}
+
+void FlyingKite::StartOnline() {
+    NetworkView* v = view.Get();
     const int mode = StoredSettings::ReadInt(Keys::IND_PAK_MODE_SELECT);
     if (IsLocal()) {
         Network::SetPlayerProperties(Network::localPlayer(), {{PlayerProps::Country, country}});
@@ -62,14 +67,18 @@ void FlyingKite::StartOnline() {
         if (v) v->RPC(Calls::SendMyCurrentKite, RpcTarget::Others, kite, v->viewId, mode, tail ? tail->randomTail : 0,
                       reel);
     } else {
-        // The looks also travel with the owner's properties, so a copy made after the
-        // owner's "SendMyCurrentKite" went out still wears them.
-        const NetMember* member = v ? Network::Member(v->owner) : nullptr;
-        WearLooks(IntProperty(member, PlayerProps::Kite, 0), IntProperty(member, PlayerProps::Country, 0),
-                  IntProperty(member, PlayerProps::Tail, -1), IntProperty(member, PlayerProps::Reel, 0));
+        WearOwnerLooks();
     }
     MAX_Limit_Dhil_Khech = kOnlineTapCeilingSpeed;
     if (Camera_Follow* rig = RigOf(transform())) rig->Check_Selected_Item(1);
+}
+
+// The looks also travel with the owner's properties, so a copy made after the owner's
+// "SendMyCurrentKite" went out still wears them.
+void FlyingKite::WearOwnerLooks() {
+    const NetMember* member = Network::Member(owner);
+    WearLooks(IntProperty(member, PlayerProps::Kite, 0), IntProperty(member, PlayerProps::Country, 0),
+              IntProperty(member, PlayerProps::Tail, -1), IntProperty(member, PlayerProps::Reel, 0));
 }
 
 void FlyingKite::RegisterCalls() {

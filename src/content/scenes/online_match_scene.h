@@ -12,7 +12,7 @@ namespace OnlineMatchLayout {
 inline constexpr int kSpawnPointCount = 3;
 // Chosen: the three points stand in a row of rooftops facing the same sky, the master's in
 // the middle, so a kite steered sideways meets the neighbour's string.
-inline constexpr Vector3 kSpawnPoints[kSpawnPointCount] = {{0, 0, 0}, {-9, 0, 2}, {9, 0, 2}};
+inline constexpr Vector3 kSpawnPoints[kSpawnPointCount] = {{0, 0, 0}, {-5, 0, 1}, {5, 0, 1}};
 inline const std::string kScoreEntryTemplate = "Online_Score_Entry";
 inline const std::string kEmojiEntryTemplate = "Online_Emoji_Entry";
 }  // namespace OnlineMatchLayout
