@@ -21,6 +21,7 @@ namespace {
 const std::string kDhilKey = "Dhil";
 const std::string kKhechKey = "Khech";
 constexpr Vector3 kSwayModelAngles{0, -180, 0};
+constexpr int kLookCount = 15;  // kites and reels are numbered 1..15
 
 int IntProperty(const NetMember* member, const std::string& key, int fallback) {
     if (!member) return fallback;
@@ -62,10 +63,14 @@ void FlyingKite::StartOnline() {
         Network::SetPlayerProperties(Network::localPlayer(), {{PlayerProps::Country, country}});
         const int kite = StoredSettings::ReadInt(Keys::SelectedKiteKey(mode));
         const int reel = StoredSettings::ReadInt(Keys::SelectedReelKey(mode));
+        // Chosen: a stored number that names no kite or reel (none bought yet) goes as the
+        // first, which is what the player flies then.
+        auto Numbered = [](int n) { return n >= 1 && n <= kLookCount ? n : 1; };
         if (auto* looks = gameObject().GetComponentInChildren<Texture_Change>(true)) looks->WearKite(mode, kite);
         auto* tail = gameObject().GetComponentInChildren<RandomTail_Display>(true);
-        if (v) v->RPC(Calls::SendMyCurrentKite, RpcTarget::Others, kite, v->viewId, mode, tail ? tail->randomTail : 0,
-                      reel);
+        if (v)
+            v->RPC(Calls::SendMyCurrentKite, RpcTarget::Others, Numbered(kite), v->viewId, mode == 2 ? 2 : 1,
+                   tail ? tail->randomTail : 0, Numbered(reel));
     } else {
         WearOwnerLooks();
     }

@@ -29,6 +29,7 @@ constexpr const char* kLoggedInType = "Facebook";
 constexpr int kMasterPoint = 0;
 constexpr int kOtherFirstPoint = 1;
 constexpr int kOtherLastPoint = 2;
+constexpr int kLookCount = 15;  // kites and reels are numbered 1..15
 
 void SetShown(const Ref<GameObject>& object, bool shown) {
     if (GameObject* o = object.Get()) o->SetActive(shown);
@@ -137,8 +138,9 @@ void Player_Spawner::Spawn() {
     NetProperties looks{{PlayerProps::Position, Span_ID}};
     const int kite = S::ReadInt(Keys::SelectedKiteKey(mode));
     const int reel = S::ReadInt(Keys::SelectedReelKey(mode));
-    if (kite >= 1) looks[PlayerProps::Kite] = kite;
-    if (reel >= 1) looks[PlayerProps::Reel] = reel;
+    // Numbers that name no kite or reel stay out; the copies then keep the template's look.
+    if (kite >= 1 && kite <= kLookCount) looks[PlayerProps::Kite] = kite;
+    if (reel >= 1 && reel <= kLookCount) looks[PlayerProps::Reel] = reel;
     if (mode == 1 || mode == 2) looks[PlayerProps::Country] = mode;
     Network::SetPlayerProperties(Network::localPlayer(), looks);
     GameObject* made = Network::Instantiate(player_Prefeb, position, rotation, 0);
@@ -233,6 +235,7 @@ void Player_Spawner::BuildEmojiEntries() {
         GameObject* entry = Templates::InstantiateIn(EmojiPref, *content);
         auto* line = entry ? entry->GetComponent<ScoreManager>() : nullptr;
         if (!line) continue;
+        entry->name = "Emoji_Entry_" + std::to_string(allPlayerEmoji.size() + 1);
         line->Initalize(member.player, ScoreExtensions::GetCountry(member.player), ScoreExtensions::GetScore(member.player));
         allPlayerEmoji.push_back(line);
     }
