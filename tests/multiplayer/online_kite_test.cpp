@@ -12,6 +12,7 @@
 #include "multiplayer_fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/stored_settings.h"
+#include "platform/ui_graphic.h"
 
 namespace {
 
@@ -130,6 +131,28 @@ TEST_F(OnlineKiteTest, ACopyMadeAfterTheOwnersLooksWentOutWearsThemFromItsProper
     auto* string = late->transform().parent()->gameObject().GetComponentInChildren<LineRenderer>(true);
     ASSERT_NE(string, nullptr);
     EXPECT_EQ(string->startColor, *Player_Camera::StringColourFor(3));
+}
+
+TEST_F(OnlineKiteTest, ASecondRespawnCountdownRestartsTheOneCounterAtFour) {
+    GameObject* rigObject = GameObject::Create("Rig");
+    auto* rig = rigObject->AddComponent<Player_Camera>();
+    rig->LookObj = &local->transform();
+    rig->Respawning_Wait_Dialog = GameObject::Create("Respawning_Wait_Dialog");
+    rig->Respawning_info_TXT = GameObject::Create("Respawning_info_TXT")->AddComponent<Text>();
+    Headless::AdvanceFrames(1);
+    local->isDeath = true;
+    rig->Delay_PlayerRepan();
+    Headless::AdvanceSeconds(1.5);
+    EXPECT_EQ(rig->Respawning_info_TXT->text, Player_Camera::RespawnText(3));
+    rig->Delay_PlayerRepan();  // the winner's "DeathPlayer" after the loss decided here
+    EXPECT_EQ(rig->Respawning_info_TXT->text, Player_Camera::RespawnText(4));
+    Headless::AdvanceSeconds(2.5);
+    EXPECT_EQ(rig->Respan_Delay_TIME, 2);  // one counter: not run down twice as fast
+    EXPECT_TRUE(local->isDeath);
+    Headless::AdvanceSeconds(2);
+    EXPECT_FALSE(local->isDeath);
+    EXPECT_FALSE(rig->Respawning_Wait_Dialog->activeSelf());
+    EXPECT_EQ(rig->Respan_Delay_TIME, 0);
 }
 
 }  // namespace

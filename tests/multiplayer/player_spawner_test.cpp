@@ -123,6 +123,17 @@ TEST_F(PlayerSpawnerTest, TheOpponentsPauseShowsTheWaitAndStopsTheClockUntilItRe
     EXPECT_TRUE(match.timer->enabled());
 }
 
+TEST_F(PlayerSpawnerTest, AnOpponentGoneWhilePausedStillEndsTheMatchAndRunsTheClockAgain) {
+    Player_Spawner& match = Build();
+    Arrive(Calls::PauseGame, {});
+    // No resume: the connection timed out and the member left.
+    RoomEventHook::StoreLeaver({{2}, "Bilal", {{PlayerProps::score, NetValue(2)}}});
+    Headless::AdvanceSeconds(4.5);
+    EXPECT_EQ(LevelFlags::CHK_ShowResult, 1);
+    EXPECT_FALSE(match.waitBg->activeSelf());
+    EXPECT_TRUE(match.timer->enabled());
+}
+
 TEST(ScoreManagerTest, LongNamesAreCutToTenCharactersAndADot) {
     struct Case { const char* name; const char* shown; };
     const Case cases[] = {{"Asha", "Asha"}, {"Abcdefghij", "Abcdefghij"}, {"Abcdefghijk", "Abcdefghij."}};
