@@ -8,9 +8,11 @@
 #include "content/scenes/online_match_scene.h"
 #include "flight/flying_kite.h"
 #include "flight/kite_cut_detection_online.h"
+#include "flight/online_match_host.h"
 #include "flight/player_camera.h"
 #include "multiplayer_fixture.h"
 #include "platform/headless/headless.h"
+#include "platform/random.h"
 #include "platform/stored_settings.h"
 #include "platform/ui_graphic.h"
 
@@ -153,6 +155,77 @@ TEST_F(OnlineKiteTest, ASecondRespawnCountdownRestartsTheOneCounterAtFour) {
     EXPECT_FALSE(local->isDeath);
     EXPECT_FALSE(rig->Respawning_Wait_Dialog->activeSelf());
     EXPECT_EQ(rig->Respan_Delay_TIME, 0);
+}
+
+// Three points in a row and the arrows, as the match controller holds them.
+class FakeMatch : public OnlineMatchHost {
+public:
+    explicit FakeMatch(std::vector<GameObject*> players) : players_(std::move(players)) {
+        for (int i = 0; i < 3; ++i) {
+            points_[i] = &GameObject::Create("Point_" + std::to_string(i))->transform();
+            points_[i]->SetPosition({float(i) * 10.f, 0, 0});
+        }
+        current = this;
+    }
+    ~FakeMatch() override { current = nullptr; }
+    Transform* SpawnPoint(int index) const override { return index >= 0 && index < 3 ? points_[index] : nullptr; }
+    std::vector<GameObject*> Players() const override { return players_; }
+    int& SpanId() override { return span; }
+    void Show_AI_Hint_Arrow(int val) override { arrows.push_back(val); }
+    int span = 0;
+    std::vector<int> arrows;
+
+private:
+    std::vector<GameObject*> players_;
+    Transform* points_[3] = {};
+};
+
+// A seed whose first draw of 0..6 keeps (3) or does not keep the point.
+int SeedWhoseDrawKeeps(bool keeps) {
+    for (int seed = 1; seed < 500; ++seed) {
+        Random::InitState(seed);
+        if ((Random::Range(0, 7) == 3) == keeps) return seed;
+    }
+    return 0;
+}
+
+TEST_F(OnlineKiteTest, ARespawnMovesToTheFreePointAndPointsBothDevicesAtEachOther) {
+    struct Case { int local, other; bool keeps; int point, arrow, sent; };
+    const Case cases[] = {
+        {0, 1, false, 2, 0, 1}, {0, 1, true, 0, 0, 1}, {1, 2, false, 0, 1, 0},
+        {2, 0, false, 1, 1, 0}, {1, 0, true, 1, 1, 0},  {1, 1, false, 1, -1, -1},
+    };
+    GameObject* mine = &local->transform().parent()->gameObject();
+    GameObject* theirs = &remote->transform().parent()->gameObject();
+    for (const Case& c : cases) {
+        FakeMatch match({mine, theirs});
+        match.span = c.local;
+        service->theRoom.members[1].customProperties[PlayerProps::Position] = c.other;
+        service->sent.clear();
+        Random::InitState(SeedWhoseDrawKeeps(c.keeps));
+        Player_Camera* rig = GameObject::Create("Rig")->AddComponent<Player_Camera>();
+        rig->changePositionLocalPlayer({1}, {2}, mine, theirs, false);
+        EXPECT_EQ(match.span, c.point) << c.local << " " << c.other;
+        EXPECT_EQ(std::get<int>(service->theRoom.members[0].customProperties.at(PlayerProps::Position)), c.point);
+        EXPECT_EQ(mine->transform().position().x, float(c.point) * 10.f);
+        EXPECT_EQ(match.arrows, c.arrow < 0 ? std::vector<int>{} : std::vector<int>{c.arrow});
+        int direction = -1;
+        for (const SentRpc& rpc : service->sent)
+            if (rpc.call == Calls::EnemyPositionDirection) direction = std::get<int>(rpc.args[0]);
+        EXPECT_EQ(direction, c.sent);
+    }
+}
+
+TEST_F(OnlineKiteTest, BothKitesLostPutsTheMasterAtPointZeroAndTheOtherAtOneWithoutArrows) {
+    GameObject* mine = &local->transform().parent()->gameObject();
+    GameObject* theirs = &remote->transform().parent()->gameObject();
+    FakeMatch match({mine, theirs});
+    match.span = 2;
+    GameObject::Create("Rig")->AddComponent<Player_Camera>()->changePositionLocalPlayer({1}, {2}, mine, theirs, true);
+    EXPECT_EQ(std::get<int>(service->theRoom.members[0].customProperties.at(PlayerProps::Position)), 0);
+    EXPECT_EQ(std::get<int>(service->theRoom.members[1].customProperties.at(PlayerProps::Position)), 1);
+    EXPECT_EQ(theirs->transform().position().x, 10.f);
+    EXPECT_TRUE(match.arrows.empty());
 }
 
 }  // namespace
