@@ -44,7 +44,7 @@ constexpr Vector2 kMiddle{0.5f, 0.5f};
 constexpr Vector2 kTopLeft{0, 1};
 constexpr Vector3 kRigLocalPosition{0, -3, -6};  // the player's eyes behind and below the launch point
 constexpr Vector3 kNameTagLocalPosition{0, 2.1f, 0};  // above the flier's head
-constexpr float kRooftopBelowUnits = -4.6f;
+constexpr Vector3 kRoofUnderLaunch{0, -4.6f, -6};  // the roof the player stands on, under the eyes
 constexpr Vector2 kEntrySize{300, 40};
 constexpr Vector2 kScoreBoardPosition{20, -196};
 constexpr Vector2 kEmojiStripPosition{20, -300};
@@ -229,9 +229,8 @@ void BuildMatchInterface(MatchParts& parts, Playarea& area, Transform& playCanva
     spawner.IND_PAK_UI = {ArtIcons::Flag(Theme::India), ArtIcons::Flag(Theme::Pakistan)};
 
     // The clock where the level clock stands; the level mode's own stays hidden online.
-    GameObject* clockPill = nullptr;
     Image* pill = UiStyle::Pill("Timer_Obj_Online", &playCanvas, {0.5f, 1}, {0, -16}, {190, 60});
-    clockPill = &pill->gameObject();
+    GameObject* clockPill = &pill->gameObject();
     Text* clock = UiStyle::Label("Text", &pill->transform(), kMiddle, {0, 0}, {190, 60}, "", 36);
     clockPill->SetActive(false);
     spawner.timerText = clockPill;
@@ -272,9 +271,7 @@ void BuildSpawnPoints(MatchParts& parts, Player_Spawner& spawner, const std::sha
         point->transform().SetPosition(kSpawnPoints[i]);
         spawner.Player_POS.push_back(&point->transform());
         // The middle point stands on the scene's own rooftop.
-        if (i > 0)
-            BuildFlierHouse(&roofs->transform(), parts.theme, kSpawnPoints[i] + kRigLocalPosition + Vector3{0, kRooftopBelowUnits - kRigLocalPosition.y, 0},
-                            i, walls);
+        if (i > 0) BuildFlierHouse(&roofs->transform(), parts.theme, kSpawnPoints[i] + kRoofUnderLaunch, i, walls);
     }
 }
 
