@@ -134,7 +134,7 @@ void Player_Camera::changePositionLocalPlayer(NetPlayer playerL, NetPlayer playe
     }
     // The local point as this device chose it last; the property may not be echoed yet.
     const int l = spanId;
-    // With the opponent gone there is no pair, so the local player keeps its point.
+    // Chosen: with the opponent gone there is no pair, so the local player keeps its point.
     const int o = playerO ? PositionOf(playerO) : -1;
     const int draw = Random::Range(0, kDrawCount);
     int pairLocal = l;
