@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/flight_state.h"
 #include "common/network_names.h"
 #include "common/play_modes.h"
 #include "common/scene_names.h"
@@ -63,13 +64,17 @@ int MatchTheme() {
     return Theme::IsTheme(stored) ? stored : Theme::India;
 }
 
-// Points a name tag through the scene's camera, which a template cannot name.
+// Points a name tag through the scene's camera, which a template cannot name, and takes it
+// away once the result board covers the sky it hangs in.
 class NameTagCamera : public Behaviour {
 public:
     void Update() override {
         auto* tag = GetComponent<bl_DrawName>();
+        if (!tag) return;
         Player_Camera* rig = Player_Camera::instance.Get();
-        if (tag && rig && !tag->main) tag->main = rig->GetComponent<Camera>();
+        if (rig && !tag->main) tag->main = rig->GetComponent<Camera>();
+        const bool shown = LevelFlags::CHK_ShowResult == 0;
+        if (tag->enabled() != shown) tag->SetEnabled(shown);
     }
 };
 
