@@ -26,6 +26,12 @@ void Apply(PropertyTable& table, const Properties& properties) {
   for (const PropertyPtr& p : properties) table[p->key] = *p->value;
 }
 
+// A match's start is in the room: "StartTime" present and not cleared to zero.
+bool StartTimeSet(const PropertyTable& properties) {
+  auto it = properties.find(RoomPropertyId("StartTime"));
+  return it != properties.end() && it->second.d != 0.0;
+}
+
 bool Finite(const Vec3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 bool Finite(const Quat& q) {
   return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
@@ -321,7 +327,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
   room.cleanupOnLeave = m.cleanup_on_leave;
   room.createdAt = now;
   room.arbiter = FightArbiter(limits_);
-  room.startTimeSet = room.properties.count(RoomPropertyId("StartTime")) > 0;
+  room.startTimeSet = StartTimeSet(room.properties);
   log_("room " + Quoted(name) + " created by " + Who(c) + " (game " + Quoted(c.game) + ", " +
        std::to_string(room.maxPlayers) + " players, " + (room.visible ? "visible" : "invisible") + ")");
   EnterRoom(c, room, m.player_properties);
@@ -629,12 +635,13 @@ Server::Result Server::Handle(Client& c, const SetRoomPropertiesT& m, double) {
     if (Result rule = CheckProperty(RoomProperties(), *p, &declared)) return rule;
     if (declared->writer == Writer::Master && c.actor != room.master)
       return declared->value.name + " is written only by the master client";
-    if (p->key == RoomPropertyId("StartTime") && room.startTimeSet)
+    // Zero clears it (the game does before a rematch); a start is taken once per match.
+    if (p->key == RoomPropertyId("StartTime") && room.startTimeSet && p->value && p->value->d != 0.0)
       return std::string("StartTime is written once per match");
     lobbyVisible |= std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), p->key) != room.lobbyKeys.end();
   }
   Apply(room.properties, m.properties);
-  room.startTimeSet |= room.properties.count(RoomPropertyId("StartTime")) > 0;
+  room.startTimeSet = StartTimeSet(room.properties);
   RoomPropertiesChangedT changed;
   changed.by = c.actor;
   changed.properties = CopyProperties(m.properties);

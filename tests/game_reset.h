@@ -12,6 +12,7 @@
 #include "level/playarea.h"
 #include "menus/sound_manager.h"
 #include "multiplayer/countdown_timer.h"
+#include "multiplayer/player_spawner.h"
 #include "multiplayer/delegate_handler.h"
 #include "multiplayer/photon_manager.h"
 #include "multiplayer/room_event_hook.h"
@@ -33,6 +34,7 @@ inline void ResetGameWorld() {
     StartAPP_AdsManager::ResetStatics();
     RoomEventHook::ResetStatics();
     CountdownTimer::ResetStatics();
+    Player_Spawner::ResetStatics();
     PhotonManager::ResetStatics();
     DelegateHandler::ResetStatics();
     Share_Room_Code::ResetStatics();

@@ -67,7 +67,12 @@ public:
             if (m.player == player)
                 for (const auto& [key, value] : properties) m.customProperties[key] = value;
     }
-    void SetRoomProperties(const NetProperties&) override {}
+    std::vector<NetProperties> roomWrites;
+    // Applied at once, as the server's echo would apply them.
+    void SetRoomProperties(const NetProperties& properties) override {
+        roomWrites.push_back(properties);
+        for (const auto& [key, value] : properties) theRoom.customProperties[key] = value;
+    }
     void SendRpc(int viewId, const std::string& call, RpcTarget target, const std::vector<NetValue>& args) override {
         sent.push_back({viewId, call, target, args});
     }

@@ -21,12 +21,7 @@ namespace {
 using S = StoredSettings;
 
 constexpr const char* kLoggedInType = "Facebook";
-constexpr int kWinnerMedal = 0;
-constexpr int kOtherMedal = 1;
-constexpr float kDimmedFlagAlpha = 0.5f;
 const Color kPlayerLineColour{0, 1, 0, 1};
-const Color kFlagShown{1, 1, 1, 1};
-const Color kFlagDimmed{1, 1, 1, kDimmedFlagAlpha};
 
 void SetShown(const Ref<GameObject>& object, bool shown) {
     if (GameObject* o = object.Get()) o->SetActive(shown);
@@ -46,40 +41,6 @@ int StoredLook(const std::string& key, int lowest, int highest, int fallback) {
     return fallback;
 }
 
-// Picture `index` of the avatar list on `image`. Chosen: a number outside the list shows
-// picture 0.
-void ShowListPicture(const Ref<Image>& image, int index) {
-    Image* target = image.Get();
-    if (!target) return;
-    auto* list = target->GetComponent<Selected_Avtar_IMG>();
-    if (!list || list->All_Avtar_Image.empty()) return;
-    const std::vector<SpriteRef>& pictures = list->All_Avtar_Image;
-    if (index < 0 || index >= int(pictures.size())) {
-        Debug::LogWarning("No picture " + std::to_string(index) + " in a list of " +
-                          std::to_string(pictures.size()));
-        index = 0;
-    }
-    target->sprite = pictures[size_t(index)];
-}
-
-// The glint on `image`, where it has one.
-void Shine(const Ref<Image>& image) {
-    if (Image* target = image.Get())
-        if (auto* shine = target->GetComponent<ShineEffect>()) shine->shining = true;
-}
-
-// The side's medal and flag shine, but only when its medal carries the glint.
-void ShineSide(const GameOverPanel& side) {
-    Image* medal = side.medal.Get();
-    if (!medal || !medal->GetComponent<ShineEffect>()) return;
-    Shine(side.medal);
-    Shine(side.flag);
-}
-
-void Tint(const Ref<Image>& image, Color colour) {
-    if (Image* target = image.Get()) target->color = colour;
-}
-
 // " " + name + " - " + count, the way both score lines read.
 std::string ScoreLine(const std::string& name, int count) {
     std::string line = " ";
@@ -87,10 +48,6 @@ std::string ScoreLine(const std::string& name, int count) {
     return line;
 }
 
-int CutsShown(const GameOverPanel& panel) {
-    const Text* label = panel.cutKite.Get();
-    return label ? std::atoi(label->text.c_str()) : 0;
-}
 
 }  // namespace
 
@@ -203,22 +160,17 @@ Sequence Offline_Room_Manager::delay_Emoji_Show_Hide() {
 
 // ---- The score board ----
 
-void Offline_Room_Manager::FillPanel(GameOverPanel& panel, const std::string& name, int cuts) {
-    SetText(panel.cutKite, std::to_string(cuts));
-    SetText(panel.coinEarned, std::to_string(cuts * kCoinsPerCut));
-    SetText(panel.playerName, name);
-}
 
 void Offline_Room_Manager::ShowEndScoreBoard() {
     // 1. The player's side; the social picture over the chosen avatar when logged in:
-    FillPanel(GameOverPanel1, S::ReadString(Keys::MAIN_Player_NAME),
+    FillBoardSide(GameOverPanel1, S::ReadString(Keys::MAIN_Player_NAME),
               CameraRigState::TotalKite_Cutting);
     if (S::ReadString(Keys::LoggedType) == kLoggedInType && avatarMy) {
         if (SpriteRef picture = avatarMy())
             if (Image* avatar = GameOverPanel1.Selected_Avtar_IMG.Get()) avatar->sprite = picture;
     }
     // 2. The opponent's side:
-    FillPanel(GameOverPanel2, S::ReadString(Keys::OFFLINE_AI_NAME),
+    FillBoardSide(GameOverPanel2, S::ReadString(Keys::OFFLINE_AI_NAME),
               CameraRigState::Offline_AI_score);
     ShowListPicture(GameOverPanel2.Selected_Avtar_IMG, S::ReadInt(Keys::OFFLINE_AI_AVTAR_ID));
     // 3. The result, from the counts as shown:
@@ -226,39 +178,7 @@ void Offline_Room_Manager::ShowEndScoreBoard() {
 }
 
 void Offline_Room_Manager::CompareScore(int score1, int score2) {
-    GameOverPanel* winner = &GameOverPanel1;
-    GameOverPanel* loser = &GameOverPanel2;
-    if (score1 > score2) {
-        ShowListPicture(GameOverPanel1.medal, kWinnerMedal);
-        ShineSide(GameOverPanel1);
-        SetShown(ScorePart1, true);
-        ShowListPicture(GameOverPanel2.medal, kOtherMedal);
-        Tint(GameOverPanel2.flag, kFlagDimmed);
-    } else {
-        ShowListPicture(GameOverPanel1.medal, kOtherMedal);
-        ShowListPicture(GameOverPanel2.medal, kWinnerMedal);
-        Tint(GameOverPanel1.flag, kFlagDimmed);
-        ShineSide(GameOverPanel2);
-        SetShown(ScorePart2, true);
-        winner = &GameOverPanel2;
-        loser = &GameOverPanel1;
-    }
-    SetText(winner->status, kWinnerText);
-    SetText(loser->status, kLoserText);
-    SetShown(winner->Winner_Img, true);
-    SetShown(loser->Winner_Img, false);
-
-    if (score1 != score2) return;
-    for (GameOverPanel* side : {&GameOverPanel1, &GameOverPanel2}) {
-        ShowListPicture(side->medal, kWinnerMedal);
-        ShineSide(*side);
-        Tint(side->flag, kFlagShown);
-        SetText(side->status, kTieText);
-        SetShown(side->Winner_Img, false);
-    }
-    SetShown(ScorePart1, true);
-    SetShown(ScorePart2, true);
-    SetShown(Tie_Img, true);
+    CompareBoardScores(GameOverPanel1, GameOverPanel2, {ScorePart1, ScorePart2, Tie_Img}, score1, score2);
 }
 
 // ---- Rematch ----

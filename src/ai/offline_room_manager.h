@@ -13,22 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ai/two_player_board.h"
 #include "platform/behaviour.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
 #include "platform/ui_graphic.h"
-
-// One side of the two-player score board; its members are set in the scene.
-struct GameOverPanel {
-    Ref<Text> cutKite;     // kites cut
-    Ref<Text> coinEarned;  // coins
-    Ref<Text> playerName;
-    Ref<Image> Selected_Avtar_IMG;  // the avatar; carries the avatar list (Selected_Avtar_IMG)
-    Ref<Image> medal;  // carries an avatar list of two medals: 0 the winner's, 1 the other
-    Ref<Image> flag;   // country flag
-    Ref<Text> status;  // "Winner", "Loser" or "Tie"
-    Ref<GameObject> Winner_Img;  // the winner's decoration
-};
 
 class Offline_Room_Manager : public Behaviour {
   public:
@@ -37,15 +26,11 @@ class Offline_Room_Manager : public Behaviour {
     static constexpr int kClothHighest = 4;
     static constexpr int kDoriCount = 11;            // string colours 1..11
     static constexpr int kNameShownCharacters = 10;  // the score line shortens longer names
-    static constexpr int kCoinsPerCut = 10;
     static constexpr float kScoreRefreshSeconds = 1.f;
     static constexpr float kHintArrowSeconds = 5.f;
     static constexpr float kEmojiSeconds = 3.f;
     static constexpr float kRematchWaitSeconds = 10.f;
     static constexpr int kReplacementPositions = 2;  // replacements stand at entry 0 or 1
-    static constexpr const char* kWinnerText = "Winner";
-    static constexpr const char* kLoserText = "Loser";
-    static constexpr const char* kTieText = "Tie";
 
     std::vector<Ref<GameObject>> AI_POS;  // AI positions, inactive; each holds a kite spawner
     int AI_Spawn_ID = 0;                  // index of the AI position in use
@@ -109,5 +94,4 @@ class Offline_Room_Manager : public Behaviour {
     void FixOpponentLooks();
     void FillScoreLines(bool shortenName);
     void ShowHintArrows(bool first, bool second);
-    void FillPanel(GameOverPanel& panel, const std::string& name, int cuts);
 };

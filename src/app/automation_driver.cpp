@@ -655,6 +655,14 @@ const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
              return json{{"ok", true}, {"scene", SceneManager::ActiveSceneName()}};
          },
          "load the scene SCENE at the end of the next frame"},
+        {"app-pause", {"on|off", 1, 1, "needs on or off"},
+         [](AutomationDriver&, const Call& c) {
+             if (c[1] != "on" && c[1] != "off") return Error("app-pause: on or off, not \"" + c[1] + "\"");
+             Application::QueuePause(c[1] == "on");
+             AdvanceFrames(1);
+             return json{{"ok", true}, {"paused", Application::isPaused()}};
+         },
+         "sends the app to the background (on) or brings it back (off), as the phone does"},
         {"buttons", {"", 0, kAnyWords, ""}, [](AutomationDriver&, const Call&) { return VisibleButtons(); },
          "the paths of the buttons on screen that can be pressed"},
         {"screenshot", {"PATH", 1, 1, "needs one file path"},

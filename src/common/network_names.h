@@ -42,6 +42,11 @@ inline const std::string fb_id = "fb_id";                          // string: so
 inline const std::string IsPlayerReady = "IsPlayerReady";          // bool
 inline const std::string PlayerLives = "PlayerLives";              // int, always 3
 inline const std::string PlayerLoadedLevel = "PlayerLoadedLevel";  // bool, always false
+// The looks of the player's kite, also sent with "SendMyCurrentKite"; carried here so a copy
+// made after that call still wears them.
+inline const std::string Kite = "Kite";  // int: kite number, from 1
+inline const std::string Tail = "Tail";  // int: tail index, from 0
+inline const std::string Reel = "Reel";  // int: reel number, from 1
 }  // namespace PlayerProps
 
 namespace RoomProps {

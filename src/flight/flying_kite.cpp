@@ -6,10 +6,13 @@
 #include <string_view>
 
 #include "common/flight_state.h"
+#include "common/network_names.h"
 #include "common/stored_keys.h"
+#include "flight/online_match_host.h"
 #include "flight/player_camera.h"
 #include "menus/sound_manager.h"
 #include "platform/input.h"
+#include "platform/network.h"
 #include "platform/physics.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
@@ -97,6 +100,7 @@ void FlyingKite::Start() {
     } else {
         playContext_ = PlayContext::Level;
     }
+    if (playContext_ == PlayContext::Online) StartOnline();
 }
 
 void FlyingKite::Update() {
@@ -104,6 +108,7 @@ void FlyingKite::Update() {
     if (Input::GetKeyDown(KeyCode::DownArrow)) BT_TAP_Khech();
     Main_onDhil = Val_Dhil;
     Main_onKhech = Val_Khech;
+    if (playContext_ == PlayContext::Online) KitePatch = IS_KITE_PATCH;
 }
 
 // ---- Taps ----
@@ -114,6 +119,7 @@ void FlyingKite::BT_TAP_Dhil() {
     TEMP_Val_Khech = 0.f;
     // Tested before adding, so the speed ends one step past the ceiling.
     if (Val_Dhil < MAX_Limit_Dhil_Khech) Val_Dhil += kTapStepSpeed;
+    if (playContext_ == PlayContext::Online) AfterTapOnline(Val_Dhil, TEMP_Val_Dhil, IS_Patch_Start_Dhil);
 }
 
 void FlyingKite::BT_TAP_Khech() {
@@ -121,6 +127,7 @@ void FlyingKite::BT_TAP_Khech() {
     Val_Dhil = MIN_Limit_Dhil_Khech;
     TEMP_Val_Dhil = 0.f;
     if (Val_Khech < MAX_Limit_Dhil_Khech) Val_Khech += kTapStepSpeed;
+    if (playContext_ == PlayContext::Online) AfterTapOnline(Val_Khech, TEMP_Val_Khech, IS_Patch_Start_Khech);
 }
 
 // ---- The fixed step ----
@@ -159,7 +166,8 @@ bool FlyingKite::IsDead() const {
     if (!Sound_Manager::instance) return false;
     bool offlineDead = Sound_Manager::currentStatus == Sound_Manager::Status::Offline &&
                        Player_Camera::Health <= 0.f;
-    return offlineDead || LevelFlags::CHK_GameOver == 1;
+    bool onlineDead = Sound_Manager::currentStatus == Sound_Manager::Status::online && isDeath;
+    return offlineDead || onlineDead || LevelFlags::CHK_GameOver == 1;
 }
 
 void FlyingKite::DeathFall() {
@@ -185,11 +193,11 @@ void FlyingKite::LetOutStep() {
         transform().Translate({0, 0, Val_Dhil * Dhil_Khech_Divide * dt});
         tempPosition = transform().position();
         Player_Camera::Firki_Dhil = true;
-        FallBack(Val_Dhil, TEMP_Val_Dhil);
+        if (FallBack(Val_Dhil, TEMP_Val_Dhil)) SendFallBack(Val_Dhil, "Dhil");
         Set_Limit();
     } else {
         Player_Camera::Firki_Dhil = false;
-        FallBack(Val_Dhil, TEMP_Val_Dhil);
+        if (FallBack(Val_Dhil, TEMP_Val_Dhil)) SendFallBack(Val_Dhil, "Dhil");
     }
 }
 
@@ -202,11 +210,11 @@ void FlyingKite::PullStep() {
         if (KitePatch == 0) transform().Translate({0, Val_Khech * kPullClimbFactor * dt, 0});
         tempPosition = transform().position();
         Player_Camera::Firki_Khech = true;
-        FallBack(Val_Khech, TEMP_Val_Khech);
+        if (FallBack(Val_Khech, TEMP_Val_Khech)) SendFallBack(Val_Khech, "Khech");
         Set_Limit();
     } else {
         Player_Camera::Firki_Khech = false;
-        FallBack(Val_Khech, TEMP_Val_Khech);
+        if (FallBack(Val_Khech, TEMP_Val_Khech)) SendFallBack(Val_Khech, "Khech");
     }
 }
 
@@ -232,11 +240,19 @@ void FlyingKite::TugStep() {
     if (Now() > reset_TIME + kTugSeconds) Thumka = false;
 }
 
-void FlyingKite::FallBack(float& speed, float& peak) const {
+bool FlyingKite::FallBack(float& speed, float& peak) const {
     if (speed > MIN_Limit_Dhil_Khech && Now() > reset_TIME + kFallBackDelaySeconds) {
         speed = MIN_Limit_Dhil_Khech;
         peak = 0.f;
+        return true;
     }
+    return false;
+}
+
+void FlyingKite::SendFallBack(float speed, const std::string& key) const {
+    if (playContext_ != PlayContext::Online) return;
+    if (NetworkView* v = view.Get()) v->RPC(Calls::SendKhech_Dhil_Data, RpcTarget::Others, speed, key);
+    SendSpeeds();
 }
 
 // ---- Tugs ----
@@ -322,10 +338,18 @@ void FlyingKite::OnCollisionEnter(const Collision& collision) {
 // ---- Reset ----
 
 void FlyingKite::Reset_Kite() {
-    if (KitePatch != 0) return;
+    if (KitePatch != 0 || !IsLocal()) return;
     Player_Camera::distance = 0.f;
-    transform().SetPosition({0, 0, 0});
-    transform().SetEulerAngles({0, 0, 0});
+    Transform* point = nullptr;
+    if (OnlineMatchHost* host = OnlineMatchHost::current)
+        point = host->SpawnPoint(SpawnIndex());
+    if (point) {
+        transform().SetPosition(point->position());
+        transform().SetRotation(point->rotation());
+    } else {
+        transform().SetPosition({0, 0, 0});
+        transform().SetEulerAngles({0, 0, 0});
+    }
     if (auto* body = GetComponent<Rigidbody>()) body->useGravity = false;
     LFT_Thumka = false;
     RIT_Thumka = false;
@@ -335,6 +359,10 @@ void FlyingKite::Reset_Kite() {
     TEMP_Val_Dhil = 0.f;
     TEMP_Val_Khech = 0.f;
     StopBodyMotion();
+    if (playContext_ == PlayContext::Online) {
+        ResetOnline();
+        if (point) transform().SetEulerAngles(point->eulerAngles());
+    }
 }
 
 // ---- Helpers ----

@@ -6,10 +6,15 @@
 // Axes: forward points away from the player along the string; a positive roll turns
 // the up axis toward -X, so roll 90 points it to the player's left.
 
+#include <string>
+
 #include "common/flight_state.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
+#include "platform/network_service.h"
+#include "platform/object.h"
 
+class NetworkView;
 class Rigidbody;
 
 // The shared flight state (Val_Dhil, KitePatch, ...) is inherited from KiteFlightState.
@@ -39,6 +44,56 @@ public:
     float Dhil_Khech_Divide = kSpeedToTravelFactor;  // speed to forward/back motion
     int country = 0;                // theme of the owner, 1 India, 2 Pakistan
 
+    // Online: the kite's state as the match sees it, on every copy.
+    static constexpr float kOnlineTapCeilingSpeed = 70.f;
+    static constexpr float kFullHealth = 100.f;
+    static constexpr float kScoreBlockSeconds = 2.f;  // one cut is not scored twice within this
+    float onDhil = 0.f;               // remote copy: the owner's last let-out speed
+    float onKhech = 0.f;              // remote copy: the owner's last pull speed
+    int IS_KITE_PATCH = 0;            // 1 while this kite is in a string fight
+    Ref<NetworkView> view;            // the kite's network view (on the player object's root)
+    bool isDeath = false;             // this kite has been cut
+    bool IS_Patch_Start_Dhil = false; // the fight's first let-out tap has been consumed
+    bool IS_Patch_Start_Khech = false;
+    float Health = kFullHealth;       // 0..100
+    bool oneTimeScoreAdd = true;      // false for 2 s after a scored cut
+    NetPlayer owner;                  // who owns this kite
+
+    // Whether this copy is the one this device flies (always, offline).
+    bool IsLocal() const;
+    // Publishes `score` as the owner's score and blocks scoring for 2 s.
+    void CutScoreAdd(int score);
+
+    // The calls the kite's copies handle.
+    void SendMyCurrentKite(int currentKnife, int viewId, int currentMode, int rnd_tail, int reel);
+    void SendKhech_Dhil_Data(float val, std::string key);
+    void ResetDoori();
+    void ResetMyHealth(float health);
+    void DeathPlayer(NetPlayer play);
+    void SendDeadData(int viewId, float health);
+    void PatchData(int pathch);
+    void VibrateDevice();
+    void SendCurrentHealth(float health);
+    void UpdateScore();
+    void ChangeCurrentPosition();
+    void EnemyPositionDirection(int value);
+    void DoriDataSend(NetPlayer player);
+
+    // Each sends one call through this kite's view and does nothing else.
+    void SendDeathData();
+    void SendDoriData();
+    void myPlayerisDead(float health);
+    void sendPatchData(int patch);
+    void ResetHealthAfterPathc(float health);
+    void DoVibrate();
+    void ScoreUpdate();
+    void PassHealth(float health);
+    void ChangePosition();
+    void SendDirection(int value);
+    // Applies a look that arrived for this copy: kite, tail and string colour; numbers
+    // outside their lists keep the template's look.
+    void WearLooks(int kite, int mode, int tail, int reel);
+
     // One let-out tap: cancels pulling and adds a step while below the ceiling.
     void BT_TAP_Dhil();
     // One pull tap, the mirror image of BT_TAP_Dhil.
@@ -60,6 +115,10 @@ public:
     // The context decided when the kite started.
     PlayContext playContext() const { return playContext_; }
 
+    // Online: wears the looks the owner's properties carry (a remote copy).
+    void WearOwnerLooks();
+
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -75,7 +134,12 @@ private:
     void IdleStep();
     void TugStep();
     // Drops `speed` to rest and `peak` to 0 once the inputs have stopped for the delay.
-    void FallBack(float& speed, float& peak) const;
+    // True when it fell back.
+    bool FallBack(float& speed, float& peak) const;
+    // Online: tells the others and the arbiter of a speed that fell back.
+    void SendFallBack(float speed, const std::string& key) const;
+    // The owner's spawn point index (the locally chosen one on this device's kite).
+    int SpawnIndex() const;
     // Shows speed indicator `index` of the rig and hides the other two.
     void ShowSpeedIndicator(int index) const;
     // Switches the rig's joystick off and on, which releases the stick.
@@ -85,6 +149,14 @@ private:
     void SetRoll(float degrees);
     // A tug button: acts once until its latch is cleared, turning the kite to `rollDegrees`.
     void TugButton(bool& latch, bool& oppositeLatch, float rollDegrees);
+
+    // Online parts of Start, the taps and the reset (flying_kite_online.cpp).
+    void StartOnline();
+    void RegisterCalls();
+    void SendSpeeds() const;
+    void AfterTapOnline(float& speed, float& peak, bool& patchStart);
+    void ResetOnline();
+    Sequence UnblockScoring();
 
     PlayContext playContext_ = PlayContext::Level;
 };

@@ -123,13 +123,17 @@ void Player_Camera::Update() {
     if (!LookObj) return;
     Swipes();
     HealthBarStep();
-    if (StringCut()) CollapseString();
+    if (StringCut() && !Online()) CollapseString();
     if (LinePoint1) startPos = LinePoint1->position();
     if (LinePoint2) endPos = LinePoint2->position();
     SpinReel();
     FaceTheKite();
     FrameTheKite();
-    if (!StringCut()) StretchString();
+    if (Online()) {
+        CollapseString();
+    } else if (!StringCut()) {
+        StretchString();
+    }
     if (LinePoint1 && LinePoint2) distance = Distance(LinePoint1->position(), LinePoint2->position());
     DistanceGauge();
     SpeedGauges();
@@ -160,9 +164,19 @@ void Player_Camera::Swipes() {
 }
 
 void Player_Camera::HealthBarStep() const {
+    if (Online()) {
+        FlyingKite* kite = Kite();
+        if (GameObject* bar = HealthBar_Obj.Get()) bar->SetActive(kite && kite->IS_KITE_PATCH == 1);
+        if (Image* fill = HealthFillBar.Get())
+            if (kite) fill->SetFillAmount(kite->Health / 100.f);
+        if (GameObject* spark = SparkParticle.Get()) spark->SetActive(false);
+        return;
+    }
     if (GameObject* bar = HealthBar_Obj.Get()) bar->SetActive(FlyingKite::KitePatch == 1);
     if (Image* fill = HealthFillBar.Get()) fill->SetFillAmount(Health / 100.f);
 }
+
+bool Player_Camera::Online() const { return StoredSettings::ReadInt(Keys::ONLINE_MODE) == 1; }
 
 bool Player_Camera::StringCut() const {
     return Health <= 0.f || LevelFlags::CHK_GameOver == 1;
@@ -253,6 +267,10 @@ void Player_Camera::DistanceGauge() const {
     // Chosen: a kite whose health has run out counts as lost here too, as it does for
     // the flight model, so the gauge freezes as soon as the string is cut.
     bool alive = LevelFlags::CHK_GameOver == 0 && Health > 0.f;
+    if (Online()) {
+        FlyingKite* kite = Kite();
+        alive = kite && !kite->isDeath;
+    }
     if (alive) gauge->text = Rounded(metres) + std::string(kMetresSuffix);
 }
 

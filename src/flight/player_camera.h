@@ -4,17 +4,20 @@
 // from the reel to the kite with a thin collision volume stretched along it,
 // measures the string into `distance`, spins the reel while string runs, reads
 // vertical swipes as let-out and pull taps, and shows the gauges. It also owns
-// its share of the shared flight state. Offline play only for now: the online
-// health bar, the collapse of its own string online and the respawn countdown
-// come with the online match.
+// its share of the shared flight state. Online the networked rigs draw the strings,
+// so this rig collapses its own; it runs the respawn countdown and re-chooses the
+// spawn points after the player's kite was cut.
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "common/flight_state.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
+#include "platform/network_service.h"
 #include "platform/object.h"
+#include "platform/sequence.h"
 
 class BoxCollider;
 class FlyingKite;
@@ -63,6 +66,7 @@ public:
     Ref<GameObject> Respawning_Wait_Dialog;  // optional: shown during the online respawn countdown
     Ref<Text> Respawning_info_TXT;           // optional: the countdown text in that dialog
     int Respan_Delay_TIME = 0;     // seconds left in the online respawn countdown
+    static constexpr int kRespawnSeconds = 4;
     Vector2 fp{0, 0};              // screen pixels where the last touch began
     Vector2 lp{0, 0};              // screen pixels where the last touch ended
     bool swipe_UP = false;         // the current touch may still count as a swipe
@@ -87,12 +91,24 @@ public:
     // The vertical field of view that frames a kite `unitsAway` from the rig.
     static float ViewDegreesFor(float unitsAway);
 
+    // Online: starts the respawn countdown; a second start while one runs restarts it at 4.
+    void Delay_PlayerRepan();
+    // Online: re-chooses the spawn points of local player `playerL` and the other player
+    // `playerO` and places the objects; `val` when both kites are dead.
+    void changePositionLocalPlayer(NetPlayer playerL, NetPlayer playerO, GameObject* rootLocalObj,
+                                   GameObject* otherPlayerObject, bool val);
+    // The countdown's text for `seconds` left.
+    static std::string RespawnText(int seconds);
+
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    Sequence RespawnCountdown();
+    void Respawn();
+    bool Online() const;
     void Swipes();
     void HealthBarStep() const;
     bool StringCut() const;
@@ -108,4 +124,6 @@ private:
     BoxCollider* StringVolume() const;
     // The kite's flight model, or null.
     FlyingKite* Kite() const;
+
+    SequenceId respawnCountdown_ = 0;
 };

@@ -27,16 +27,25 @@ void CountdownTimer::Awake() {
 
 void CountdownTimer::Start() {
     if (!text) Debug::LogError("Reference to 'Text' is not set. Please set a valid reference.");
+    ReadRoomStartTime();
+}
+
+float CountdownTimer::RoomStartTime() {
     const NetRoom* room = Network::room();
-    if (!room) return;
+    if (!room) return 0.f;
     auto it = room->customProperties.find(RoomProps::StartTime);
-    if (it == room->customProperties.end()) return;
-    if (const float* time = std::get_if<float>(&it->second)) {
-        Debug::Log("TRUE");
-        startTime = *time;
-        isTimeAssign = true;
-        isTimerRunning = true;
-    }
+    if (it == room->customProperties.end()) return 0.f;
+    const double* time = std::get_if<double>(&it->second);
+    return time ? float(*time) : 0.f;
+}
+
+void CountdownTimer::ReadRoomStartTime() {
+    const float time = RoomStartTime();
+    if (time <= 0.f || gameIsOver) return;
+    Debug::Log("TRUE");
+    startTime = time;
+    isTimeAssign = true;
+    isTimerRunning = true;
 }
 
 void CountdownTimer::StartTimer() {
@@ -48,11 +57,18 @@ void CountdownTimer::StartTimer() {
     }
     Countdown = float(minutes) * kSecondsPerMinute;
     isTimerRunning = true;
-    if (Network::isMasterClient())
-        if (NetworkView* view = View.Get()) view->RPC(Calls::SendStartTime, RpcTarget::All, float(RoomSeconds()));
+    if (!Network::isMasterClient()) return;
+    float start = RoomStartTime();
+    if (start <= 0.f && bothPlayersIn) {
+        start = float(RoomSeconds());
+        Network::SetRoomProperties({{RoomProps::StartTime, double(start)}});
+    }
+    if (start > 0.f)
+        if (NetworkView* view = View.Get()) view->RPC(Calls::SendStartTime, RpcTarget::All, start);
 }
 
 void CountdownTimer::SendStartTime(float time) {
+    if (gameIsOver) return;
     startTime = time;
     isTimeAssign = true;
 }

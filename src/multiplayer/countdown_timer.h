@@ -7,6 +7,11 @@
 // time minus the room's creation time), not as the raw network time: a float keeps
 // milliseconds for hours that way, where the raw clock, running for days on a server,
 // would lose whole seconds.
+//
+// Chosen: the match starts once, at the moment the master first sees both players, and
+// that moment is kept in the room property "StartTime" (0: no match started), so a later
+// "getPlayer" or a late joiner never restarts the clock; "SendStartTime" carries the same
+// value. The master clears it before a rematch reloads the match.
 
 #include "platform/behaviour.h"
 #include "platform/event.h"
@@ -27,6 +32,7 @@ public:
     Ref<NetworkView> View;  // the match view, taken at wake-up
     bool isTimeAssign = false;  // the start time arrived and the end has not yet been handled
     bool gameIsOver = false;
+    bool bothPlayersIn = false;  // set by the match controller: the master may fix the start
 
     // Raised every frame once the clock has run out (and before any start time came).
     static inline Event<> OnCountdownTimerHasExpired;
@@ -40,6 +46,10 @@ public:
     void StartTimer();
     // "SendStartTime" handler: `time` is seconds after the room's creation.
     void SendStartTime(float time);
+    // Takes a "StartTime" the room now carries (the match controller forwards changes).
+    void ReadRoomStartTime();
+    // The room's "StartTime", 0 when none is set.
+    static float RoomStartTime();
     // Seconds left, by the network time (far below 0 before a start time arrived).
     float Remaining() const;
     // The clock's text for `remainingSeconds`: " " and minutes:seconds, two digits each.

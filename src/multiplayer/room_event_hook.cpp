@@ -23,17 +23,22 @@ void RoomEventHook::OnPlayerEnteredRoom(const NetMember& member) {
 
 void RoomEventHook::OnPlayerLeftRoom(const NetMember& member) {
     Debug::Log("lEFT PLAYER : " + member.nickName);
+    lastLeft = member;
     const std::string& scene = SceneManager::ActiveSceneName();
-    if (scene == SceneNames::PlayArea_IND_Online) {
-        // Chosen: a property the leaver no longer carries is stored as 0, so the result
-        // screens show nothing rather than a value from an earlier match.
-        const NetProperties& left = member.customProperties;
-        S::WriteInt(Keys::LeavingOtherPlayer, 1);
-        S::WriteString(Keys::LeavePlayerName, member.nickName);
-        S::WriteInt(Keys::LeavingPlayerCountry, ScoreExtensions::IntOf(left, PlayerProps::Country));
-        S::WriteInt(Keys::LeavingPlayerScore, ScoreExtensions::IntOf(left, PlayerProps::score));
-        S::WriteInt(Keys::LeavingPlayerAvtar, ScoreExtensions::IntOf(left, PlayerProps::Avtar));
-        Network::SetRoomFlags(false, false);
-    }
+    if (scene == SceneNames::PlayArea_IND_Online) StoreLeaver(member);
     if (scene == SceneNames::HomeScreen) S::WriteInt(Keys::ChangeMasterPosition, 1);
 }
+
+void RoomEventHook::StoreLeaver(const NetMember& member) {
+    // Chosen: a property the leaver no longer carries is stored as 0, so the result
+    // screens show nothing rather than a value from an earlier match.
+    const NetProperties& left = member.customProperties;
+    S::WriteInt(Keys::LeavingOtherPlayer, 1);
+    S::WriteString(Keys::LeavePlayerName, member.nickName);
+    S::WriteInt(Keys::LeavingPlayerCountry, ScoreExtensions::IntOf(left, PlayerProps::Country));
+    S::WriteInt(Keys::LeavingPlayerScore, ScoreExtensions::IntOf(left, PlayerProps::score));
+    S::WriteInt(Keys::LeavingPlayerAvtar, ScoreExtensions::IntOf(left, PlayerProps::Avtar));
+    Network::SetRoomFlags(false, false);
+}
+
+void RoomEventHook::OnJoinedRoom() { lastLeft.reset(); }

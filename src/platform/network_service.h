@@ -41,7 +41,8 @@ struct NetPlayer {
 };
 
 // A remote-call argument or a property value. A double is only ever a property (the room's
-// "StartTime": the network time the match clock runs from, set once per match by the master).
+// "StartTime": the seconds after the room's creation the match clock runs from, set once
+// per match by the master, 0 when cleared).
 using NetValue = std::variant<int, float, bool, std::string, NetPlayer, double>;
 using NetProperties = std::map<std::string, NetValue>;
 

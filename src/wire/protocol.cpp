@@ -111,6 +111,9 @@ const std::vector<PropertyRow>& PlayerProperties() {
       {6, Bool("IsPlayerReady"), Writer::Self},
       {7, Int("PlayerLives", 0, 3), Writer::Self},
       {8, Bool("PlayerLoadedLevel"), Writer::Self},
+      {9, Int("Kite", 1, kMaxKiteNumber), Writer::Self},
+      {10, Int("Tail", 0, kMaxTailNumber), Writer::Self},
+      {11, Int("Reel", 1, kMaxKiteNumber), Writer::Self},
   };
   return properties;
 }
@@ -123,8 +126,9 @@ const std::vector<PropertyRow>& RoomProperties() {
       {4, Int("MaxPingKey", 0, kMaxPingLabel), Writer::Master},
       {5, Int("Avtar", 1, kMaxAvatarNumber), Writer::Master},
       {6, Float("RoomTime", 0, kMaxNetworkTime), Writer::Master},
-      // Chosen: a double, the network time itself; set once per match (the master's scene load
-      // starts the next match).
+      // Chosen: a double, the seconds after the room's creation at which the match started
+      // (0: none yet); set once per match, cleared to 0 before a rematch (the master's scene
+      // load starts the next match).
       {7, Double("StartTime", 0, kMaxNetworkTime), Writer::Master},
   };
   return properties;

@@ -94,7 +94,7 @@
 // end). Chosen: the master's LoadScene also clears the room's buffered calls (objects stay
 // until destroyed) and lets "StartTime" be set again: a scene load is the start of a match,
 // rematches included, so the buffer never outgrows one match. "StartTime" (a double) is
-// written once per match, by the master.
+// written once per match, by the master; writing 0 clears it at any time.
 //
 // Trust. The server drops and counts every message that fails a check (size, rate, verifier,
 // table, permission), with one log line naming peer, message and rule, and disconnects a

@@ -22,7 +22,8 @@ TEST(NetworkNames, EveryNameTheGameSendsIsARowOfTheProtocol) {
         EXPECT_NE(w::FindCall(*call), nullptr) << *call;
     for (const std::string* key :
          {&PlayerProps::score, &PlayerProps::Country, &PlayerProps::Avtar, &PlayerProps::Position,
-          &PlayerProps::fb_id, &PlayerProps::IsPlayerReady, &PlayerProps::PlayerLives, &PlayerProps::PlayerLoadedLevel})
+          &PlayerProps::fb_id, &PlayerProps::IsPlayerReady, &PlayerProps::PlayerLives, &PlayerProps::PlayerLoadedLevel,
+          &PlayerProps::Kite, &PlayerProps::Tail, &PlayerProps::Reel})
         EXPECT_NE(w::FindPlayerProperty(*key), nullptr) << *key;
     for (const std::string* key : {&RoomProps::selectedKite_1, &RoomProps::selectedKite_2, &RoomProps::currentRoomTime,
                                    &RoomProps::MaxPingKey, &RoomProps::Avtar, &RoomProps::RoomTime, &RoomProps::StartTime})

@@ -41,6 +41,7 @@ TEST_F(CountdownTimerTest, TheMasterSendsTheStartRelativeToTheRoomAndItKeepsMill
     // A server up for years: as raw network time a float would be seconds out.
     service->theRoom.createdAt = 3.0e8;
     service->networkTime = 3.0e8 + 100.25;
+    timer->bothPlayersIn = true;
     timer->StartTimer();
 
     ASSERT_EQ(service->sent.size(), 1u);
@@ -59,6 +60,7 @@ TEST_F(CountdownTimerTest, TheMasterSendsTheStartRelativeToTheRoomAndItKeepsMill
 }
 
 TEST_F(CountdownTimerTest, TheEndIsRaisedOnceAndTheExpiryEveryFrameAfter) {
+    timer->bothPlayersIn = true;
     timer->StartTimer();
     service->networkTime += 121.0;
     Headless::AdvanceFrames(3);
@@ -80,6 +82,37 @@ TEST_F(CountdownTimerTest, AnotherMemberWaitsForTheMastersStartTime) {
     service->arriving.push_back(NetEvents::Rpc{kMatchViewId, Calls::SendStartTime, NetPlayer{2}, {12.f}, false});
     Headless::AdvanceFrames(1);
     EXPECT_EQ(Clock(), " 02:00");
+}
+
+TEST_F(CountdownTimerTest, TheStartIsFixedOnceInTheRoomAndNotRestartedByLaterStarts) {
+    timer->StartTimer();  // alone in the match: no start yet
+    EXPECT_TRUE(service->sent.empty());
+    EXPECT_FALSE(timer->isTimeAssign);
+
+    timer->bothPlayersIn = true;
+    timer->StartTimer();
+    ASSERT_EQ(service->roomWrites.size(), 1u);
+    const float start = float(std::get<double>(service->roomWrites[0].at(RoomProps::StartTime)));
+    service->networkTime += 30.0;
+    timer->StartTimer();  // a later "getPlayer"
+    EXPECT_EQ(service->roomWrites.size(), 1u);
+    ASSERT_EQ(service->sent.size(), 2u);
+    EXPECT_EQ(std::get<float>(service->sent[1].args[0]), start);
+    Headless::AdvanceFrames(1);
+    EXPECT_EQ(Clock(), " 01:30");
+}
+
+TEST_F(CountdownTimerTest, AClockStartingInARoomWithAStartTimeRunsFromIt) {
+    service->theRoom.masterClient = {2};
+    service->networkTime = 100.0;
+    service->theRoom.customProperties[RoomProps::StartTime] = 80.0;
+    GameObject* other = GameObject::Create("Other");
+    auto* late = other->AddComponent<CountdownTimer>();
+    late->text = GameObject::Create("LateText")->AddComponent<Text>();
+    late->StartTimer();
+    Headless::AdvanceFrames(1);
+    EXPECT_TRUE(late->isTimeAssign);
+    EXPECT_EQ(late->text->text, " 01:40");
 }
 
 }  // namespace

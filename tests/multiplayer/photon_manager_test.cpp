@@ -14,7 +14,7 @@
 #include "common/stored_keys.h"
 #include "content/scenes/home_scene.h"
 #include "content/scenes/loading_scene.h"
-#include "content/scenes/online_match_placeholder.h"
+#include "content/scenes/online_match_scene.h"
 #include "game_reset.h"
 #include "lobby_service.h"
 #include "menus/home_name_entry.h"
@@ -48,7 +48,7 @@ protected:
         Network::Install(std::move(owned), {});
         RegisterLoadingScene();
         RegisterHomeScene();
-        RegisterOnlineMatchPlaceholder();
+        RegisterOnlineMatchScene();
     }
     void TearDown() override {
         ResetGameWorld();

@@ -404,6 +404,13 @@ TEST_F(Match, TheMastersSceneLoadClearsTheLastMatchsCallsAndItsStartTime) {
   EXPECT_EQ(set->properties[0]->value->d, 1234.5678901) << "a double keeps the network time whole";
   a->Send(start);
   EXPECT_TRUE(server->WaitForLog("refused SetRoomProperties from actor 1 (peer 1): StartTime is written once per match"));
+  // The game clears it before a rematch's reload; a clear is no second start.
+  SetRoomPropertiesT clear;
+  clear.properties.push_back(MakeProperty(RoomPropertyId("StartTime"), DoubleValue(0.0)));
+  a->Send(clear);
+  std::optional<RoomPropertiesChangedT> cleared = b->WaitFor<RoomPropertiesChangedT>();
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(cleared->properties[0]->value->d, 0.0);
 
   LoadSceneT reload;
   reload.scene = SceneId("Loading");

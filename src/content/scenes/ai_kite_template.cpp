@@ -104,8 +104,8 @@ const FlierParts& SharedFlierParts() {
     return parts;
 }
 
-// A little person: the torso on the flier's own renderer wears the clothes' material;
-// head, legs and the arms (which the clips pose) are parts beneath it.
+}  // namespace
+
 GameObject* BuildFlier(const char* name, Color clothes, Transform& rig) {
     const FlierParts& parts = SharedFlierParts();
     GameObject* flier = GameObject::Create(name, &rig);
@@ -127,6 +127,8 @@ GameObject* BuildFlier(const char* name, Color clothes, Transform& rig) {
     flier->SetActive(false);
     return flier;
 }
+
+namespace {
 
 GameObject* BuildAiKiteRig(bool offlineRoom) {
     GameObject* rig = GameObject::Create("AI_Kite_Rig");

@@ -6,10 +6,20 @@
 
 #include <string>
 
+#include "platform/math.h"
+
+class GameObject;
+class Transform;
+
 inline const std::string kAiKiteTemplate = "AI_Kite";
 inline constexpr float kAiKiteHeightUnits = 1.2f;  // the AI kite's model, tip to tip
 // The same rig flown in the simulated room, with the room's pull rolls.
 inline const std::string kAiKiteOfflineRoomTemplate = "AI_Kite_OfflineRoom";
+
+// A little person under `rig` at the flier's place, hidden: the torso wears `clothes`; head,
+// legs and the arms are parts beneath it, posed by its three clips ("holding_firki",
+// "dancing", "idle_standing").
+GameObject* BuildFlier(const char* name, Color clothes, Transform& rig);
 
 // Registers kAiKiteTemplate and kAiKiteOfflineRoomTemplate with the templates.
 void RegisterAiKiteTemplate();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "content/ui/ui_style.h"
+#include "level/playarea.h"
 #include "multiplayer/internet_event.h"
 #include "platform/object.h"
 
@@ -20,4 +21,11 @@ GameObject* BuildNoInternetWatch(Transform* ui, const std::string& caption, std:
                            UiStyle::kButtonCalm, 30);
     GameObject::Create("InternetEvent")->AddComponent<InternetEvent>()->NO_Internet_Can_Obj = panel;
     return panel;
+}
+
+GameObject* BuildNoInternetWatch(Transform* ui, Playarea& area) {
+    Ref<Playarea> home = &area;
+    return BuildNoInternetWatch(ui, "HOME", [home] {
+        if (Playarea* a = home.Get()) a->BT_Home();
+    });
 }

@@ -1,5 +1,7 @@
 #include "content/scenes/offline_room_scene.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -133,9 +135,9 @@ Text* StatLine(const std::string& name, Transform* parent, float y, SpriteRef ic
                           TextAnchor::MiddleLeft);
 }
 
-// One side of the board: avatar with flag and trophy, name, medal, kites cut, coins, result;
-// behind it its decoration `decoration`, a glow shown when the side is picked out.
-GameOverPanel BuildSide(const std::string& name, const std::string& decorationName,
+}  // namespace
+
+GameOverPanel BuildResultSide(const std::string& name, const std::string& decorationName,
                         Transform* board, float x, SpriteRef avatar, SpriteRef flag,
                         Ref<GameObject>& decoration) {
     Image* glow =
@@ -170,8 +172,7 @@ GameOverPanel BuildSide(const std::string& name, const std::string& decorationNa
     return panel;
 }
 
-// The rematch wait, over the board.
-GameObject* BuildWaitingPanel(Transform* board) {
+GameObject* BuildRematchWaitPanel(Transform* board) {
     GameObject* waiting =
         UiStyle::DialogPanel("WaitingForRequest", board, {760, 260}, "PLAY AGAIN");
     waiting->GetComponent<Image>()->color = kDialogColour;
@@ -181,24 +182,25 @@ GameObject* BuildWaitingPanel(Transform* board) {
     return waiting;
 }
 
-void BuildBoard(RoomParts& parts, Playarea& area, Transform& dialogs) {
-    Ref<Offline_Room_Manager> roomRef = parts.room;
-    Offline_Room_Manager& room = *parts.room;
+namespace {
+
+}  // namespace
+
+TwoPlayerBoard BuildTwoPlayerBoard(Playarea& area, Transform& dialogs, int playerCountry, std::function<void()> playAgain,
+                                   std::function<void()> playOthers) {
     GameObject* board =
         UiStyle::DialogPanel("LVL_Failed_Can_QuickMode", &dialogs, kBoardSize, "MATCH RESULT");
     board->GetComponent<Image>()->color = kDialogColour;
     Transform* b = &board->transform();
+    TwoPlayerBoard made;
 
-    const int playerCountry = parts.theme;
     const int opponentCountry = playerCountry == Theme::India ? Theme::Pakistan : Theme::India;
     // The player's chosen avatar; a stored number outside the list shows avatar 1.
     SpriteRef chosen = ArtIcons::Avatar(StoredSettings::ReadInt(Keys::Selected_Avtar_ID));
-    room.GameOverPanel1 = BuildSide("Player", "ScorePart1", b, -kSideX, std::move(chosen),
-                                    ArtIcons::Flag(playerCountry), area.ScorePart1);
-    room.GameOverPanel2 = BuildSide("Opponent", "ScorePart2", b, kSideX, ArtIcons::Avatar(1),
-                                    ArtIcons::Flag(opponentCountry), area.ScorePart2);
-    room.ScorePart1 = area.ScorePart1;
-    room.ScorePart2 = area.ScorePart2;
+    made.panel1 = BuildResultSide("Player", "ScorePart1", b, -kSideX, std::move(chosen),
+                                  ArtIcons::Flag(playerCountry), area.ScorePart1);
+    made.panel2 = BuildResultSide("Opponent", "ScorePart2", b, kSideX, ArtIcons::Avatar(1),
+                                  ArtIcons::Flag(opponentCountry), area.ScorePart2);
 
     UiStyle::Label("VS", b, kMiddle, {0, kSideY + 40}, {90, 60}, "VS", 44, TextAnchor::MiddleCenter,
                    UiStyle::kTitle);
@@ -206,7 +208,7 @@ void BuildBoard(RoomParts& parts, Playarea& area, Transform& dialogs) {
                                   UiStyle::ButtonFace(), UiStyle::kMaroon);
     UiStyle::Label("Text", &tie->transform(), kMiddle, {0, 2}, {150, 64}, "TIE", 40,
                    TextAnchor::MiddleCenter, UiStyle::kTitle);
-    room.Tie_Img = &tie->gameObject();
+    made.tie = &tie->gameObject();
 
     Ref<Playarea> areaRef = &area;
     area.Home_Button =
@@ -214,23 +216,15 @@ void BuildBoard(RoomParts& parts, Playarea& area, Transform& dialogs) {
                                 kButtonSize, "HOME", CallOn<Playarea>(areaRef, &Playarea::BT_Home),
                                 UiStyle::kButtonCalm)
              ->gameObject();
-    area.PlayAgain_Button =
-        &UiStyle::CaptionButton(
-             "PlayAgain_Button", b, kMiddle, {0, kButtonRow}, kButtonSize, "PLAY AGAIN",
-             [roomRef] {
-                 Offline_Room_Manager* r = roomRef.Get();
-                 if (!r) return;
-                 if (GameObject* w = r->WaitingForRequest.Get()) w->SetActive(true);
-                 r->WaitForConfirmation();
-             },
-             UiStyle::kButtonGood)
-             ->gameObject();
+    Button* again = UiStyle::CaptionButton("PlayAgain_Button", b, kMiddle, {0, kButtonRow}, kButtonSize, "PLAY AGAIN",
+                                           std::move(playAgain), UiStyle::kButtonGood);
+    area.PlayAgain_Button = &again->gameObject();
+    made.playAgain = again;
     area.PlayWithOther_Button = &UiStyle::CaptionButton(
                                      "PlayWithOther_Button", b, kMiddle,
                                      {kButtonColumn, kButtonRow}, kButtonSize, "PLAY OTHERS",
-                                     [roomRef, areaRef] {
-                                         if (Offline_Room_Manager* r = roomRef.Get())
-                                             r->PlayWithOthers();
+                                     [playOthers, areaRef] {
+                                         if (playOthers) playOthers();
                                          if (Playarea* a = areaRef.Get())
                                              a->BT_Home_PlayerSearching();
                                          if (Playarea* a = areaRef.Get()) a->BT_Home();
@@ -238,8 +232,33 @@ void BuildBoard(RoomParts& parts, Playarea& area, Transform& dialogs) {
                                      UiStyle::kButtonCalm)
                                      ->gameObject();
     // The wait comes last, so it draws over the board's buttons.
-    room.WaitingForRequest = BuildWaitingPanel(b);
+    made.waiting = BuildRematchWaitPanel(b);
     area.LVL_Failed_Can_QuickMode = board;
+    return made;
+}
+
+namespace {
+
+void BuildBoard(RoomParts& parts, Playarea& area, Transform& dialogs) {
+    Ref<Offline_Room_Manager> roomRef = parts.room;
+    Offline_Room_Manager& room = *parts.room;
+    TwoPlayerBoard board = BuildTwoPlayerBoard(
+        area, dialogs, parts.theme,
+        [roomRef] {
+            Offline_Room_Manager* r = roomRef.Get();
+            if (!r) return;
+            if (GameObject* w = r->WaitingForRequest.Get()) w->SetActive(true);
+            r->WaitForConfirmation();
+        },
+        [roomRef] {
+            if (Offline_Room_Manager* r = roomRef.Get()) r->PlayWithOthers();
+        });
+    room.GameOverPanel1 = board.panel1;
+    room.GameOverPanel2 = board.panel2;
+    room.ScorePart1 = area.ScorePart1;
+    room.ScorePart2 = area.ScorePart2;
+    room.Tie_Img = board.tie;
+    room.WaitingForRequest = board.waiting;
 }
 
 // ---- In play ----
@@ -269,8 +288,9 @@ void BuildScoreLines(Offline_Room_Manager& room, Transform& playCanvas) {
     room.All_Emoji = ArtIcons::AllEmoji();
 }
 
-// The chat button and the strip of emoji it opens; a chosen emoji shows in the room only.
-void BuildEmojiPicker(const Ref<Offline_Room_Manager>& room, Transform& playCanvas) {
+}  // namespace
+
+void BuildEmojiPicker(Transform& playCanvas, std::function<void(int)> onPick) {
     const int count = ArtIcons::kEmojiCount;
     const Vector2 stripSize{
         kEmojiStripPadding + float(count) * (kEmojiButtonSide + kEmojiStripPadding),
@@ -295,10 +315,8 @@ void BuildEmojiPicker(const Ref<Offline_Room_Manager>& room, Transform& playCanv
         Button* choice =
             UiStyle::IconButton("Emoji_" + std::to_string(v), &strip->transform(), {0, 0.5f}, at,
                                 {kEmojiButtonSide, kEmojiButtonSide}, nullptr,
-                                [room, stripRef, v] {
-                                    if (StoredSettings::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1)
-                                        if (Offline_Room_Manager* r = room.Get())
-                                            r->Chat_Show_Emoji(v);
+                                [onPick, stripRef, v] {
+                                    if (onPick) onPick(v);
                                     if (GameObject* s = stripRef.Get()) s->SetActive(false);
                                 },
                                 {1, 1, 1, 0});
@@ -307,10 +325,9 @@ void BuildEmojiPicker(const Ref<Offline_Room_Manager>& room, Transform& playCanv
     }
 }
 
-// An arrow at the screen's edge on the side of each of the first two AI positions.
-void BuildHintArrows(Offline_Room_Manager& room, const std::vector<Vector3>& places,
+void BuildHintArrows(std::array<Ref<GameObject>, 2>& arrows, const std::vector<Vector3>& places,
                      Transform& playCanvas) {
-    for (size_t i = 0; i < room.AI_Hint_Arrow.size() && i < places.size(); ++i) {
+    for (size_t i = 0; i < arrows.size() && i < places.size(); ++i) {
         const bool left = places[i].x < 0;
         Image* arrow = UiStyle::Picture(
             "AI_Hint_Arrow_" + std::to_string(i + 1), &playCanvas, {left ? 0.f : 1.f, 0.5f},
@@ -320,9 +337,11 @@ void BuildHintArrows(Offline_Room_Manager& room, const std::vector<Vector3>& pla
                        "RIVAL", 22, TextAnchor::MiddleCenter, UiStyle::kTitle);
         arrow->gameObject().AddComponent<Tween>()->playOnEnable = true;
         arrow->gameObject().SetActive(false);
-        room.AI_Hint_Arrow[i] = &arrow->gameObject();
+        arrows[i] = &arrow->gameObject();
     }
 }
+
+namespace {
 
 void BuildOfflineRoom() {
     auto parts = std::make_shared<RoomParts>();
@@ -343,18 +362,17 @@ void BuildOfflineRoom() {
     };
     variant.resultDialog = [parts](Playarea& area, Transform& dialogs) {
         BuildBoard(*parts, area, dialogs);
-        // Chosen: the watch shows the panel again every second while offline, so its button
-        // leads home, as the room's own home button does.
-        Ref<Playarea> home = &area;
-        BuildNoInternetWatch(&dialogs, "HOME", [home] {
-            if (Playarea* a = home.Get()) a->BT_Home();
-        });
+        BuildNoInternetWatch(&dialogs, area);
     };
     variant.finish = [parts, controller](Playarea& area, Transform& playCanvas, Player_Camera&) {
         Offline_Room_Manager& room = *parts->room;
         BuildScoreLines(room, playCanvas);
-        BuildEmojiPicker(parts->room, playCanvas);
-        BuildHintArrows(room, parts->places, playCanvas);
+        Ref<Offline_Room_Manager> picked = parts->room;
+        BuildEmojiPicker(playCanvas, [picked](int v) {
+            if (StoredSettings::ReadInt(Keys::OFFLINE_ROOM_JOIN) == 1)
+                if (Offline_Room_Manager* r = picked.Get()) r->Chat_Show_Emoji(v);
+        });
+        BuildHintArrows(room.AI_Hint_Arrow, parts->places, playCanvas);
         Ref<Offline_Room_Manager> roomRef = parts->room;
         area.OfflineRoom_ShowScoreBoard = [roomRef] {
             if (Offline_Room_Manager* r = roomRef.Get()) r->ShowEndScoreBoard();

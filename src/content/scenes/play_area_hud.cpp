@@ -229,7 +229,7 @@ void BuildStringButtons(Player_Camera& rig, Transform* ui) {
 }
 
 // The tug row reads as the directions it gives: left, up, steady, down, right.
-void BuildTugRow(FlyingKite& kite, Transform* ui) {
+void BuildTugRow(Player_Camera& rig, FlyingKite& kite, Transform* ui) {
     struct Tug {
         const char* name;
         float slot;
@@ -243,10 +243,18 @@ void BuildTugRow(FlyingKite& kite, Transform* ui) {
         {"BT_Down_Thumka", 1, ArtIcons::ArrowDown(), &FlyingKite::BT_Down_Thumka},
         {"BT_Right_Thumka", 2, ArtIcons::ArrowRight(), &FlyingKite::BT_RightThumka},
     };
+    // The online match swaps in its networked kite: a tug then goes to the rig's kite.
     Ref<FlyingKite> kiteRef = &kite;
+    Ref<Player_Camera> rigRef = &rig;
     for (const Tug& tug : tugs)
         IconButton(tug.name, ui, {0.5f, 0}, {tug.slot * kTugSpacing, 20}, kTugButtonSize, tug.icon,
-                   CallOn(kiteRef, tug.handler));
+                   [kiteRef, rigRef, handler = tug.handler] {
+                       FlyingKite* target = kiteRef.Get();
+                       if (!target)
+                           if (Player_Camera* rig = rigRef.Get())
+                               if (Transform* look = rig->LookObj.Get()) target = look->GetComponent<FlyingKite>();
+                       if (target) (target->*handler)();
+                   });
 }
 
 // The spin buttons act while held: press and release, not clicks.
@@ -306,7 +314,7 @@ Transform& BuildPlayInterface(Player_Camera& rig, FlyingKite& kite) {
     BuildNumberLabels(ui);
     BuildHighScore(*root, ui);
     BuildStringButtons(rig, ui);
-    BuildTugRow(kite, ui);
+    BuildTugRow(rig, kite, ui);
     BuildSpinButtons(rig, ui);
     BuildJoystick(rig, ui);
     return *ui;

@@ -59,7 +59,7 @@ using namespace PlayAreaLayout;
 
 // In the rig's axes: held low in the right hand, so the reel's top half shows at the
 // lower edge of the view between the middle row of controls and the corner's buttons.
-constexpr Vector3 kReelLocalPosition{0.47f, -0.5f, 1.f};
+constexpr Vector3 kReelLocalPosition = kPlayerReelLocalPosition;
 // The reel model sits a little below the string's start and is drawn a little smaller,
 // between the tug row and the corner's gauges.
 constexpr Vector3 kReelModelLocalPosition{0.46f, -0.56f, 1.f};
@@ -184,6 +184,8 @@ GameObject* AddAnimatedKite(Transform& model) {
 
 // ---- The player's kite and camera rig ----
 
+}  // namespace
+
 GameObject* BuildPlayerKite() {
     GameObject* kite = GameObject::Create("Kite");
     // Chosen: the player's side is both the kite and the string volume on the rig's
@@ -213,6 +215,24 @@ GameObject* BuildPlayerKite() {
     return kite;
 }
 
+GameObject* BuildPlayerReel(Transform* parent) {
+    GameObject* reel = GameObject::Create("Firki", parent);
+    reel->transform().SetLocalPosition(kReelModelLocalPosition);
+    reel->transform().SetLocalScale(Vectors::one * kReelModelScale);
+    reel->AddComponent<ViewAnchoredModel>()->baseViewDegrees = Player_Camera::kWidestViewDegrees;
+    auto* reelModel = reel->AddComponent<MeshRenderer>();
+    static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);
+    reelModel->mesh = reelMesh;
+    MaterialList reels = PlayAreaMaterials::Reels();
+    reelModel->SetMaterial(reels.front());
+    auto* reelLooks = reel->AddComponent<Texture_Change>();
+    reelLooks->Reel = true;
+    reelLooks->New_Matirial = std::move(reels);
+    return reel;
+}
+
+namespace {
+
 Player_Camera* BuildRig(int theme) {
     GameObject* rigObject = GameObject::Create("Player_Camera");
     rigObject->tag = "MainCamera";
@@ -238,18 +258,7 @@ Player_Camera* BuildRig(int theme) {
     volume->size = {0, 0, 0};
     rig->LinePoint1 = &start->transform();
 
-    GameObject* reel = GameObject::Create("Firki", &rigObject->transform());
-    reel->transform().SetLocalPosition(kReelModelLocalPosition);
-    reel->transform().SetLocalScale(Vectors::one * kReelModelScale);
-    reel->AddComponent<ViewAnchoredModel>()->baseViewDegrees = Player_Camera::kWidestViewDegrees;
-    auto* reelModel = reel->AddComponent<MeshRenderer>();
-    static const std::shared_ptr<Mesh> reelMesh = ArtMeshes::Reel(kReelWidthUnits);
-    reelModel->mesh = reelMesh;
-    MaterialList reels = PlayAreaMaterials::Reels();
-    reelModel->SetMaterial(reels.front());
-    auto* reelLooks = reel->AddComponent<Texture_Change>();
-    reelLooks->Reel = true;
-    reelLooks->New_Matirial = std::move(reels);
+    GameObject* reel = BuildPlayerReel(&rigObject->transform());
     rig->Firki_Obj = reel;
 
     // The string as the player sees it, from the reel in the hand.

@@ -51,6 +51,14 @@ struct PlayAreaVariant {
     std::function<void(Playarea&, Transform& playCanvas, Player_Camera& rig)> finish;
 };
 
+// The player's kite: flight model, body, collider, the string's end, the model with its
+// looks and tail; tagged "Player".
+GameObject* BuildPlayerKite();
+// The player's reel with its looks, at the reel's place under `parent`.
+GameObject* BuildPlayerReel(Transform* parent);
+// The reel's place in the rig, relative to the rig.
+inline constexpr Vector3 kPlayerReelLocalPosition{0.47f, -0.5f, 1.f};
+
 // Builds the play scene of `theme` (1 or 2) into the scene being loaded, as a variant when
 // `variant` says so (its empty entries build the plain scene's parts).
 void BuildPlayAreaScene(int theme, const PlayAreaVariant& variant = {});

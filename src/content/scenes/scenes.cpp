@@ -4,7 +4,7 @@
 #include "content/scenes/home_scene.h"
 #include "content/scenes/loading_scene.h"
 #include "content/scenes/offline_room_scene.h"
-#include "content/scenes/online_match_placeholder.h"
+#include "content/scenes/online_match_scene.h"
 #include "content/scenes/play_area_scene.h"
 
 void RegisterAllScenes() {
@@ -13,5 +13,5 @@ void RegisterAllScenes() {
     RegisterOfflineRoomScene();
     RegisterLoadingScene();
     RegisterHomeScene();
-    RegisterOnlineMatchPlaceholder();
+    RegisterOnlineMatchScene();
 }
