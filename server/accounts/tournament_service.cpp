@@ -222,26 +222,29 @@ void TournamentService::AddRoutes(httplib::Server& http, AccountStore& accounts,
         auto me = signedIn(req, res);
         if (!me) return;
         json body = req.body.size() > kMaxBodyBytes ? json() : json::parse(req.body, nullptr, false);
-        if (!body.is_object() || !body.value("event_id", json()).is_string() ||
+        if (!body.is_object() || !body.value("event", json()).is_string() ||
             !body.value("mobile", json()).is_string() || !body.value("address", json()).is_string())
-            return Refuse(res, 400, "the body is {\"event_id\", \"mobile\", \"address\"}");
-        const std::string eventId = body["event_id"], mobile = body["mobile"], address = body["address"];
+            return Refuse(res, 400, "the body is {\"event\", \"mobile\", \"address\"}");
+        const std::string which = body["event"], mobile = body["mobile"], address = body["address"];
+        if (which != "yesterday" && which != "last_week") return Refuse(res, 400, "event is yesterday or last_week");
         if (mobile.size() < kMinMobileChars || mobile.size() > kMaxMobileChars ||
             mobile.find_first_not_of("+0123456789 -") != std::string::npos)
             return Refuse(res, 400, "the mobile number is 10 to 20 digits");
         if (address.empty() || address.size() > kMaxAddressBytes)
             return Refuse(res, 400, "the address is 1 to 1000 bytes");
         const int64_t today = zone_.DayOf(clock_()), lastWeek = lastWeekStart(today);
-        auto wonBy = [](const std::vector<RankedScore>& ranking, AccountId id) {
-            return !ranking.empty() && ranking.front().account == id;
-        };
-        const bool won = (eventId == dailyId(today - 1) && wonBy(store.Ranking(today - 1, today - 1), me->id)) ||
-                         (eventId == weeklyId(lastWeek) && wonBy(store.Ranking(lastWeek, lastWeek + 5), me->id));
-        if (!won) return Refuse(res, 403, "only the winner of yesterday's or last week's event claims its prize");
+        const bool daily = which == "yesterday";
+        const std::string eventId = daily ? dailyId(today - 1) : weeklyId(lastWeek);
+        const std::vector<RankedScore> ranking =
+            daily ? store.Ranking(today - 1, today - 1) : store.Ranking(lastWeek, lastWeek + 5);
+        if (ranking.empty() || ranking.front().account != me->id)
+            return Refuse(res, 403, "only the winner of yesterday's or last week's event claims its prize");
         store.Claim(me->id, eventId, mobile, address, clock_());
         // The details themselves are never logged.
         log_("tournament: prize claim for " + eventId + " from account " + std::to_string(me->id));
-        Answer(res, 200, Ok("claim received"));
+        json answer = Ok("claim received");
+        answer["event_id"] = eventId;
+        Answer(res, 200, answer);
     });
 }
 

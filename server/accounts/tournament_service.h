@@ -13,8 +13,9 @@
 //   POST /tournament/score    {"mode":"classic"|"level"|"offline_room","cuts":N,"seconds":S}
 //                              -> {"error":false,"message"}  a finished offline match; 400 beyond
 //                                 what the mode allows, 409 when it overlaps the last one
-//   POST /tournament/winner   {"event_id","mobile","address"}
-//                              -> {"error":false,"message"}  403 unless the player won that event
+//   POST /tournament/winner   {"event":"yesterday"|"last_week","mobile","address"}
+//                              -> {"error":false,"message","event_id"}  403 unless the player won
+//                                 that event; mobile 10 to 20 digits (+, spaces and - allowed)
 //
 // Days and weeks are those of the tournament's time zone. A daily event runs every day from
 // 00:00 to 24:00; the weekly event from Monday 00:00 to Sunday 00:00, and Sunday shows only

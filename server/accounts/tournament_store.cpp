@@ -56,9 +56,11 @@ TournamentStore::~TournamentStore() { sqlite3_close(db_); }
 
 bool TournamentStore::Register(int64_t account, int64_t now) {
     std::lock_guard lock(mutex_);
+    // A player who scored before registering has a row already, but no reward yet.
     Statement insert(db_,
-                     "INSERT OR IGNORE INTO tournament_players(account, registered_at, reward_given, reported_until)"
-                     " VALUES(?, ?, 1, 0)");
+                     "INSERT INTO tournament_players(account, registered_at, reward_given, reported_until)"
+                     " VALUES(?, ?, 1, 0) ON CONFLICT(account) DO UPDATE SET reward_given = 1,"
+                     " registered_at = excluded.registered_at WHERE reward_given = 0");
     insert.Bind(1, account).Bind(2, now).Step();
     return insert.Changes() == 1;
 }
