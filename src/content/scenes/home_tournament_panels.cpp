@@ -25,6 +25,7 @@ constexpr Color kRowHighlight{1.f, 0.70f, 0.10f, 0.45f};
 constexpr Color kFieldFace{1, 1, 1, 0.92f};
 constexpr Color kFieldText{0.1f, 0.08f, 0.16f, 1};
 constexpr float kRowHeight = 38;
+constexpr const char* kPrizeForm = "Winner_Form_Can";
 constexpr int kAddressCharacters = 200, kMobileCharacters = 20;
 
 // Shows a field's text, or its hint while it is empty.
@@ -64,8 +65,9 @@ GameObject* BuildBoard(Parts& parts, const std::string& name, const std::string&
                        std::vector<Ref<GameObject>>& highlights, Ref<GameObject>& lastRank, Ref<Text>& lastRankText) {
     GameObject* panel = Modal(name, parts.ui, {820, 650}, title);
     Transform* box = BoxOf(*panel);
-    Label("Header_Name", box, {0.5f, 1}, {-40, -96}, {420, 30}, "PLAYER", 22, TextAnchor::MiddleLeft, kTitle);
-    Label("Header_Cuts", box, {0.5f, 1}, {270, -96}, {140, 30}, "CUTS", 22, TextAnchor::MiddleCenter, kTitle);
+    // Over the rows' name and cut columns.
+    Label("Header_Name", box, {0, 1}, {380, -96}, {420, 30}, "PLAYER", 22, TextAnchor::MiddleLeft, kTitle);
+    Label("Header_Cuts", box, {1, 1}, {-140, -96}, {140, 30}, "CUTS", 22, TextAnchor::MiddleCenter, kTitle);
     for (int row = 1; row <= Daily_Weekly_Ranking::kOwnRow; ++row) {
         const float y = -132 - (row - 1) * kRowHeight - (row == Daily_Weekly_Ranking::kOwnRow ? 14 : 0);
         Image* face = Picture("Row_" + std::to_string(row), box, {0.5f, 1}, {0, y}, {720, kRowHeight - 4},
@@ -87,8 +89,7 @@ GameObject* BuildBoard(Parts& parts, const std::string& name, const std::string&
             lastRank = &own->gameObject();
         }
     }
-    CaptionButton(name + "_Close", box, {0.5f, 0}, {0, 44}, {200, 60}, "CLOSE", ShowPanel(panel, false), kButtonCalm,
-                  26);
+    CaptionButton(name + "_Close", box, {1, 1}, {-50, -44}, {64, 64}, "X", ShowPanel(panel, false), kButtonDanger, 28);
     return panel;
 }
 
@@ -98,8 +99,8 @@ GameObject* WinnerCard(const std::string& name, Transform* parent, Vector2 posit
     Button* card = CaptionButton(name, parent, {0.5f, 0.5f}, position, {380, 150}, "", nullptr, kPanel);
     Transform* c = &card->transform();
     Label("Caption", c, {0.5f, 1}, {0, -26}, {360, 34}, caption, 24, TextAnchor::MiddleCenter, kTitle);
-    label = Label("Winner_TXT", c, {0.5f, 0.5f}, {0, 2}, {360, 40}, "", 32);
-    Button* button = CaptionButton("ClaimBT", c, {0.5f, 0}, {0, 30}, {200, 48}, "CLAIM PRIZE", std::move(onClaim),
+    label = Label("Winner_TXT", c, {0.5f, 0.5f}, {0, 6}, {360, 40}, "", 30);
+    Button* button = CaptionButton("ClaimBT", c, {0.5f, 0}, {0, 26}, {200, 44}, "CLAIM PRIZE", std::move(onClaim),
                                    kButtonGood, 22);
     button->gameObject().SetActive(false);
     claim = &button->gameObject();
@@ -107,11 +108,11 @@ GameObject* WinnerCard(const std::string& name, Transform* parent, Vector2 posit
     return &card->gameObject();
 }
 
-void BuildPrizeForm(Parts& parts, Get_UserDetail*& form) {
-    GameObject* panel = Modal("Winner_Form_Can", parts.ui, {760, 520}, "CLAIM YOUR PRIZE");
+void BuildPrizeForm(Parts& parts) {
+    GameObject* panel = Modal(kPrizeForm, parts.ui, {760, 520}, "CLAIM YOUR PRIZE");
     Transform* box = BoxOf(*panel);
     Label("Text", box, {0.5f, 1}, {0, -110}, {680, 40}, "Where should we send your prize?", 26);
-    form = panel->AddComponent<Get_UserDetail>();
+    auto* form = panel->AddComponent<Get_UserDetail>();
     form->mobileInput = PrizeField("Mobile_Input", box, {0, 70}, {460, 64}, "Mobile number", kMobileCharacters);
     form->addressInput = PrizeField("Address_Input", box, {0, -20}, {620, 90}, "Address", kAddressCharacters);
     Ref<Get_UserDetail> f = form;
@@ -121,11 +122,58 @@ void BuildPrizeForm(Parts& parts, Get_UserDetail*& form) {
                   kButtonCalm, 28);
 }
 
+// Opens the prize form for the prize of `event` ("yesterday" or "last_week").
+std::function<void()> OpenPrizeForm(const char* event) {
+    return [event] {
+        GameObject* panel = GameObject::FindIncludingInactive(kPrizeForm);
+        Get_UserDetail* form = panel ? panel->GetComponent<Get_UserDetail>() : nullptr;
+        if (!form) return;
+        form->claimEvent = event;
+        panel->SetActive(true);
+    };
+}
+
 }  // namespace
 
 void BuildTournamentPanels(Parts& parts) {
     auto* ranking = GameObject::Create("Daily_Weekly_Ranking")->AddComponent<Daily_Weekly_Ranking>();
     Ref<Daily_Weekly_Ranking> r = ranking;
+
+    // The tournament panel first: the boards, the no-list panel and the form open over it.
+    GameObject* panel = Modal("Tournament_Can", parts.ui, {900, 620}, "TOURNAMENTS");
+    Transform* box = BoxOf(*panel);
+    ranking->Login_Profile_Img[0] = &Picture("Guest_Img", box, {0, 1}, {90, -120}, {80, 80}, ArtIcons::Avatar(1),
+                                             {0.6f, 0.6f, 0.65f, 1})->gameObject();
+    ranking->Login_Profile_Img[1] = &Picture("Player_Img", box, {0, 1}, {90, -120}, {80, 80}, ArtIcons::Avatar(1))
+                                         ->gameObject();
+    ranking->Login_Reward_TXT = Label("Login_Reward_TXT", box, {0, 1}, {330, -120}, {380, 44}, "", 28,
+                                      TextAnchor::MiddleLeft, kTitle);
+    auto login = [] {
+        if (GameObject* o = GameObject::Find("Facebook_Manager"))
+            if (auto* manager = o->GetComponent<Facebook_Manager>()) manager->FBLogin();
+    };
+    ranking->Login_Required_BTN_Obj[0] =
+        &CaptionButton("Login_Required_BTN", box, {1, 1}, {-130, -120}, {200, 60}, "LOG IN", login, kButtonGood, 26)
+             ->gameObject();
+    ranking->Login_Required_BTN_Obj[1] = &CaptionButton("Login_Required_BTN_2", box, {0.5f, 0}, {-270, 60}, {300, 60},
+                                                        "LOG IN TO TAKE PART", login, kButtonGood, 26)
+                                              ->gameObject();
+    ranking->Server_Data_BTN_Obj[0] =
+        &CaptionButton("BT_DailyTounament", box, {0.5f, 0.5f}, {-200, 40}, {380, 80}, "TODAY'S TOP 10",
+                       CallOn(r, &Daily_Weekly_Ranking::BT_DailyTounament), kButton, 30)
+             ->gameObject();
+    ranking->Server_Data_BTN_Obj[1] =
+        &CaptionButton("BT_WeeklyTounament", box, {0.5f, 0.5f}, {200, 40}, {380, 80}, "THIS WEEK'S TOP 10",
+                       CallOn(r, &Daily_Weekly_Ranking::BT_WeeklyTounament), kButton, 30)
+             ->gameObject();
+    ranking->Server_Winner_Data_BTN_Obj[0] =
+        WinnerCard("YesterDay_Winner", box, {-200, -95}, "YESTERDAY'S WINNER", ranking->YesterDay_Winner_TXT,
+                   ranking->ClaimBT_Obj_DailyWeekly[0], OpenPrizeForm("yesterday"));
+    ranking->Server_Winner_Data_BTN_Obj[1] =
+        WinnerCard("LastWeek_Winner", box, {200, -95}, "LAST WEEK'S WINNER", ranking->LastWeek_Winner_TXT,
+                   ranking->ClaimBT_Obj_DailyWeekly[1], OpenPrizeForm("last_week"));
+    CaptionButton("BT_Tournament_Close", box, {0.5f, 0}, {0, 60}, {200, 60}, "CLOSE", ShowPanel(panel, false),
+                  kButtonCalm, 26);
 
     ranking->Daily_Can = BuildBoard(parts, "Daily_Can", "TODAY'S TOP 10", ranking->Daily_PlayerName_TXT,
                                     ranking->Daily_CUT_TXT, ranking->Daily_User_Rank_Obj,
@@ -140,52 +188,7 @@ void BuildTournamentPanels(Parts& parts) {
     ranking->TryAginSomeTime_Can = later;
     ranking->No_Internet_Can = parts.home->No_Internet_Can;
 
-    Get_UserDetail* form = nullptr;
-    BuildPrizeForm(parts, form);
-    Ref<Get_UserDetail> f = form;
-    auto claim = [f](const char* event) {
-        return [f, event] {
-            Get_UserDetail* detail = f.Get();
-            if (!detail) return;
-            detail->claimEvent = event;
-            detail->gameObject().SetActive(true);
-        };
-    };
-
-    GameObject* panel = Modal("Tournament_Can", parts.ui, {900, 620}, "TOURNAMENTS");
-    Transform* box = BoxOf(*panel);
-    ranking->Login_Profile_Img[0] = &Picture("Guest_Img", box, {0, 1}, {90, -130}, {80, 80}, ArtIcons::Avatar(1),
-                                             {0.6f, 0.6f, 0.65f, 1})->gameObject();
-    ranking->Login_Profile_Img[1] = &Picture("Player_Img", box, {0, 1}, {90, -130}, {80, 80}, ArtIcons::Avatar(1))
-                                         ->gameObject();
-    ranking->Login_Reward_TXT = Label("Login_Reward_TXT", box, {0, 1}, {330, -130}, {380, 44}, "", 28,
-                                      TextAnchor::MiddleLeft, kTitle);
-    auto login = [] {
-        if (GameObject* o = GameObject::Find("Facebook_Manager"))
-            if (auto* manager = o->GetComponent<Facebook_Manager>()) manager->FBLogin();
-    };
-    ranking->Login_Required_BTN_Obj[0] =
-        &CaptionButton("Login_Required_BTN", box, {1, 1}, {-130, -130}, {200, 60}, "LOG IN", login, kButtonGood, 26)
-             ->gameObject();
-    ranking->Login_Required_BTN_Obj[1] = &CaptionButton("Login_Required_BTN_2", box, {0.5f, 0}, {0, 150}, {360, 60},
-                                                        "LOG IN TO TAKE PART", login, kButtonGood, 26)
-                                              ->gameObject();
-    ranking->Server_Data_BTN_Obj[0] =
-        &CaptionButton("BT_DailyTounament", box, {0.5f, 0.5f}, {-200, 90}, {380, 80}, "TODAY'S TOP 10",
-                       CallOn(r, &Daily_Weekly_Ranking::BT_DailyTounament), kButton, 30)
-             ->gameObject();
-    ranking->Server_Data_BTN_Obj[1] =
-        &CaptionButton("BT_WeeklyTounament", box, {0.5f, 0.5f}, {200, 90}, {380, 80}, "THIS WEEK'S TOP 10",
-                       CallOn(r, &Daily_Weekly_Ranking::BT_WeeklyTounament), kButton, 30)
-             ->gameObject();
-    ranking->Server_Winner_Data_BTN_Obj[0] =
-        WinnerCard("YesterDay_Winner", box, {-200, -60}, "YESTERDAY'S WINNER", ranking->YesterDay_Winner_TXT,
-                   ranking->ClaimBT_Obj_DailyWeekly[0], claim("yesterday"));
-    ranking->Server_Winner_Data_BTN_Obj[1] =
-        WinnerCard("LastWeek_Winner", box, {200, -60}, "LAST WEEK'S WINNER", ranking->LastWeek_Winner_TXT,
-                   ranking->ClaimBT_Obj_DailyWeekly[1], claim("last_week"));
-    CaptionButton("BT_Tournament_Close", box, {0.5f, 0}, {0, 60}, {200, 60}, "CLOSE", ShowPanel(panel, false),
-                  kButtonCalm, 26);
+    BuildPrizeForm(parts);
 
     // The panel asks for fresh lists when it opens; the buttons follow every answer.
     auto open = [panel = Ref<GameObject>(panel), r] {
