@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: " << error << "\n";
     return 1;
   }
-  std::unique_ptr<accounts::AccountsService> accountsService;
+  // Declared first so it outlives the HTTP threads that serve its routes.
   std::unique_ptr<accounts::TournamentService> tournaments;
+  std::unique_ptr<accounts::AccountsService> accountsService;
   if (accountsSettings.port >= 0) {
     accountsSettings.host = settings->host;
     accountsService = std::make_unique<accounts::AccountsService>(
