@@ -86,14 +86,19 @@ std::vector<T> ListOf(const json& j, const char* key, F read) {
     return list;
 }
 
+// Every answer's "error" and "message"; its "data" object.
+const json& Envelope(const json& j, bool& error, std::string& message) {
+    Read(j, "error", error);
+    Read(j, "message", message);
+    return Member(j, "data");
+}
+
 }  // namespace
 
 EventDataTest EventDataTest::FromJson(const std::string& text) {
     const json j = Object(text);
     EventDataTest record;
-    Read(j, "error", record.error);
-    Read(j, "message", record.message);
-    const json& data = Member(j, "data");
+    const json& data = Envelope(j, record.error, record.message);
     record.data.weekly = ListOf<EventData>(data, "weekly", EventOf);
     record.data.daily = ListOf<EventData>(data, "daily", EventOf);
     record.data.last_week_winner = ListOf<EventData>(data, "last_week_winner", EventOf);
@@ -103,9 +108,7 @@ EventDataTest EventDataTest::FromJson(const std::string& text) {
 GetWinnerTest GetWinnerTest::FromJson(const std::string& text) {
     const json j = Object(text);
     GetWinnerTest record;
-    Read(j, "error", record.error);
-    Read(j, "message", record.message);
-    const json& data = Member(j, "data");
+    const json& data = Envelope(j, record.error, record.message);
     record.data.weekly_winners = ListOf<WinnersData>(data, "weekly_winners", WinnerOf);
     record.data.daily_winners = ListOf<WinnersData>(data, "daily_winners", WinnerOf);
     record.data.yesterday_winner = ListOf<WinnersData>(data, "yesterday_winner", WinnerOf);
