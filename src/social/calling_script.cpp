@@ -57,20 +57,19 @@ void CallingScript::ButtonCalling(int value) {
     if (!network || !network->IsLoggedIn()) return;
     if (value == kRegister) return Register();
     if (value != kEvents && value != kEventsAndWinners) return;
+    Fetch(*network, eventDataLink, &CallingScript::evnt, "Tournament events: ");
+    if (value == kEventsAndWinners) Fetch(*network, winnerLink, &CallingScript::winner, "Tournament winners: ");
+}
+
+template <class Record>
+void CallingScript::Fetch(SocialNetwork& network, const std::string& link, Record CallingScript::*record,
+                          const char* what) {
     Ref<CallingScript> self = this;
-    network->API(eventDataLink, [self](const GraphResult& result) {
+    network.API(link, [self, record, what](const GraphResult& result) {
         CallingScript* client = self.Get();
         if (!client) return;
-        if (!result.error.empty()) return Debug::LogWarning("Tournament events: " + result.error);
-        client->evnt = EventDataTest::FromJson(result.rawResult);
-        client->onRefreshed.Invoke();
-    });
-    if (value != kEventsAndWinners) return;
-    network->API(winnerLink, [self](const GraphResult& result) {
-        CallingScript* client = self.Get();
-        if (!client) return;
-        if (!result.error.empty()) return Debug::LogWarning("Tournament winners: " + result.error);
-        client->winner = GetWinnerTest::FromJson(result.rawResult);
+        if (!result.error.empty()) return Debug::LogWarning(what + result.error);
+        client->*record = Record::FromJson(result.rawResult);
         client->onRefreshed.Invoke();
     });
 }

@@ -11,6 +11,8 @@
 #include "platform/object.h"
 #include "social/tournament_records.h"
 
+class SocialNetwork;
+
 class CallingScript : public Behaviour {
 public:
     // ButtonCalling's values. Chosen: 1 registers, 2 fetches the events, 3 the events and
@@ -46,6 +48,9 @@ public:
 
 private:
     void Register();
+    // Asks `link` and keeps its answer in `record`.
+    template <class Record>
+    void Fetch(SocialNetwork& network, const std::string& link, Record CallingScript::*record, const char* what);
     void OnGameCuts(int cuts);
     SubscriptionId cutsSubscription_ = 0;
     std::string sceneSeen_;
