@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/accounts/accounts_service.h"
+#include "server/accounts/tournament_service.h"
 #include "server/network_loop.h"
 
 namespace {
@@ -23,10 +24,15 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: " << error << "\n" << Usage() << accounts::AccountsUsage();
     return 2;
   }
+  accounts::TournamentSettings tournamentSettings;
+  if (!accounts::TakeTournamentOptions(args, tournamentSettings, error)) {
+    std::cerr << "kite-server: " << error << "\n";
+    return 2;
+  }
   std::optional<Settings> settings = ParseArguments(args, error);
   if (!settings) {
     (error.empty() ? std::cout : std::cerr) << (error.empty() ? "" : "kite-server: " + error + "\n") << Usage()
-                                            << accounts::AccountsUsage();
+                                            << accounts::AccountsUsage() << accounts::TournamentUsage();
     return error.empty() ? 0 : 2;
   }
   Server server(settings->limits, [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
@@ -35,11 +41,29 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: " << error << "\n";
     return 1;
   }
+  // Declared first so it outlives the HTTP threads that serve its routes.
+  std::unique_ptr<accounts::TournamentService> tournaments;
   std::unique_ptr<accounts::AccountsService> accountsService;
   if (accountsSettings.port >= 0) {
     accountsSettings.host = settings->host;
     accountsService = std::make_unique<accounts::AccountsService>(
         accountsSettings, [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
+    std::optional<accounts::TournamentZone> zone = accounts::TournamentZone::Load(tournamentSettings.zone, error);
+    if (!zone) {
+      std::cerr << "kite-server: " << error << "\n";
+      return 2;
+    }
+    tournaments = std::make_unique<accounts::TournamentService>(
+        *zone, accounts::TournamentService::MakeClock(tournamentSettings),
+        [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
+    if (!tournaments->Open(accountsSettings.databasePath, error)) {
+      std::cerr << "kite-server: " << error << "\n";
+      return 1;
+    }
+    accountsService->AddRoutes([&tournaments](httplib::Server& http, accounts::AccountStore& store,
+                                              const accounts::AccountsService::Authenticate& signedIn) {
+      tournaments->AddRoutes(http, store, signedIn);
+    });
     if (!accountsService->Start(error)) {
       std::cerr << "kite-server: " << error << "\n";
       return 1;

@@ -381,6 +381,8 @@ bool AccountsService::Start(std::string& error) {
         Answer(res, 200, {{"events", events}});
     });
 
+    for (const Routes& routes : extraRoutes_) routes(http, st.store, signedIn);
+
     http.set_exception_handler([log](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         log("accounts: a request failed inside the service");
         Refuse(res, 500, "the service failed");

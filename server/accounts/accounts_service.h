@@ -36,6 +36,14 @@
 #include <thread>
 #include <vector>
 
+#include "server/accounts/account_store.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace kite::server::accounts {
 
 struct AccountsSettings {
@@ -62,6 +70,12 @@ public:
     AccountsService(const AccountsService&) = delete;
     AccountsService& operator=(const AccountsService&) = delete;
 
+    // The signed-in account of a request, or nothing (already answered 401).
+    using Authenticate = std::function<std::optional<Account>(const httplib::Request&, httplib::Response&)>;
+    using Routes = std::function<void(httplib::Server&, AccountStore&, const Authenticate&)>;
+    // Routes of another service on the same server and token check; call before Start.
+    void AddRoutes(Routes routes) { extraRoutes_.push_back(std::move(routes)); }
+
     // Opens the database, binds the port and serves on background threads; false with `error`.
     bool Start(std::string& error);
     int port() const { return port_; }
@@ -72,6 +86,7 @@ private:
     AccountsSettings settings_;
     Log log_;
     std::unique_ptr<State> state_;
+    std::vector<Routes> extraRoutes_;
     std::thread thread_;
     int port_ = 0;
 };

@@ -152,7 +152,13 @@ void RestoreOldData(const MigrationCapture& capture) {
     S::WriteInt(Keys::MULTIPLAYER_NEW_Update, kMigrationRestored);
 }
 
+Event<int>& GameCutsRecorded() {
+    static Event<int> recorded;
+    return recorded;
+}
+
 void RecordGameCuts(int cuts) {
+    GameCutsRecorded().Invoke(cuts);
     if (cuts < S::ReadInt(Keys::DAILY_HighScore)) return;
     S::WriteInt(Keys::DAILY_HighScore, cuts);
     S::WriteInt(Keys::WEEKLY_HighScore,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/stored_keys.h"
+#include "platform/event.h"
 
 // The earlier version's progress, captured before the store is erased; lives only
 // in memory, in the Chat_Status_Manager instance. Arrays hold item n at n-1;
@@ -78,6 +79,8 @@ void RestoreOldData(const MigrationCapture& capture);
 // Weekly accounting when a game ends with `cuts` kites cut: a daily best reached or
 // beaten is stored, and the week's total becomes the earlier days' total plus it.
 void RecordGameCuts(int cuts);
+// Raised by RecordGameCuts with every match's count, before the local best is kept.
+Event<int>& GameCutsRecorded();
 
 // The reset of all data. `refreshLevelButtonsAndBadge` is the home screen's refresh
 // of its level locks and high-score badge, run between the timers and the coins.

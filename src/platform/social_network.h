@@ -103,6 +103,13 @@ public:
     // Names the opponent of the current room, whose picture may be read while that player
     // names this one too; "" names none.
     virtual void SetCurrentOpponent(const std::string& userId) = 0;
+    // A POST of the JSON object `jsonBody` to `path` of the service, as the signed-in user;
+    // the answer's JSON text comes as rawResult. A network without it refuses.
+    virtual void Post(const std::string& path, const std::string& jsonBody,
+                      std::function<void(const GraphResult&)> callback) {
+        (void)path, (void)jsonBody;
+        if (callback) callback({"this network takes no posts", "", {}});
+    }
     // Runs the callbacks of finished requests; call once a frame.
     virtual void Poll() = 0;
     // A new chat client reporting to `listener` (which must outlive it).

@@ -66,6 +66,8 @@ inline bool ReadPoint(const json& value, ScreenPoint& point) {
 class Player {
 public:
     explicit Player(int seed) : game_({"--seed", std::to_string(seed)}) {}
+    // With `extra` arguments after the seed (a server, an account service).
+    Player(int seed, std::vector<std::string> extra) : game_(WithSeed(seed, std::move(extra))) {}
 
     // A failed test shows the end of the game's log, which says what the game did.
     ~Player() {

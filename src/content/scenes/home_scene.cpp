@@ -130,6 +130,7 @@ void BuildHomeScene() {
     GameObject::Create("InternetEvent")->AddComponent<InternetEvent>()->NO_Internet_Can_Obj = parts.home->No_Internet_Can;
     BuildNamePanels(parts);
     BuildSocialPanels(parts);
+    BuildTournamentPanels(parts);
     BuildRewardEffects(parts);
 
     auto* back = GameObject::Create("BACK_PRESSED")->AddComponent<BACK_PRESSED>();

@@ -82,6 +82,8 @@ void BuildLobbyPanels(Parts& parts);
 // The social side: the player's strip, the sign-in panel, the friends dialog, the friend
 // list to challenge from and the challenge dialog.
 void BuildSocialPanels(Parts& parts);
+// The tournaments: the tournament panel, the daily and weekly top tens and the prize form.
+void BuildTournamentPanels(Parts& parts);
 // The "+100" reward text and its coin burst, over everything.
 void BuildRewardEffects(Parts& parts);
 

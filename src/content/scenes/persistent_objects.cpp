@@ -6,6 +6,7 @@
 #include "content/sound/play_area_sound.h"
 #include "multiplayer/room_event_hook.h"
 #include "platform/object.h"
+#include "social/calling_script.h"
 #include "social/get_fb_profile.h"
 
 void EnsurePersistentObjects() {
@@ -17,4 +18,5 @@ void EnsurePersistentObjects() {
     if (!StartAPP_AdsManager::instance) GameObject::Create("StartAPP_AdsManager")->AddComponent<StartAPP_AdsManager>();
     if (!RoomEventHook::instance) GameObject::Create("RoomEventHook")->AddComponent<RoomEventHook>();
     if (!Get_FB_Profile::Instance) GameObject::Create("Get_FB_Profile")->AddComponent<Get_FB_Profile>();
+    if (!CallingScript::Instance) GameObject::Create("CallingScript")->AddComponent<CallingScript>();
 }

@@ -283,6 +283,17 @@ public:
     void SetCurrentOpponent(const std::string& userId) override {
         PostJson("/me/opponent", {{"id", userId}}, {});
     }
+    void Post(const std::string& path, const std::string& jsonBody,
+              std::function<void(const GraphResult&)> callback) override {
+        json body = json::parse(jsonBody, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            completions_.Push([callback] {
+                if (callback) callback({"the body is not a JSON object", "", {}});
+            });
+            return;
+        }
+        PostJson(AsPath(path), body, std::move(callback));
+    }
     void Poll() override { completions_.RunAll(); }
     std::unique_ptr<ChatClient> CreateChatClient(ChatListener& listener) override {
         return std::make_unique<AccountsChat>(baseUrl_, token_, userId_, listener, log_);
