@@ -225,6 +225,10 @@ public:
     }
 
 private:
+    static std::vector<std::string> WithSeed(int seed, std::vector<std::string> extra) {
+        extra.insert(extra.begin(), {"--seed", std::to_string(seed)});
+        return extra;
+    }
     DriverSession game_;
 };
 
