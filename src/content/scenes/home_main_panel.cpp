@@ -79,9 +79,10 @@ void BuildMainPanel(Parts& parts) {
     CaptionButton("BT_Setting", p, {1, 1}, {-90, -44}, {150, 58}, "SETTINGS", nullptr, kButtonCalm, 22);
     CaptionButton("BT_Exit", p, {1, 1}, {-250, -44}, {130, 58}, "EXIT", nullptr, kButtonDanger, 22);
 
-    // A dark plate under the title and its line, so they read against the sun behind them.
-    Picture("Title_Plate", p, {0.5f, 0.5f}, {0, 172}, {1040, 160}, ButtonFace(), kTitlePlate);
-    Text* title = Label("Game_Title", p, {0.5f, 0.5f}, {0, 200}, {1000, 110}, "KITE FESTIVAL", 84,
+    // A dark plate under the title and its line, so they read against the sun behind them;
+    // narrow enough to leave the top right to the player's login strip.
+    Picture("Title_Plate", p, {0.5f, 0.5f}, {0, 172}, {600, 160}, ButtonFace(), kTitlePlate);
+    Text* title = Label("Game_Title", p, {0.5f, 0.5f}, {0, 200}, {580, 110}, "KITE FESTIVAL", 76,
                         TextAnchor::MiddleCenter, kTitle);
     auto* themed = title->gameObject().AddComponent<IND_PAK_UI>();
     themed->M_TEXT = true;
@@ -91,7 +92,7 @@ void BuildMainPanel(Parts& parts) {
     themed->SetEnabled(false);
     themed->SetEnabled(true);
     home->UI_Obj.push_back(themed);
-    Label("Game_Subtitle", p, {0.5f, 0.5f}, {0, 132}, {900, 44}, "Fly high, fight strings, cut every rival kite!", 28);
+    Label("Game_Subtitle", p, {0.5f, 0.5f}, {0, 132}, {580, 44}, "Fly high, fight strings, cut every rival kite!", 26);
 
     Button* play = CaptionButton("BT_HomeScreen_Play", p, {0.5f, 0.5f}, {0, 20}, {380, 116}, "PLAY",
                                  Call(home, [](HomeScreen& h) { h.BT_HomeScreen_Play(); }), kButton, 64);

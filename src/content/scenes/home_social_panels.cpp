@@ -78,7 +78,7 @@ SpriteRef Badge() { return RoundFace(); }
 void BuildPlayerStrip(Parts& parts, Facebook_Manager* manager, Friend_Requests* requests) {
     Transform* home = parts.ui->Find("HomeScreen_Can");
     if (!home) return;
-    Image* strip = Picture("Social_Strip", home, {1, 1}, {-10, -195}, {330, 120}, ButtonFace(), kStrip);
+    Image* strip = Picture("Social_Strip", home, {1, 1}, {-4, -195}, {330, 120}, ButtonFace(), kStrip);
     Transform* s = &strip->transform();
     Image* avatar = Picture("Home_SC_playerAvatar", s, {0, 0.5f}, {12, 0}, {84, 84}, ArtIcons::Avatar(1));
     manager->Home_SC_playerAvatar = avatar;

@@ -197,7 +197,7 @@ void BuildTournamentPanels(Parts& parts) {
         if (GameObject* p = panel.Get()) p->SetActive(true);
     };
     if (Transform* home = parts.ui->Find("HomeScreen_Can"))
-        CaptionButton("BT_Tournament", home, {1, 0.5f}, {-130, -10}, {220, 100}, "TOURNAMENT", open, kButton, 28);
+        CaptionButton("BT_Tournament", home, {1, 0.5f}, {-130, 2}, {220, 100}, "TOURNAMENT", open, kButton, 28);
 }
 
 }  // namespace HomeScene
