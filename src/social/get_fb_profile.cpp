@@ -58,3 +58,13 @@ void Get_FB_Profile::AskOpponentPicture(const std::string& userID, int triesLeft
         }, kRetrySeconds);
     });
 }
+
+SpriteRef Get_FB_Profile::OwnPicture() {
+    const Get_FB_Profile* profile = Instance.Get();
+    return profile ? profile->avatarMy : nullptr;
+}
+
+SpriteRef Get_FB_Profile::OpponentPicture() {
+    const Get_FB_Profile* profile = Instance.Get();
+    return profile ? profile->Opponent_FB_avtar : nullptr;
+}

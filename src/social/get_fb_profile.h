@@ -18,6 +18,9 @@ public:
 
     static inline Ref<Get_FB_Profile> Instance;  // the one persistent holder, null before it starts
     static void ResetStatics();
+    // The held pictures, null when there is no holder or no picture (for the score boards).
+    static SpriteRef OwnPicture();
+    static SpriteRef OpponentPicture();
 
     SpriteRef avatarMy;           // the player's profile picture, null until fetched
     std::string avatarMyUrl;

@@ -150,6 +150,31 @@ TEST_F(OnlineSocial, AFriendsChallengeIsAcceptedAndBothMeetInThePrivateRoomWithE
     EXPECT_EQ(bilal.Quit(), 0);
 }
 
+// The opponent's account picture follows into the match: the result board shows it (here
+// after the opponent leaves, the quickest way to the board). The player's own picture was put
+// on the account after the game signed in, so the game has none and shows the chosen avatar.
+TEST_F(OnlineSocial, TheMatchsResultBoardShowsTheOpponentsAccountPicture) {
+    DriverSession asha(Arguments()), bilal(Arguments());
+    ChallengeReady(asha, bilal);
+    Expect(bilal, "press " + kDialog + "Box/BT_Accept");
+    ASSERT_TRUE(Until(asha, "scene", [](const json& a) { return a.value("scene", "") == "PlayArea_IND_Online"; },
+                      40, {&bilal})
+                    .value("scene", "") == "PlayArea_IND_Online")
+        << LogOf(asha);
+    ASSERT_TRUE(Until(bilal, "scene", [](const json& a) { return a.value("scene", "") == "PlayArea_IND_Online"; },
+                      20, {&asha})
+                    .value("scene", "") == "PlayArea_IND_Online")
+        << LogOf(bilal);
+    Expect(asha, "realtime-frames 60");
+    EXPECT_EQ(bilal.Quit(), 0);
+    const std::string board = "LVL_Failed_Can_QuickMode/";
+    const json other = SeesPicture(asha, board + "Opponent_Panel/Selected_Avtar_IMG", "Opponent_FB_avtar", {});
+    EXPECT_EQ(other.value("width", 0), 200) << other.dump() << LogOf(asha);
+    const json own = Expect(asha, "picture " + board + "Player_Panel/Selected_Avtar_IMG")["picture"];
+    EXPECT_EQ(own.value("name", "").rfind("Avatar_", 0), 0u) << own.dump();
+    EXPECT_EQ(asha.Quit(), 0);
+}
+
 TEST_F(OnlineSocial, ARefusalJoinsNothing) {
     DriverSession asha(Arguments()), bilal(Arguments());
     ChallengeReady(asha, bilal);

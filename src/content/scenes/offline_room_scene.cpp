@@ -350,10 +350,7 @@ void BuildOfflineRoom() {
     GameObject* controller = GameObject::Create("Offline_Room_Manager");
     controller->SetActive(false);
     parts->room = controller->AddComponent<Offline_Room_Manager>();
-    parts->room->avatarMy = [] {
-        const Get_FB_Profile* profile = Get_FB_Profile::Instance.Get();
-        return profile ? profile->avatarMy : nullptr;
-    };
+    parts->room->avatarMy = &Get_FB_Profile::OwnPicture;
     parts->room->waitForAiPlayer = kWaitForAiPlayer;
 
     PlayAreaVariant variant;

@@ -37,6 +37,7 @@
 #include "platform/ui_controls.h"
 #include "platform/ui_graphic.h"
 #include "platform/ui_rect.h"
+#include "social/get_fb_profile.h"
 
 namespace {
 
@@ -184,6 +185,9 @@ void BuildPanels(MatchParts& parts, Player_Spawner& spawner, Transform& dialogs)
     UiStyle::Label("waitBg_TXT", &wait->transform(), kMiddle, {0, 0}, {1000, 120}, "WAITING FOR OTHER PLAYER...", 44,
                    TextAnchor::MiddleCenter, UiStyle::kTitle);
     spawner.waitBg = wait;
+    // The score board shows the signed-in players' own pictures.
+    spawner.avatarMy = &Get_FB_Profile::OwnPicture;
+    spawner.avatarOther = &Get_FB_Profile::OpponentPicture;
 
     GameObject* leaving = MessagePanel("LeavingBg", &dialogs, "OPPONENT LEFT", spawner.leavingTxt, "");
     leaving->SetActive(false);
