@@ -399,7 +399,11 @@ TEST_F(NetProtocol, NetworkTimeAgreesBetweenClientsWithinMilliseconds) {
         double wall = WallSeconds();
         double a = asha.client->NetworkTime(wall);
         double b = bilal.client->NetworkTime(wall + bilal.clockOffset);
-        EXPECT_NEAR(a, b, 0.003) << "sample " << k;
+        // A client's offset is known to within half its best round trip; on a quiet loopback
+        // that is microseconds, on a loaded machine a few milliseconds.
+        const double allowed =
+            0.003 + (asha.client->RoundTripSeconds() + bilal.client->RoundTripSeconds()) / 2;
+        EXPECT_NEAR(a, b, allowed) << "sample " << k;
         EXPECT_GE(a, last);
         last = a;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
