@@ -1,6 +1,7 @@
 // kite-server: the lobby, rooms, relay and string-fight arbiter of online play.
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -13,6 +14,25 @@ namespace {
 // The one process-wide value: a signal handler can reach nothing else.
 std::atomic<bool> stopRequested{false};
 void RequestStop(int) { stopRequested.store(true); }
+
+// The game server's view of the accounts and tournaments running beside it.
+class ServiceAccounts : public kite::server::AccountDirectory, public kite::server::CutRecorder {
+ public:
+  ServiceAccounts(kite::server::accounts::AccountStore& store, kite::server::accounts::TournamentService& tournaments)
+      : store_(store), tournaments_(tournaments) {}
+  std::optional<kite::server::AccountId> Authenticate(const std::string& token) override {
+    std::optional<kite::server::accounts::Account> account = store_.Authenticate(token, std::time(nullptr));
+    if (!account) return std::nullopt;
+    return account->id;
+  }
+  void RecordArbitratedCut(kite::server::AccountId account, const std::string& match) override {
+    tournaments_.RecordArbitratedCut(account, match);
+  }
+
+ private:
+  kite::server::accounts::AccountStore& store_;
+  kite::server::accounts::TournamentService& tournaments_;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +64,7 @@ int main(int argc, char** argv) {
   // Declared first so it outlives the HTTP threads that serve its routes.
   std::unique_ptr<accounts::TournamentService> tournaments;
   std::unique_ptr<accounts::AccountsService> accountsService;
+  std::unique_ptr<ServiceAccounts> serviceAccounts;
   if (accountsSettings.port >= 0) {
     accountsSettings.host = settings->host;
     accountsService = std::make_unique<accounts::AccountsService>(
@@ -68,6 +89,8 @@ int main(int argc, char** argv) {
       std::cerr << "kite-server: " << error << "\n";
       return 1;
     }
+    serviceAccounts = std::make_unique<ServiceAccounts>(*accountsService->store(), *tournaments);
+    server.UseAccounts(serviceAccounts.get(), serviceAccounts.get());
   }
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);

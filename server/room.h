@@ -64,6 +64,7 @@ struct Room {
   std::vector<BufferEntry> buffer;
   uint64_t nextBufferSequence = 0;
   bool startTimeSet = false;  // "StartTime" is written once per match
+  uint64_t sceneLoads = 0;    // the master's loads: each one starts a match
   double createdAt = 0;
   FightArbiter arbiter;
 

@@ -68,7 +68,15 @@ Rule CheckSpeed(const char* name, float speed) {
 
 }  // namespace
 
-Server::Server(Limits limits, Log log) : limits_(limits), log_(std::move(log)) {}
+Server::Server(Limits limits, Log log) : limits_(limits), log_(std::move(log)) {
+  // Chosen: random, so that a restarted server's rooms never reuse a match key of the day.
+  instance_ = NewToken().substr(0, 16);
+}
+
+void Server::UseAccounts(AccountDirectory* directory, CutRecorder* cuts) {
+  directory_ = directory;
+  cuts_ = cuts;
+}
 
 // ---- the transport's events ----
 
@@ -76,7 +84,8 @@ void Server::Connect(PeerId peer, const std::string& address, double now) {
   clients_.emplace(peer, Client{peer, address, now,
                                 TokenBucket(limits_.messageBurst, limits_.messagesPerSecond, now),
                                 TokenBucket(limits_.refusalsBeforeDisconnect, limits_.refusalsForgivenPerSecond, now),
-                                SlidingWindow(limits_.joinByNamePerMinute, 60.0)});
+                                SlidingWindow(limits_.joinByNamePerMinute, 60.0),
+                                SlidingWindow(limits_.signInsPerMinute, 60.0)});
   log_("peer " + std::to_string(peer) + " connected from " + address);
 }
 
@@ -135,6 +144,7 @@ void Server::Tick(double now) {
            << ") cut actor " << result.loser << " (speed " << result.loserSpeed << ")";
       log_(line.str());
       Broadcast(room, Encode(std::move(outcome)));
+      RecordCut(room, result.winner);
     }
   }
   std::vector<std::pair<RoomKey, int32_t>> expired;
@@ -179,6 +189,7 @@ Server::Result Server::Dispatch(Client& c, const PacketT& packet, double now) {
     case Body::FightContact: return Handle(c, *body.AsFightContact(), now);
     case Body::FightSpeeds: return Handle(c, *body.AsFightSpeeds(), now);
     case Body::Resume: return Handle(c, *body.AsResume(), now);
+    case Body::SignIn: return Handle(c, *body.AsSignIn(), now);
     default: return std::string("not a message a client sends");
   }
 }
@@ -255,6 +266,38 @@ Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
   welcome.server_time = now;
   Send(c.peer, Encode(std::move(welcome)));
   return std::nullopt;
+}
+
+// The token is a secret: no line here or elsewhere shows it, and it is not kept.
+Server::Result Server::Handle(Client& c, const SignInT& m, double now) {
+  if (!c.signIns.Allow(now))
+    return "more than " + std::to_string(limits_.signInsPerMinute) + " sign-ins a minute";
+  std::optional<AccountId> before = c.account;
+  c.account = std::nullopt;
+  if (m.token.empty()) {
+    if (before) log_("peer " + std::to_string(c.peer) + " signed out; a guest");
+    return std::nullopt;
+  }
+  if (directory_) c.account = directory_->Authenticate(m.token);
+  if (c.account)
+    log_("peer " + std::to_string(c.peer) + " signed in as account " + std::to_string(*c.account));
+  else
+    log_("peer " + std::to_string(c.peer) + (directory_ ? " gave an unknown or expired session; a guest"
+                                                         : " signed in, but this server keeps no accounts; a guest"));
+  return std::nullopt;
+}
+
+void Server::RecordCut(const Room& room, int32_t winner) {
+  if (!cuts_) return;
+  auto member = std::find_if(room.members.begin(), room.members.end(),
+                             [&](const Member& m) { return m.actor == winner; });
+  const Client* c = member == room.members.end() || member->away ? nullptr : FindClient(member->peer);
+  if (!c || !c->account) return;
+  // Unique per match: this process, the room's creation among its rooms, its name and scene load.
+  std::string match = instance_ + "/" + std::to_string(room.sequence) + "/" + room.name + "/" +
+                      std::to_string(room.sceneLoads);
+  cuts_->RecordArbitratedCut(*c->account, match);
+  log_("room " + Quoted(room.name) + ": a cut for account " + std::to_string(*c->account));
 }
 
 Server::Result Server::Handle(Client& c, const SetNicknameT& m, double) {
@@ -792,6 +835,7 @@ Server::Result Server::Handle(Client& c, const LoadSceneT& m, double) {
   // A scene load starts a match afresh: the last one's calls are not replayed into it.
   std::erase_if(c.room->buffer, [](const BufferEntry& e) { return !e.instantiation; });
   c.room->startTimeSet = false;
+  ++c.room->sceneLoads;
   SceneLoadedT loaded;
   loaded.scene = scene->id;
   Broadcast(*c.room, Encode(std::move(loaded)), c.actor);

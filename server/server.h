@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "server/account_directory.h"
 #include "server/rate_limit.h"
 #include "server/room.h"
 #include "wire/validate.h"
@@ -38,6 +39,11 @@ class Server {
   using Log = std::function<void(const std::string& line)>;
 
   Server(wire::Limits limits, Log log);
+
+  // The account service to check sign-ins with and to give decided fights' cuts to; either
+  // may be null (no accounts). Both must outlive the server's use; call before the first
+  // connection.
+  void UseAccounts(AccountDirectory* directory, CutRecorder* cuts);
 
   // A transport connection opened; `address` is only for the log.
   void Connect(PeerId peer, const std::string& address, double now);
@@ -65,6 +71,7 @@ class Server {
     TokenBucket messages;
     TokenBucket strikes;  // refusals a client may make before it is dropped
     SlidingWindow joinsByName;
+    SlidingWindow signIns;
     bool greeted = false;
     bool dropping = false;
     std::string nickname;
@@ -72,6 +79,7 @@ class Server {
     bool inLobby = false;
     Room* room = nullptr;
     int32_t actor = 0;
+    std::optional<AccountId> account;  // signed in with a live session; a guest otherwise
   };
   using Result = wire::Rule;  // a refusal's rule, or nothing when the message was taken
   using RoomKey = std::pair<std::string, std::string>;  // game version, room name
@@ -98,6 +106,7 @@ class Server {
   Result Handle(Client& c, const wire::FightContactT& m, double now);
   Result Handle(Client& c, const wire::FightSpeedsT& m, double now);
   Result Handle(Client& c, const wire::ResumeT& m, double now);
+  Result Handle(Client& c, const wire::SignInT& m, double now);
 
   Result Dispatch(Client& c, const wire::PacketT& packet, double now);
   // Counts and logs a refused message; Refuse also takes a strike and drops a client that
@@ -130,6 +139,8 @@ class Server {
   // The fight rules of the match calls: speeds as tap steps, claims as a decided fight implies.
   Result CheckFightCall(const Client& c, const wire::RpcT& m, double now);
   Result CheckScores(Room& room, int32_t actor, const wire::Properties& properties);
+  // Gives the winner's account, when it has one, its cut in the room's current match.
+  void RecordCut(const Room& room, int32_t winner);
 
   void Send(PeerId peer, wire::Bytes packet, uint8_t channel = wire::kReliableChannel, bool reliable = true);
   void SendShared(PeerId peer, std::shared_ptr<const wire::Bytes> packet, uint8_t channel, bool reliable);
@@ -148,6 +159,9 @@ class Server {
   std::map<RoomKey, Room> rooms_;
   uint64_t roomSequence_ = 0;
   std::random_device random_;  // resume tokens: not to be guessed from earlier ones
+  std::string instance_;       // this process among the server's runs, for match keys
+  AccountDirectory* directory_ = nullptr;
+  CutRecorder* cuts_ = nullptr;
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };

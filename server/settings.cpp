@@ -34,6 +34,7 @@ std::vector<Flag> Flags(wire::Limits& l) {
       {"--taps-per-second", &l.tapsPerSecond, "speed rises a member may make a second"},
       {"--tap-burst", &l.tapBurst, "speed rises a member may make at once"},
       {"--outcome-calls", &l.outcomeCallSeconds, "seconds a decided fight's calls are taken"},
+      {"--sign-ins-per-minute", &l.signInsPerMinute, "account sign-ins a client may make a minute"},
   };
 }
 

@@ -101,6 +101,8 @@ AccountsService::AccountsService(AccountsSettings settings, Log log)
 
 AccountsService::~AccountsService() { Stop(); }
 
+AccountStore* AccountsService::store() { return state_ ? &state_->store : nullptr; }
+
 void AccountsService::Stop() {
     if (!state_) return;
     state_->router.WakeAll();

@@ -79,6 +79,8 @@ public:
     // Opens the database, binds the port and serves on background threads; false with `error`.
     bool Start(std::string& error);
     int port() const { return port_; }
+    // The accounts' store while the service runs (between Start and Stop), else null.
+    AccountStore* store();
     void Stop();
 
 private:

@@ -16,6 +16,7 @@
 #include "platform/debug.h"
 #include "platform/net/net_service.h"
 #include "platform/network.h"
+#include "platform/social_network.h"
 #include "wire/protocol.h"
 
 namespace fs = std::filesystem;
@@ -190,6 +191,10 @@ void InstallOnlineService(const ServerChoice& choice, const fs::path& dataFolder
     NetSettings settings;
     settings.host = choice.host;
     settings.port = choice.port;
+    settings.sessionToken = [] {
+        const SocialNetwork* network = SocialNetwork::Installed();
+        return network && network->IsLoggedIn() ? network->SessionToken() : std::string();
+    };
     // The version is the home scene's to set (its chat presence manager's GameVersionCode).
     Network::Install(std::make_unique<kite::net::NetService>([](const std::string& line) { Debug::Log(line); }),
                      settings);

@@ -25,6 +25,7 @@
 // arrives as events from Poll, in the order the server sent them.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -61,6 +62,9 @@ struct NetSettings {
     uint16_t port = 0;
     std::string gameVersion;  // clients of different versions never share a lobby
     std::string nickName;
+    // The signed-in account's session token, "" for a guest; read at connect time and on each
+    // Poll, so a sign-in on a live connection reaches the server too. May be empty.
+    std::function<std::string()> sessionToken;
 };
 
 struct RoomOptions {

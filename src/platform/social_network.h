@@ -84,6 +84,8 @@ public:
     virtual bool IsLoggedIn() const = 0;
     // The access token's user id, "" without a session.
     virtual std::string UserId() const = 0;
+    // The session's token, "" without one. A secret: only for the game's own services.
+    virtual std::string SessionToken() const { return ""; }
     // The login screen's answer: signs `name` in with `password`, making the account first
     // when `create`; `permissions` are those asked for.
     virtual void LogInWithReadPermissions(const std::vector<std::string>& permissions, const std::string& name,

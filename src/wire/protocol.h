@@ -13,6 +13,14 @@
 // a reason and disconnects: another application or protocol version never gets in. Clients
 // of different game versions are kept in separate lobbies and never see each other's rooms.
 //
+// Accounts. After Hello, and again whenever the player signs in or out, the client may send
+// SignIn with its account session's token; a server that runs the account service checks it
+// and keeps the account for that connection (an empty, wrong or expired token: a guest), and
+// no answer follows. The token is never logged, relayed or kept. A fight the arbiter decides
+// gives the winner's account one cut in that match (a match: a room's scene load). Chosen:
+// a message of its own rather than a field of Hello, because the game signs in on its home
+// screen while already connected. At most Limits::signInsPerMinute are checked.
+//
 // Lobby. JoinLobby answers LobbyJoined and a RoomList with `full` set (every visible room);
 // afterwards each change to a visible room (added, players, open, visible, lobby-visible
 // properties) arrives as a RoomList of the changed rooms, a removed or hidden room with
@@ -147,6 +155,8 @@ struct Limits {
   double tapsPerSecond = 15.0;
   double tapBurst = 4.0;
   double outcomeCallSeconds = 10.0;    // a decided fight's calls are taken this long
+  // Chosen: sign-ins and sign-outs by hand, with room to spare; each one is a database read.
+  size_t signInsPerMinute = 6;
 };
 
 constexpr size_t kMaxNameChars = 16;      // nicknames and room names, in characters

@@ -1,18 +1,23 @@
 // The online match played as players play it: two game processes meet through the quick
 // match on one kite-server on the loopback and play a short match in real time through the
 // real buttons: a string fight that the faster hand wins, the clock to its end, the result
-// on both screens, emoji, the opponent's pause, a rematch, and an opponent who quits.
+// on both screens, emoji, the opponent's pause, a rematch, and an opponent who quits. The server
+// runs its accounts too, so a signed-in winner's cut reaches the tournament.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "online_helpers.h"
-#include "server/server_process.h"
+#include "common/stored_keys.h"
+#include "server/accounts_fixture.h"
 
 namespace {
 
-using kite::server::testing::ServerProcess;
+using kite::server::testing::AccountsClient;
+using kite::server::testing::AccountsServer;
 using namespace online_test;
 
 constexpr double kWaitSeconds = 20;
@@ -26,22 +31,26 @@ const std::string kRespawnText = "Respawning_Wait_Dialog/Respawning_info_TXT";
 
 class OnlineMatch : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(server_.port(), 0) << server_.Log(); }
+    void SetUp() override { ASSERT_NE(server_.httpPort(), 0) << server_.process().Log(); }
 
     std::vector<std::string> Arguments() const {
-        return {"--scene", "HomeScreen", "--seed", "5", "--server", "127.0.0.1:" + std::to_string(server_.port())};
+        return {"--scene", "HomeScreen", "--seed", "5", "--server", "127.0.0.1:" + std::to_string(server_.gamePort()),
+                "--accounts", "http://127.0.0.1:" + std::to_string(server_.httpPort())};
     }
-    void ComeOnline(DriverSession& game, const std::string& name) {
+    // `atHome` runs on the home screen once connected, before Play.
+    void ComeOnline(DriverSession& game, const std::string& name, const std::function<void()>& atHome = nullptr) {
         Expect(game, "set-int FIRST_TIME_SELECT_COUNTRY 100");
         Expect(game, "set-int MULTIPLAYER_FIRSTTIME_NAME_ENTER_NEW 100");
         Expect(game, "set-string MAIN_Player_NAME " + name);
         Expect(game, "load HomeScreen");
         Expect(game, "wait 10 state ConnectedToServer");
+        if (atHome) atHome();
         Expect(game, "press HomeScreen_Can/BT_HomeScreen_Play");
     }
-    // Both through the quick match into one room of one minute and into the match, its clock running.
-    void StartMatch() {
-        ComeOnline(asha, "Asha");
+    // Both through the quick match into one room of one minute and into the match, its clock
+    // running; `ashaAtHome` runs on Asha's home screen.
+    void StartMatch(const std::function<void()>& ashaAtHome = nullptr) {
+        ComeOnline(asha, "Asha", ashaAtHome);
         ComeOnline(bilal, "Bilal");
         Expect(asha, "press ModeSelect_Can/BT_M_Mode_Online");
         Expect(asha, "wait 10 state InRoom");
@@ -118,7 +127,7 @@ protected:
         }
     }
 
-    ServerProcess server_;
+    AccountsServer server_;
     DriverSession asha{Arguments()}, bilal{Arguments()};
 };
 
@@ -162,6 +171,37 @@ TEST_F(OnlineMatch, TheFasterHandWinsTheFightAndBothScreensEndOnTheSameResult) {
     EXPECT_TRUE(SeesText(asha, "requestDenied/requestDenied_TXT", "<color=red>BILAL</color> DOES NOT WANTS TO PLAY AGAIN"));
     for (DriverSession* game : {&asha, &bilal})
         EXPECT_FALSE(Expect(*game, "interactable " + kBoard + "PlayAgain_Button")["interactable"]);
+    EXPECT_EQ(asha.Quit(), 0);
+    EXPECT_EQ(bilal.Quit(), 0);
+}
+
+TEST_F(OnlineMatch, ASignedInWinnersCutReachesTodaysRankingFromTheServersArbiter) {
+    const std::string name = "asha", password = "kite-pass-1";
+    // Asha signs up on the home screen of a connection already open; Bilal stays a guest.
+    StartMatch([&] {
+        Expect(asha, "press HomeScreen_Can/Social_Strip/Login_Button");
+        Expect(asha, "type SignIn_Can/Box/SignIn_Name " + name);
+        Expect(asha, "type SignIn_Can/Box/SignIn_Password " + password);
+        Expect(asha, "press SignIn_Can/Box/BT_CreateAccount");
+        const json signedIn = Until(asha, "get-string " + Keys::User_Name,
+                                    [&](const json& a) { return a.value("value", "") == name; }, kWaitSeconds);
+        ASSERT_EQ(signedIn.value("value", ""), name) << LogOf(asha);
+        ASSERT_TRUE(server_.process().WaitForLog("signed in as account ")) << server_.process().Log();
+    });
+    FightWonByAsha();
+
+    AccountsClient reader(server_.httpPort());
+    ASSERT_NE(reader.Join(name, password), "");
+    json daily;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWaitSeconds));
+    while (daily.empty() && std::chrono::steady_clock::now() < deadline) {
+        daily = reader.Get("/tournament/winners").body["data"]["daily_winners"];
+        Expect(asha, "realtime-frames 6");
+        Expect(bilal, "realtime-frames 6");
+    }
+    ASSERT_EQ(daily.size(), 1u) << server_.process().Log();
+    EXPECT_EQ(daily[0]["user_fname"], name);
+    EXPECT_EQ(daily[0]["user_score"], 1);
     EXPECT_EQ(asha.Quit(), 0);
     EXPECT_EQ(bilal.Quit(), 0);
 }

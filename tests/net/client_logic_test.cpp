@@ -173,6 +173,34 @@ TEST(ClientLogic, TheGreetingCarriesTheIdentityAndTheWelcomeConnects) {
     EXPECT_EQ(h.link->Sent<TimeRequestT>().size(), 1u) << "the time sync starts once greeted";
 }
 
+// What went out, in order, by message name.
+std::vector<std::string> SentNames(const ScriptedLink& link) {
+    std::vector<std::string> names;
+    for (const PacketT& packet : link.sent) names.push_back(BodyName(BodyType(packet)));
+    return names;
+}
+
+TEST(ClientLogic, TheSessionTokenFollowsEachHelloAndEachChange) {
+    Harness h;
+    h.client.SetSessionToken("token-1");  // not connected: kept for the greeting
+    h.Greet();
+    EXPECT_EQ(SentNames(*h.link), (std::vector<std::string>{"Hello", "SignIn"}));
+    h.client.SetSessionToken("token-1");  // the same session is not presented again
+    h.client.SetSessionToken("");         // signed out
+    h.client.SetSessionToken("token-2");  // signed in again on the live connection
+    std::vector<std::string> tokens;
+    for (const SignInT& m : h.link->Sent<SignInT>()) tokens.push_back(m.token);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"token-1", "", "token-2"}));
+
+    h.client.Disconnect();
+    h.StepAndDrain();
+    h.link->sent.clear();
+    h.Greet();
+    ASSERT_EQ(h.link->Sent<SignInT>().size(), 1u) << "a new connection presents the session again";
+    EXPECT_EQ(h.link->Sent<SignInT>()[0].token, "token-2");
+    for (const std::string& line : h.log) EXPECT_EQ(line.find("token-"), std::string::npos) << line;
+}
+
 TEST(ClientLogic, AConnectionEndsWithItsReason) {
     struct Case {
         const char* what;

@@ -43,6 +43,7 @@ void TestClient::Service(uint32_t waitMs) {
       case ENET_EVENT_TYPE_CONNECT: connected_ = true; break;
       case ENET_EVENT_TYPE_DISCONNECT: disconnected_ = true; break;
       case ENET_EVENT_TYPE_RECEIVE:
+        raw_.append(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
         if (std::optional<PacketT> packet = Decode({event.packet->data, event.packet->dataLength}))
           inbox_.push_back({std::move(*packet), arrived_++});
         enet_packet_destroy(event.packet);

@@ -74,6 +74,9 @@ class TestClient {
     return n;
   }
 
+  // True when any packet that arrived so far holds `text` among its bytes.
+  bool ReceivedBytesHold(const std::string& text) const { return raw_.find(text) != std::string::npos; }
+
   // Stops answering the server (as a phone that lost its network would).
   void Stall() { stalled_ = true; }
 
@@ -119,6 +122,7 @@ class TestClient {
   bool disconnected_ = false;
   bool stalled_ = false;
   std::deque<Entry> inbox_;
+  std::string raw_;  // every packet's bytes, one after another
   size_t arrived_ = 0;
   size_t lastIndex_ = 0;
   uint32_t nextRequest_ = 1;

@@ -217,6 +217,7 @@ public:
     }
     void ActivateApp() override {}
     bool IsLoggedIn() const override { return !token_.empty(); }
+    std::string SessionToken() const override { return token_; }
     std::string UserId() const override { return userId_; }
 
     void LogInWithReadPermissions(const std::vector<std::string>&, const std::string& name,

@@ -178,6 +178,12 @@ void Client::Receive(const TransportEvent& event) {
             hello.protocol = settings_.protocolVersion;
             hello.nickname = nickname_;
             Send(std::move(hello));
+            helloSent_ = true;
+            if (!sessionToken_.empty()) {
+                SignInT signIn;
+                signIn.token = sessionToken_;
+                Send(std::move(signIn));
+            }
             return;
         }
         case TransportEvent::Kind::Disconnected:
@@ -226,6 +232,15 @@ void Client::SetNickname(const std::string& nickname) {
     Send(std::move(message));
     // The server keeps the cleaned form; so does our own member row.
     if (Member* self = MutableMember(localActor())) self->nickname = CleanName(nickname);
+}
+
+void Client::SetSessionToken(const std::string& token) {
+    if (token == sessionToken_) return;
+    sessionToken_ = token;
+    if (!linkOpen_ || !helloSent_) return;
+    SignInT signIn;
+    signIn.token = token;
+    Send(std::move(signIn));
 }
 
 // ---- delivery ----
@@ -539,6 +554,7 @@ bool Client::Reconnect() {
 void Client::LinkOpened() {
     linkOpen_ = true;
     welcomed_ = false;
+    helloSent_ = false;
     refusal_.clear();
     connectStartedAt_ = now_;
     lastHeardAt_ = now_;

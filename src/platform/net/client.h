@@ -116,6 +116,9 @@ class Client {
     const std::string& nickname() const { return nickname_; }
     // Sets the nickname; sent to the server at once when connected, else used by the next Connect.
     void SetNickname(const std::string& nickname);
+    // The account session's token ("" for a guest): presented right after each Hello, and at
+    // once when it changes on a greeted link. A secret: sent in SignIn only, never logged.
+    void SetSessionToken(const std::string& token);
     const Stats& stats() const { return stats_; }
 
     // ---- network time ----
@@ -251,6 +254,8 @@ class Client {
     std::string nickname_;
     bool linkOpen_ = false;  // the transport was opened and has not closed
     bool welcomed_ = false;  // a Welcome arrived on this link (not necessarily delivered)
+    bool helloSent_ = false;  // on this link
+    std::string sessionToken_;
     std::string refusal_;    // the server's reason, until the link closes
     double now_ = 0;
     double connectStartedAt_ = 0;

@@ -114,6 +114,8 @@ void NetService::Connect(const NetSettings& settings) {
     s.nickname = nickName_.empty() ? settings.nickName : nickName_;
     s.log = log_;
     client_ = std::make_unique<Client>(std::move(s));
+    sessionToken_ = settings.sessionToken;
+    if (sessionToken_) client_->SetSessionToken(sessionToken_());
     if (hold_) client_->PauseMessages();
     if (!client_->Connect(SteadySeconds())) Log("network: cannot connect to " + settings.host);
 }
@@ -131,6 +133,7 @@ void NetService::HoldMessages(bool hold) {
 
 void NetService::Poll(double now, std::vector<NetEvent>& events) {
     if (!client_) return;
+    if (sessionToken_) client_->SetSessionToken(sessionToken_());
     client_->Poll(now);
     while (std::optional<Event> event = client_->NextEvent()) Translate(std::move(*event), events);
 }

@@ -68,6 +68,7 @@ private:
     std::function<void(const std::string&)> log_;
     std::unique_ptr<Client> client_;
     std::string nickName_;
+    std::function<std::string()> sessionToken_;
     bool hold_ = false;
     int ownSceneLoads_ = 0;  // the master's loads whose echo is still to come
     NetRoom room_;
