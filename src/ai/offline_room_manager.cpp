@@ -14,22 +14,17 @@
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
+#include "platform/ui_refs.h"
 #include "platform/utf8.h"
 
 namespace {
+using UiRefs::SetShown;
+using UiRefs::SetText;
 
 using S = StoredSettings;
 
 constexpr const char* kLoggedInType = "Facebook";
 const Color kPlayerLineColour{0, 1, 0, 1};
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->text = text;
-}
 
 // Chosen: a stored look outside its range is not used; the opponent wears the default look.
 int StoredLook(const std::string& key, int lowest, int highest, int fallback) {
@@ -47,7 +42,6 @@ std::string ScoreLine(const std::string& name, int count) {
     line.append(name).append(" - ").append(std::to_string(count));
     return line;
 }
-
 
 }  // namespace
 
@@ -159,7 +153,6 @@ Sequence Offline_Room_Manager::delay_Emoji_Show_Hide() {
 }
 
 // ---- The score board ----
-
 
 void Offline_Room_Manager::ShowEndScoreBoard() {
     // 1. The player's side; the social picture over the chosen avatar when logged in:

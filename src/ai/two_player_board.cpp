@@ -6,22 +6,17 @@
 #include "menus/selected_avtar_img.h"
 #include "platform/animation.h"
 #include "platform/debug.h"
+#include "platform/ui_refs.h"
 
 namespace {
+using UiRefs::SetShown;
+using UiRefs::SetText;
 
 constexpr int kWinnerMedal = 0;
 constexpr int kOtherMedal = 1;
 constexpr float kDimmedFlagAlpha = 0.5f;
 const Color kFlagShown{1, 1, 1, 1};
 const Color kFlagDimmed{1, 1, 1, kDimmedFlagAlpha};
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->text = text;
-}
 
 // The glint on `image`, where it has one.
 void Shine(const Ref<Image>& image) {

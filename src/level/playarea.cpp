@@ -35,8 +35,10 @@
 #include "platform/time.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_rect.h"
+#include "platform/ui_refs.h"
 
 namespace {
+using UiRefs::SetShown;
 
 using S = StoredSettings;
 
@@ -44,10 +46,6 @@ const std::string kLoadingScene = "Loading";
 const std::string kHomeScene = "HomeScreen";
 constexpr const char* kStoreAppPageAddress = "https://play.google.com/store/apps/details?id=";
 constexpr int kOn = 0;  // stored switches hold 0 for on
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
 
 void SetIcon(const Ref<Image>& icon, const SpriteRef& look) {
     if (Image* image = icon.Get()) image->sprite = look;

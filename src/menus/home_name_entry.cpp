@@ -5,15 +5,13 @@
 #include "platform/animation.h"
 #include "platform/debug.h"
 #include "platform/stored_settings.h"
+#include "platform/ui_refs.h"
 #include "platform/utf8.h"
 
 namespace {
+using UiRefs::SetShown;
 
 using S = StoredSettings;
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
 
 void MarkAvatar(const std::vector<Ref<GameObject>>& glows, int val) {
     for (size_t i = 0; i < glows.size(); ++i) {

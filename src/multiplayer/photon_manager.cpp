@@ -1,5 +1,5 @@
-#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
+#include "platform/ui_refs.h"
 
 #include <algorithm>
 
@@ -21,8 +21,8 @@
 #include "social/facebook_manager.h"
 
 using S = StoredSettings;
-using LobbyUi::SetShown;
-using LobbyUi::SetText;
+using UiRefs::SetShown;
+using UiRefs::SetText;
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "menus/home_name_entry.h"
-#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
 #include "multiplayer/player_list_custom.h"
 #include "multiplayer/room_list_entry_prefab.h"
@@ -21,10 +20,11 @@
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 #include "platform/ui_rect.h"
+#include "platform/ui_refs.h"
 
 using S = StoredSettings;
-using LobbyUi::SetShown;
-using LobbyUi::SetText;
+using UiRefs::SetShown;
+using UiRefs::SetText;
 
 namespace {
 

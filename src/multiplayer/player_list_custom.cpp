@@ -2,17 +2,17 @@
 
 #include "common/network_names.h"
 #include "common/stored_keys.h"
-#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
 #include "multiplayer/score_extensions.h"
 #include "platform/network.h"
 #include "platform/stored_settings.h"
+#include "platform/ui_refs.h"
 #include "social/facebook_manager.h"
 #include "social/get_fb_profile.h"
 
 using S = StoredSettings;
-using LobbyUi::SetShown;
-using LobbyUi::SetText;
+using UiRefs::SetShown;
+using UiRefs::SetText;
 
 namespace {
 void SetSprite(const Ref<Image>& image, SpriteRef sprite) {

@@ -19,8 +19,12 @@
 #include "platform/stored_settings.h"
 #include "platform/time.h"
 #include "platform/ui_controls.h"
+#include "platform/ui_refs.h"
 
 namespace {
+using UiRefs::SetShown;
+using UiRefs::Shown;
+using UiRefs::SetText;
 
 using S = StoredSettings;
 
@@ -30,19 +34,6 @@ constexpr int kMasterPoint = 0;
 constexpr int kOtherFirstPoint = 1;
 constexpr int kOtherLastPoint = 2;
 constexpr int kLookCount = 15;  // kites and reels are numbered 1..15
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-
-bool Shown(const Ref<GameObject>& object) {
-    GameObject* o = object.Get();
-    return o && o->activeSelf();
-}
-
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->text = text;
-}
 
 std::string Upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));

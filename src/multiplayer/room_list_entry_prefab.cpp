@@ -2,16 +2,16 @@
 
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
-#include "multiplayer/lobby_ui.h"
 #include "multiplayer/photon_manager.h"
 #include "platform/debug.h"
 #include "platform/network.h"
 #include "platform/scene.h"
 #include "platform/stored_settings.h"
+#include "platform/ui_refs.h"
 
 using S = StoredSettings;
-using LobbyUi::SetShown;
-using LobbyUi::SetText;
+using UiRefs::SetShown;
+using UiRefs::SetText;
 
 namespace {
 }  // namespace

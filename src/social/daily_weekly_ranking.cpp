@@ -3,22 +3,16 @@
 #include "common/stored_keys.h"
 #include "platform/device.h"
 #include "platform/stored_settings.h"
+#include "platform/ui_refs.h"
 #include "social/calling_script.h"
 
 namespace {
+using UiRefs::SetShown;
+using UiRefs::Shown;
+using UiRefs::SetText;
 
 using S = StoredSettings;
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-bool Shown(const Ref<GameObject>& object) {
-    GameObject* o = object.Get();
-    return o && o->activeSelf();
-}
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->text = text;
-}
 std::string CutText(int score) { return score > 0 ? std::to_string(score) : "-"; }
 
 // The first event of `events` is running.

@@ -10,6 +10,7 @@
 #include "platform/social_network.h"
 #include "platform/stored_settings.h"
 #include "platform/ui_rect.h"
+#include "platform/ui_refs.h"
 #include "social/facebook_manager.h"
 #include "social/play_fab_friend_script.h"
 #include "social/profile_picture.h"
@@ -17,9 +18,7 @@
 using S = StoredSettings;
 
 namespace {
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
+using UiRefs::SetShown;
 Button* InviteButtonOf(GameObject& entry) {
     Transform* t = entry.transform().Find("InviteFriendButton");
     return t ? t->gameObject().GetComponent<Button>() : nullptr;

@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "platform/stored_settings.h"
 #include "platform/time.h"
+#include "platform/ui_refs.h"
 #include "social/facebook_friend_list.h"
 #include "social/get_fb_profile.h"
 #include "social/profile_picture.h"
@@ -15,11 +16,9 @@
 using S = StoredSettings;
 
 namespace {
+using UiRefs::SetShown;
 constexpr int kMarkerDone = 100;
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
 void SetSprite(const Ref<Image>& image, const SpriteRef& sprite) {
     if (Image* i = image.Get()) i->sprite = sprite;
 }

@@ -6,13 +6,12 @@
 #include "menus/sound_manager.h"
 #include "platform/network.h"
 #include "platform/stored_settings.h"
+#include "platform/ui_refs.h"
 
 using S = StoredSettings;
 
 namespace {
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
+using UiRefs::SetShown;
 void Click() {
     if (Sound_Manager* sound = Sound_Manager::Find()) sound->BT_CLICK_Sound();
 }
