@@ -14,20 +14,10 @@
 #include "platform/stored_settings.h"
 #include "platform/ui_graphic.h"
 
-namespace {
-constexpr Color kStartStringColor{0, 0, 1, 1};
-}  // namespace
 
 void Camera_Follow::Awake() {
     DoriShow = 1;
-    auto* string = gameObject().AddComponent<LineRenderer>();
-    string->startWidth = kLocalStringWidthUnits;
-    string->endWidth = kLocalStringWidthUnits;
-    string->SetMaterial(Material::Create(ShaderKind::UnlitSprite, "String"));
-    string->startColor = kStartStringColor;
-    string->endColor = kStartStringColor;
-    string->SetPositionCount(2);
-    line = string;
+    line = Player_Camera::AddString(gameObject(), kLocalStringWidthUnits);
 }
 
 NetworkView* Camera_Follow::View() const { return gameObject().GetComponentInParent<NetworkView>(); }

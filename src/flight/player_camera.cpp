@@ -81,15 +81,19 @@ void Player_Camera::OnDestroy() {
 
 // Chosen: the string is a LineRenderer the rig adds to its own object, so a scene
 // needs to provide nothing for it.
-void Player_Camera::Start() {
-    auto* string = gameObject().AddComponent<LineRenderer>();
-    string->startWidth = kStringWidthUnits;
-    string->endWidth = kStringWidthUnits;
+LineRenderer* Player_Camera::AddString(GameObject& rig, float width) {
+    auto* string = rig.AddComponent<LineRenderer>();
+    string->startWidth = width;
+    string->endWidth = width;
     string->SetMaterial(Material::Create(ShaderKind::UnlitSprite, "String"));
     string->startColor = kStartStringColor;
     string->endColor = kStartStringColor;
     string->SetPositionCount(2);
-    line = string;
+    return string;
+}
+
+void Player_Camera::Start() {
+    line = AddString(gameObject(), kStringWidthUnits);
 
     TotalKite_Cutting = 0;
     Offline_AI_score = 0;

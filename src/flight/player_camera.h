@@ -33,6 +33,9 @@ public:
     static void ResetStatics();
     // The string colour of reel `number` (the level number in level mode), 1 to 15; none outside.
     static std::optional<Color> StringColourFor(int number);
+    // The string a rig draws from the reel to the kite: a two-point line on `rig`, `width` wide,
+    // in the colour strings start with.
+    static LineRenderer* AddString(GameObject& rig, float width);
 
     static constexpr float kSwipePixels = 30.f;         // a touch must move further to be a swipe
     static constexpr float kReelDegreesPerFrame = 10.f;  // reel spin while string runs
