@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "online_helpers.h"
@@ -119,15 +120,21 @@ public:
     }
 
     // The clock runs out on both; each shows its own side first, and the two agree on the
-    // cuts and on who won.
+    // room's scores, the cuts on the board and who won.
     void EndsAgreeing(double matchSeconds) {
         EXPECT_TRUE(SeesText(asha, kClock, "", matchSeconds + waitSeconds_)) << LogOf(asha);
         for (DriverSession* game : {&asha, &bilal})
             EXPECT_TRUE(SeesShown(*game, kBoard + "Player_Panel")) << LogOf(*game);
-        EXPECT_EQ(Text(asha, kOwnSide + "CutKite"), Text(bilal, kOtherSide + "CutKite"));
-        EXPECT_EQ(Text(asha, kOtherSide + "CutKite"), Text(bilal, kOwnSide + "CutKite"));
-        EXPECT_EQ(Text(asha, kOwnSide + "Status"), Text(bilal, kOtherSide + "Status"));
-        EXPECT_EQ(Text(asha, kOtherSide + "Status"), Text(bilal, kOwnSide + "Status"));
+        const int ashaCuts = Score(asha, "Asha"), bilalCuts = Score(asha, "Bilal");
+        EXPECT_EQ(Score(bilal, "Asha"), ashaCuts);
+        EXPECT_EQ(Score(bilal, "Bilal"), bilalCuts);
+        auto status = [](int own, int other) { return own > other ? "Winner" : own < other ? "Loser" : "Tie"; };
+        for (auto [game, own, other] : {std::tuple{&asha, ashaCuts, bilalCuts}, std::tuple{&bilal, bilalCuts, ashaCuts}}) {
+            EXPECT_EQ(Text(*game, kOwnSide + "CutKite"), std::to_string(own)) << LogOf(*game);
+            EXPECT_EQ(Text(*game, kOtherSide + "CutKite"), std::to_string(other));
+            EXPECT_EQ(Text(*game, kOwnSide + "Status"), status(own, other));
+            EXPECT_EQ(Text(*game, kOtherSide + "Status"), status(other, own));
+        }
     }
 
     DriverSession& asha;
