@@ -71,8 +71,9 @@ TEST_F(GameMatch, APlayerCutOffForTenSecondsComesBackIntoTheSameMatch) {
   ASSERT_TRUE(bilalNs.ok()) << bilalNs.error();
   std::unique_ptr<VethPair> second;
   ASSERT_TRUE(LinkOwnNamespace(bilalNs, second));
-  // Chosen: the server's default peer time-out and seat hold, the ones the game is made for.
-  StartServer({"--peer-timeout", "5"});
+  // Chosen: the server's ENet also checks its time-out only when a resend falls due, so under
+  // load a 5 s time-out can outlast the cut; 3 s lets it see the cut well inside it.
+  StartServer({"--peer-timeout", "3"});
   std::unique_ptr<DriverSession> asha = Game(*clientNs), bilal = Game(bilalNs);
   MatchPair match(*asha, *bilal, kGameWaitSeconds);
   match.StartMatch();
