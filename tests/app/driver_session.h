@@ -29,8 +29,9 @@ public:
     static constexpr int kExitWaitMilliseconds = 5000;         // after quit, before the kill
 
     // Starts `kite --headless` with `arguments` (words, e.g. {"--seed", "7"}) and a data
-    // folder of its own, made empty.
-    explicit DriverSession(const std::vector<std::string>& arguments = {}) {
+    // folder of its own, made empty; inside the network namespace `netns` unless it is empty
+    // (`ip netns exec` execs in place, so the pid is still the game's).
+    explicit DriverSession(const std::vector<std::string>& arguments = {}, const std::string& netns = "") {
         static std::atomic<int> sessions{0};
         dataFolder_ = std::filesystem::temp_directory_path() /
                       ("kite-session-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++));
@@ -41,7 +42,9 @@ public:
 
         const char* binaryDir = std::getenv("KITE_BINARY_DIR");
         std::string binary = std::string(binaryDir ? binaryDir : ".") + "/src/app/kite";
-        std::vector<std::string> words = {binary, "--headless", "--data-dir", dataFolder_.string()};
+        std::vector<std::string> words;
+        if (!netns.empty()) words = {"ip", "netns", "exec", netns};
+        words.insert(words.end(), {binary, "--headless", "--data-dir", dataFolder_.string()});
         words.insert(words.end(), arguments.begin(), arguments.end());
 
         broken_ = "the game could not be started";

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ std::string LossRules(int percent) {
   rules += "chain in { type filter hook input priority 0; policy accept; " + drop;
   rules += "chain out { type filter hook output priority 0; policy accept; " + drop;
   return rules;
+}
+
+std::string CutRules(const std::string& address) {
+  return "chain in { type filter hook input priority 0; policy accept; ip saddr " + address + " drop; }\n" +
+         "chain out { type filter hook output priority 0; policy accept; ip daddr " + address + " drop; }\n";
 }
 
 void Player::Pump(double now) {
@@ -81,6 +87,21 @@ void FaultTest::SetUp() {
   if (!linkProcesses.back()->WaitForLog("starting", kStartSeconds))
     return ::testing::AssertionFailure() << "wirefilter: " << linkProcesses.back()->Log();
   return AddressBothEnds("kf0");
+}
+
+::testing::AssertionResult FaultTest::LinkOwnNamespace(const Namespace& ns, std::unique_ptr<VethPair>& pair) {
+  pair = std::make_unique<VethPair>(*serverNs, "kf1", ns, "kf0");
+  if (!pair->ok()) return ::testing::AssertionFailure() << pair->error();
+  for (auto [at, device, address] : {std::tuple{static_cast<const Namespace*>(serverNs.get()), "kf1", kServerSecondAddress},
+                                     std::tuple{&ns, "kf0", kOwnNamespaceAddress}}) {
+    CommandResult added = at->Exec({"ip", "addr", "add", std::string(address) + kPrefix, "dev", device});
+    if (!added.ok) return ::testing::AssertionFailure() << added.output;
+    CommandResult up = at->Exec({"ip", "link", "set", device, "up"});
+    if (!up.ok) return ::testing::AssertionFailure() << up.output;
+  }
+  CommandResult route = ns.Exec({"ip", "route", "add", std::string(kServerAddress) + "/32", "via", kServerSecondAddress});
+  if (!route.ok) return ::testing::AssertionFailure() << route.output;
+  return ::testing::AssertionSuccess();
 }
 
 void FaultTest::StartServer(const std::vector<std::string>& extraArgs) {

@@ -43,8 +43,15 @@ struct Player {
   void Pump(double now);
 };
 
+// A player's namespace of its own reaches the server's through a second veth pair, so that
+// it alone can be cut off.
+constexpr char kServerSecondAddress[] = "10.214.0.1";
+constexpr char kOwnNamespaceAddress[] = "10.214.0.2";
+
 // nftables rules (a table's body) that drop `percent` of UDP packets at random both ways.
 std::string LossRules(int percent);
+// nftables rules that drop everything to and from `address`.
+std::string CutRules(const std::string& address);
 
 class FaultTest : public ::testing::Test {
  protected:
@@ -58,6 +65,9 @@ class FaultTest : public ::testing::Test {
   // Joins the namespaces through vde switches and a wirefilter that delays each direction by
   // `delayMs` +/- `jitterMs` (tap interfaces kf0, addressed); the processes go with the test.
   ::testing::AssertionResult BuildDelayedLink(int delayMs, int jitterMs);
+  // Joins `ns` to the server namespace by a veth pair (kf1 there, kf0 in `ns`), addressed
+  // kServerSecondAddress and kOwnNamespaceAddress, with a route to kServerAddress.
+  ::testing::AssertionResult LinkOwnNamespace(const Namespace& ns, std::unique_ptr<VethPair>& pair);
   // Starts kite-server in the server namespace on kServerAddress and waits for its port.
   void StartServer(const std::vector<std::string>& extraArgs = {});
   // Adds a player connected from the client namespace (or `from`) and waits for the server's

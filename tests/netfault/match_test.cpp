@@ -7,8 +7,6 @@
 // that drops everything to and from Bilal's address.
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include "netfault/fault_fixture.h"
 
 namespace kite::netfault {
@@ -119,16 +117,6 @@ TEST_F(MatchFlow, ThroughLossDelayAndJitterBothPlayersAgreeOnTheFight) {
   EXPECT_GT(*dropped, 0) << "the loss never applied";
 }
 
-// Bilal plays from a namespace of his own, joined to the server's by a second veth pair, so
-// that he alone can be cut off.
-constexpr char kServerSecondAddress[] = "10.214.0.1";
-constexpr char kBilalAddress[] = "10.214.0.2";
-
-std::string CutRules(const std::string& address) {
-  return "chain in { type filter hook input priority 0; policy accept; ip saddr " + address + " drop; }\n" +
-         "chain out { type filter hook output priority 0; policy accept; ip daddr " + address + " drop; }\n";
-}
-
 class Partition : public MatchTest {};
 
 TEST_F(Partition, APlayerCutOffForTenSecondsComesBackToItsSeat) {
@@ -139,17 +127,8 @@ TEST_F(Partition, APlayerCutOffForTenSecondsComesBackToItsSeat) {
   ASSERT_TRUE(AddressBothEnds("kf0"));
   Namespace bilalNs(UniqueName("bil"));
   ASSERT_TRUE(bilalNs.ok()) << bilalNs.error();
-  VethPair second(*serverNs, "kf1", bilalNs, "kf0");
-  ASSERT_TRUE(second.ok()) << second.error();
-  for (auto [ns, device, address] : {std::tuple{serverNs.get(), "kf1", kServerSecondAddress},
-                                     std::tuple{&bilalNs, "kf0", kBilalAddress}}) {
-    CommandResult added = ns->Exec({"ip", "addr", "add", std::string(address) + kPrefix, "dev", device});
-    ASSERT_TRUE(added.ok) << added.output;
-    CommandResult up = ns->Exec({"ip", "link", "set", device, "up"});
-    ASSERT_TRUE(up.ok) << up.output;
-  }
-  CommandResult route = bilalNs.Exec({"ip", "route", "add", std::string(kServerAddress) + "/32", "via", kServerSecondAddress});
-  ASSERT_TRUE(route.ok) << route.output;
+  std::unique_ptr<VethPair> second;
+  ASSERT_TRUE(LinkOwnNamespace(bilalNs, second));
 
   StartServer({"--peer-timeout", std::to_string(int(kDropSeconds)), "--seat-hold", "15"});
   Player& a = AddPlayer("Asha", kDropSeconds);
@@ -164,7 +143,7 @@ TEST_F(Partition, APlayerCutOffForTenSecondsComesBackToItsSeat) {
   ASSERT_TRUE(inBilals.ok());
   double cutAt = WallSeconds();
   {
-    NftTable cut(*serverNs, "kcut", CutRules(kBilalAddress));
+    NftTable cut(*serverNs, "kcut", CutRules(kOwnNamespaceAddress));
     ASSERT_TRUE(cut.ok()) << cut.error();
     EXPECT_TRUE(PumpUntil([&] { return !Delivered<net::MemberAway>(a).empty(); }, kPartitionSeconds)) << Logs();
     EXPECT_EQ(b.client->state(), net::State::Reconnecting);

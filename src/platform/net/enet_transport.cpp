@@ -1,4 +1,5 @@
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include "platform/net/transport.h"
 
@@ -62,6 +63,15 @@ class EnetTransport final : public Transport {
                 case ENET_EVENT_TYPE_NONE:
                     break;
             }
+        }
+        // ENet only checks its time-out when a resend falls due, and the resends double, so
+        // a dead link can outlive the time-out by half; an unanswered send is checked every time.
+        if (peer_ && peer_->state == ENET_PEER_STATE_CONNECTED && peer_->earliestTimeout != 0 &&
+            ENET_TIME_DIFFERENCE(enet_time_get(), peer_->earliestTimeout) >= peerTimeoutMs_) {
+            enet_peer_reset(peer_);
+            peer_ = nullptr;
+            events.push_back({TransportEvent::Kind::Disconnected});
+            return;
         }
         enet_host_flush(host_);
     }
