@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kReadyTimeoutMilliseconds = 30000;  // a sanitizer build starts slowly
+constexpr int kReadyTimeoutMilliseconds = 90000;  // a sanitizer build under a full parallel run starts slowly
 constexpr int kExitTimeoutMilliseconds = 10000;
 
 // One child process with its standard input held open and its output (standard output

@@ -46,12 +46,13 @@ TEST_F(GameMatch, ThroughLossDelayAndJitterAFightAndTheResultAgreeOnBothScreens)
   if (HasFatalFailure()) return;
 
   // Chosen: who wins is not asserted here: Asha's taps reach the arbiter a delay late, so
-  // either may; what must hold is one cut, seen the same on both screens.
+  // either may, and the kites fly on, so a later fight may cut again; what must hold is a
+  // cut, and the same scores and result on both screens.
   match.FightWonByAsha();
   if (HasFatalFailure()) return;
-  auto oneCut = [](const json& a) { return MatchPair::ScoreIn(a, "Asha") + MatchPair::ScoreIn(a, "Bilal") == 1; };
+  auto aCut = [](const json& a) { return MatchPair::ScoreIn(a, "Asha") + MatchPair::ScoreIn(a, "Bilal") >= 1; };
   for (DriverSession* game : {asha.get(), bilal.get()})
-    EXPECT_TRUE(oneCut(Until(*game, "net", oneCut, kGameWaitSeconds, {match.Other(*game)}))) << LogOf(*game) << Logs();
+    EXPECT_TRUE(aCut(Until(*game, "net", aCut, kGameWaitSeconds, {match.Other(*game)}))) << LogOf(*game) << Logs();
   match.EndsAgreeing(kMatchSeconds);
 
   std::optional<long> dropped = loss.CounterPackets("dropped");
