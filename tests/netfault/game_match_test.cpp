@@ -65,13 +65,9 @@ TEST_F(GameMatch, ThroughLossDelayAndJitterAFightAndTheResultAgreeOnBothScreens)
 TEST_F(GameMatch, APlayerCutOffForTenSecondsComesBackIntoTheSameMatch) {
   if (std::optional<std::string> missing = MissingProgram({"nft"}))
     GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
-  VethPair link(*serverNs, "kf0", *clientNs, "kf0");
-  ASSERT_TRUE(link.ok()) << link.error();
-  ASSERT_TRUE(AddressBothEnds("kf0"));
-  Namespace bilalNs(UniqueName("bil"));
-  ASSERT_TRUE(bilalNs.ok()) << bilalNs.error();
-  std::unique_ptr<VethPair> second;
-  ASSERT_TRUE(LinkOwnNamespace(bilalNs, second));
+  ASSERT_TRUE(BuildDirectLink());
+  ASSERT_TRUE(BuildOwnNamespace());
+  const Namespace& bilalNs = *ownNs;
   // Chosen: the server's ENet also checks its time-out only when a resend falls due, so under
   // load a 5 s time-out can outlast the cut; 3 s lets it see the cut well inside it.
   StartServer({"--peer-timeout", "3"});

@@ -22,9 +22,7 @@ class Loss : public FaultTest, public ::testing::WithParamInterface<int> {};
 TEST_P(Loss, PlayersMeetByCodeAndEveryCallArrivesInOrder) {
   if (std::optional<std::string> missing = MissingProgram({"nft"}))
     GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
-  VethPair link(*serverNs, "kf0", *clientNs, "kf0");
-  ASSERT_TRUE(link.ok()) << link.error();
-  ASSERT_TRUE(AddressBothEnds("kf0"));
+  ASSERT_TRUE(BuildDirectLink());
   NftTable loss(*serverNs, "kfault", LossRules(GetParam()));
   ASSERT_TRUE(loss.ok()) << loss.error();
 

@@ -122,13 +122,9 @@ class Partition : public MatchTest {};
 TEST_F(Partition, APlayerCutOffForTenSecondsComesBackToItsSeat) {
   if (std::optional<std::string> missing = MissingProgram({"nft"}))
     GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
-  VethPair link(*serverNs, "kf0", *clientNs, "kf0");
-  ASSERT_TRUE(link.ok()) << link.error();
-  ASSERT_TRUE(AddressBothEnds("kf0"));
-  Namespace bilalNs(UniqueName("bil"));
-  ASSERT_TRUE(bilalNs.ok()) << bilalNs.error();
-  std::unique_ptr<VethPair> second;
-  ASSERT_TRUE(LinkOwnNamespace(bilalNs, second));
+  ASSERT_TRUE(BuildDirectLink());
+  ASSERT_TRUE(BuildOwnNamespace());
+  const Namespace& bilalNs = *ownNs;
 
   StartServer({"--peer-timeout", std::to_string(int(kDropSeconds)), "--seat-hold", "15"});
   Player& a = AddPlayer("Asha", kDropSeconds);
