@@ -113,6 +113,25 @@ void FaultTest::SetUp() {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult FaultTest::NftInstalled() {
+  if (std::optional<std::string> missing = MissingProgram({"nft"}))
+    return ::testing::AssertionFailure() << *missing << " is not installed (scripts/setup installs it)";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FaultTest::DropPackets(int percent) {
+  loss = std::make_unique<NftTable>(*serverNs, "kfault", LossRules(percent));
+  if (!loss->ok()) return ::testing::AssertionFailure() << loss->error();
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FaultTest::LossApplied() const {
+  std::optional<long> dropped = loss ? loss->CounterPackets("dropped") : std::nullopt;
+  if (!dropped) return ::testing::AssertionFailure() << "the drop counter could not be read";
+  if (*dropped <= 0) return ::testing::AssertionFailure() << "no packet was dropped: the loss never applied";
+  return ::testing::AssertionSuccess();
+}
+
 void FaultTest::StartServer(const std::vector<std::string>& extraArgs) {
   std::vector<std::string> args = {KITE_SERVER_BINARY, "--host", kServerAddress, "--port", "0", "--peer-timeout",
                                    std::to_string(int(kPeerTimeoutSeconds))};

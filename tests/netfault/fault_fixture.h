@@ -72,6 +72,13 @@ class FaultTest : public ::testing::Test {
   // `ownLink` (kf1 there, kf0 in `ownNs`), addressed kServerSecondAddress and
   // kOwnNamespaceAddress, with a route to kServerAddress.
   ::testing::AssertionResult BuildOwnNamespace();
+  // Fails where nft, which spoils and cuts the links, is not installed.
+  static ::testing::AssertionResult NftInstalled();
+  // Drops `percent` of the UDP packets both ways in the server namespace (LossRules); the
+  // table is `loss`.
+  ::testing::AssertionResult DropPackets(int percent);
+  // `loss` has dropped at least one packet.
+  ::testing::AssertionResult LossApplied() const;
   // Starts kite-server in the server namespace on kServerAddress and waits for its port.
   void StartServer(const std::vector<std::string>& extraArgs = {});
   // Adds a player connected from the client namespace (or `from`) and waits for the server's
@@ -101,6 +108,7 @@ class FaultTest : public ::testing::Test {
   std::unique_ptr<VethPair> directLink;
   std::unique_ptr<Namespace> ownNs;
   std::unique_ptr<VethPair> ownLink;
+  std::unique_ptr<NftTable> loss;
 };
 
 }  // namespace kite::netfault
