@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/ads_config.h"
+#include "ads/live_ad_ids.h"
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "content/scenes/persistent_objects.h"
@@ -72,12 +73,7 @@ protected:
         ResetHomeWorld();
         Debug::SetQuiet(true);
         ads = standin::InstallAdStandIns();
-        AdsSettings settings;
-        settings.istest_ad = false;
-        settings.Bannerid = "banner-1";
-        settings.Interstitialid = "inter-1";
-        settings.Rewardvideoid = "video-1";
-        AdsConfig::Use(settings);
+        AdsConfig::Use(LiveAdIds());
         DeviceClock::SetWeekdayOverride("Tuesday");
         SceneManager::Register(SceneNames::Loading, [] { GameObject::Create("LoadingStandIn"); });
         SceneManager::Register(SceneNames::HomeScreen, [] {});
