@@ -1,6 +1,7 @@
 #include "server/network_loop.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +84,7 @@ void NetworkLoop::Run(const std::atomic<bool>& stop) {
     HandleEvents();
     const double now = Now();
     if (now - lastTick >= kTickSeconds) {
+      DropSilentPeers(now);
       server_.Tick(now);
       lastTick = now;
     }
@@ -134,6 +136,23 @@ void NetworkLoop::Handle(ENetEvent& event, double now) {
       break;
     }
     case ENET_EVENT_TYPE_NONE: break;
+  }
+}
+
+// ENet only checks a peer's time-out when a resend to it falls due, and the resends double,
+// so under load a dead peer outlives the time-out by seconds; an unanswered send is checked
+// here every tick instead.
+void NetworkLoop::DropSilentPeers(double now) {
+  const enet_uint32 clock = enet_time_get();
+  for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+    if (!peer->data || peer->earliestTimeout == 0) continue;
+    if (peer->state != ENET_PEER_STATE_CONNECTED && peer->state != ENET_PEER_STATE_DISCONNECT_LATER) continue;
+    if (ENET_TIME_DIFFERENCE(clock, peer->earliestTimeout) < timeoutMs_) continue;
+    PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
+    peers_.erase(id);
+    peer->data = nullptr;
+    enet_peer_reset(peer);
+    server_.Disconnect(id, now, false);
   }
 }
 

@@ -34,6 +34,8 @@ class NetworkLoop {
   void HandleEvents();
   void Handle(ENetEvent& event, double now);
   double Now() const;
+  // Drops, as timed out, every peer that has left a reliable send unanswered for the time-out.
+  void DropSilentPeers(double now);
   void Flush();
 
   Server& server_;
