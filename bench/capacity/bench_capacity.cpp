@@ -32,21 +32,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net/client.h"
+#include "process_stats.h"
 #include "relay_probe.h"
 #include "server_process.h"
 
 namespace {
 
 using namespace kite;
+using bench::CpuSeconds;
+using bench::Ratio;
+using bench::Seconds;
 
 constexpr double kPoseSeconds = 1.0 / wire::kPoseRatePerSecond;
 constexpr double kCallSeconds = 1.0 / 5;
@@ -69,23 +71,6 @@ constexpr char kStreamedCall[] = "SendKhech_Dhil_Data";
 // Chosen: a fight every six seconds a room: two seconds of fight, four of flying between.
 constexpr double kFightEverySeconds = 6.0;
 constexpr float kDrumTopSpeed = 20.f;  // a drumming hand rises to this, then rests
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-// CPU seconds (user + system) the process has used so far; negative when unreadable.
-double CpuSeconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  size_t end = stat.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(end + 2));
-  std::string field;
-  double ticks = 0;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  for (int k = 3; k <= 15 && fields >> field; ++k)
-    if (k >= 14) ticks += std::stod(field);
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 struct Counters {
   std::atomic<uint64_t> callsSent{0}, callsReceived{0}, posesSent{0}, posesReceived{0};
@@ -270,31 +255,6 @@ Totals Sum(const std::vector<std::unique_ptr<Worker>>& workers) {
   return t;
 }
 
-// The machine's count of UDP datagrams dropped for a full socket buffer (/proc/net/snmp).
-long UdpReceiveBufferDrops() {
-  std::ifstream snmp("/proc/net/snmp");
-  std::string header, values;
-  while (std::getline(snmp, header) && std::getline(snmp, values)) {
-    if (!header.starts_with("Udp:")) continue;
-    std::istringstream names(header), counts(values);
-    for (std::string name, count; names >> name && counts >> count;)
-      if (name == "RcvbufErrors") return std::stol(count);
-  }
-  return -1;
-}
-
-double Ratio(uint64_t part, uint64_t whole) { return whole == 0 ? 0 : static_cast<double>(part) / static_cast<double>(whole); }
-
-std::vector<size_t> ParseSteps(const std::string& text) {
-  std::vector<size_t> steps;
-  std::stringstream list(text);
-  for (std::string item; std::getline(list, item, ',');) {
-    size_t players = std::strtoul(item.c_str(), nullptr, 10) / 2 * 2;  // rooms of two
-    if (players > 0 && (steps.empty() || players > steps.back())) steps.push_back(players);
-  }
-  return steps;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,7 +263,7 @@ int main(int argc, char** argv) {
   double stepSeconds = 5.0;
   size_t threads = 4;  // Chosen: at 4,000 players a worker polls 1,000, well inside its frame
   for (int k = 1; k + 1 < argc; k += 2) {
-    if (std::strcmp(argv[k], "--steps") == 0) steps = ParseSteps(argv[k + 1]);
+    if (std::strcmp(argv[k], "--steps") == 0) steps = bench::ParseSteps(argv[k + 1]);
     if (std::strcmp(argv[k], "--step-seconds") == 0) stepSeconds = std::max(1.0, std::atof(argv[k + 1]));
     if (std::strcmp(argv[k], "--threads") == 0) threads = std::max<size_t>(1, std::strtoul(argv[k + 1], nullptr, 10));
   }
@@ -379,7 +339,7 @@ int main(int argc, char** argv) {
     size_t probesLost = 0;
     const char* lastLost = "";
     double cpuStart = CpuSeconds(server.pid()), generatorStart = CpuSeconds(getpid()), start = Seconds();
-    long dropsBefore = UdpReceiveBufferDrops();
+    long dropsBefore = bench::UdpReceiveBufferDrops();
     before = Sum(workers);
     for (double nextSample = start; Seconds() < start + stepSeconds; nextSample += kProbeSampleSeconds) {
       double relayUs = 0, echoUs = 0;
@@ -394,7 +354,7 @@ int main(int argc, char** argv) {
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     Totals after = Sum(workers);
-    long drops = UdpReceiveBufferDrops() - dropsBefore;
+    long drops = bench::UdpReceiveBufferDrops() - dropsBefore;
     double elapsed = Seconds() - start;
     double cpuPercent = 100 * (CpuSeconds(server.pid()) - cpuStart) / elapsed;
     double generatorPercent = 100 * (CpuSeconds(getpid()) - generatorStart) / elapsed;
