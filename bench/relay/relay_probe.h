@@ -86,12 +86,13 @@ inline double Percentile(std::vector<double> samples, double p) {
   return samples[at];
 }
 
-// A sender and a receiver in a room of their own on the server, and a client of the echo host.
+// A sender and a receiver in a hidden room of their own on the server (no random join of a
+// loaded lobby finds it), and a client of the echo host.
 class RelayProbe {
  public:
   RelayProbe(uint16_t serverPort, uint16_t echoPort, const std::string& room)
       : sender_(serverPort), receiver_(serverPort), echo_(echoPort) {
-    if (!sender_.Greet("Sender") || !receiver_.Greet("Receiver") || !sender_.Create(room) || !receiver_.Join(room))
+    if (!sender_.Greet("Sender") || !receiver_.Greet("Receiver") || !sender_.Create(room, 2, false) || !receiver_.Join(room))
       error_ = "could not set up the probe's room";
     else if (!echo_.connected())
       error_ = "the echo host did not answer";
