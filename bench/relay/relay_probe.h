@@ -57,7 +57,8 @@ class EchoHost {
     enet_initialize();
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
-    ENetHost* host = enet_host_create(&address, 4, wire::kChannelCount, 0, 0);
+    // Room for a probe per server of a multi-server load, and those of earlier steps going.
+    ENetHost* host = enet_host_create(&address, kEchoPeers, wire::kChannelCount, 0, 0);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     if (write(portPipe, &bound.port, sizeof bound.port) != sizeof bound.port) return;
@@ -74,6 +75,7 @@ class EchoHost {
     }
   }
 
+  static constexpr size_t kEchoPeers = 64;
   pid_t pid_ = -1;
   uint16_t port_ = 0;
 };
