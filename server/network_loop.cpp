@@ -144,11 +144,13 @@ void NetworkLoop::Handle(ENetEvent& event, double now) {
 // here every tick instead.
 void NetworkLoop::DropSilentPeers(double now) {
   const enet_uint32 clock = enet_time_get();
-  for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
-    if (!peer->data || peer->earliestTimeout == 0) continue;
-    if (peer->state != ENET_PEER_STATE_CONNECTED && peer->state != ENET_PEER_STATE_DISCONNECT_LATER) continue;
-    if (ENET_TIME_DIFFERENCE(clock, peer->earliestTimeout) < timeoutMs_) continue;
-    PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
+  silent_.clear();
+  for (const auto& [id, peer] : peers_)
+    if (peer->earliestTimeout != 0 && ENET_TIME_DIFFERENCE(clock, peer->earliestTimeout) >= timeoutMs_ &&
+        (peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER))
+      silent_.push_back(id);
+  for (PeerId id : silent_) {
+    ENetPeer* peer = peers_[id];
     peers_.erase(id);
     peer->data = nullptr;
     enet_peer_reset(peer);
@@ -157,13 +159,15 @@ void NetworkLoop::DropSilentPeers(double now) {
 }
 
 void NetworkLoop::Flush() {
-  for (const Outgoing& out : server_.TakeOutgoing()) {
+  server_.TakeOutgoing(sending_);
+  for (const Outgoing& out : sending_) {
     auto it = peers_.find(out.peer);
     if (it == peers_.end()) continue;
     ENetPacket* packet = enet_packet_create(out.packet->data(), out.packet->size(),
                                             out.reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (enet_peer_send(it->second, out.channel, packet) != 0) enet_packet_destroy(packet);
   }
+  sending_.clear();  // the buffers go now; the vector's capacity stays for the next turn
   for (PeerId id : server_.TakeDisconnects()) {
     auto it = peers_.find(id);
     if (it != peers_.end()) enet_peer_disconnect_later(it->second, 0);

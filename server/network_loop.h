@@ -4,7 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,9 @@ class NetworkLoop {
   double idleExitSeconds_;  // 0: never
   PeerId nextPeer_ = 1;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::map<PeerId, ENetPeer*> peers_;
+  std::unordered_map<PeerId, ENetPeer*> peers_;
+  std::vector<Outgoing> sending_;  // kept between turns for its capacity
+  std::vector<PeerId> silent_;
 };
 
 }  // namespace kite::server

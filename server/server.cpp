@@ -173,6 +173,10 @@ void Server::Tick(double now) {
 }
 
 std::vector<Outgoing> Server::TakeOutgoing() { return std::exchange(outgoing_, {}); }
+void Server::TakeOutgoing(std::vector<Outgoing>& into) {
+  into.clear();
+  into.swap(outgoing_);
+}
 std::vector<PeerId> Server::TakeDisconnects() { return std::exchange(disconnects_, {}); }
 
 // ---- refusals ----

@@ -57,6 +57,8 @@ class Server {
 
   // What to send, in order; and the peers to disconnect once their messages are out.
   std::vector<Outgoing> TakeOutgoing();
+  // The same into `into` (emptied first), trading buffers so neither side allocates each turn.
+  void TakeOutgoing(std::vector<Outgoing>& into);
   std::vector<PeerId> TakeDisconnects();
 
   const Stats& stats() const { return stats_; }
