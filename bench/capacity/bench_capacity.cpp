@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/net/client.h"
+#include "match_stream.h"
 #include "process_stats.h"
 #include "relay_probe.h"
 #include "server_process.h"
@@ -50,8 +51,6 @@ using bench::CpuSeconds;
 using bench::Ratio;
 using bench::Seconds;
 
-constexpr double kPoseSeconds = 1.0 / wire::kPoseRatePerSecond;
-constexpr double kCallSeconds = 1.0 / 5;
 // Chosen: a player is polled once a frame at 60 Hz, as the game polls it. A worker polls an
 // eighth of its players every eighth of a frame, so that, like real players whose frames fall
 // at random, they do not all send in the same instant (bursts would queue at the server and
@@ -67,10 +66,8 @@ constexpr double kSettleSeconds = 30.0;        // a step's players must all stre
 constexpr double kProbeSampleSeconds = 0.005;  // Chosen: 200 probe samples a second
 constexpr double kHeldLatencyRatio = 2.0;
 constexpr double kCallsDeliveredToHold = 0.99;  // calls are reliable: all but those in flight
-constexpr char kStreamedCall[] = "SendKhech_Dhil_Data";
 // Chosen: a fight every six seconds a room: two seconds of fight, four of flying between.
 constexpr double kFightEverySeconds = 6.0;
-constexpr float kDrumTopSpeed = 20.f;  // a drumming hand rises to this, then rests
 
 struct Counters {
   std::atomic<uint64_t> callsSent{0}, callsReceived{0}, posesSent{0}, posesReceived{0};
@@ -101,8 +98,8 @@ struct Player {
   std::unique_ptr<net::Client> client;
   bool askedRoom = false, askedKite = false, streaming = false, lost = false;
   int32_t kite = 0;
-  double nextPoseAt = 0, nextCallAt = 0, nextFightAt = 0;
-  float speed = wire::kRestSpeed;  // the let-out speed its taps have reached
+  bench::MatchStream stream;
+  double nextFightAt = 0;
   bool awaitingOutcome = false;     // it reported a contact whose outcome has not come yet
 };
 
@@ -172,7 +169,7 @@ class Worker {
     for (Player* p : {&c, &j}) {
       if (!p->askedKite && p->client->state() == net::State::InRoom)
         p->askedKite = p->client->Instantiate("player_Prefeb", {}, {}) != 0;
-      if (p->streaming) Stream(*p, now);
+      if (p->streaming) p->stream.Send(*p->client, p->kite, now, counters_.posesSent, counters_.callsSent);
     }
     // The creator's string is the one entered, once both kites stream.
     if (c.streaming && j.streaming && now >= c.nextFightAt) {
@@ -197,8 +194,7 @@ class Worker {
         p.streaming = true;
         ++counters_.streaming;
         // Spread the players over the periods, as real ones would be.
-        p.nextPoseAt = now + std::uniform_real_distribution<double>(0, kPoseSeconds)(random);
-        p.nextCallAt = now + std::uniform_real_distribution<double>(0, kCallSeconds)(random);
+        p.stream.Begin(now, random);
         p.nextFightAt = now + std::uniform_real_distribution<double>(1, 1 + kFightEverySeconds)(random);
       } else if (const auto* changed = std::get_if<net::StateChanged>(&*event);
                  changed && changed->state == net::State::Disconnected && !p.lost) {
@@ -208,22 +204,6 @@ class Worker {
         if (p.streaming) --counters_.streaming;
         p.streaming = false;
       }
-    }
-  }
-
-  void Stream(Player& p, double now) {
-    if (now >= p.nextPoseAt) {
-      net::Pose pose;
-      pose.position = {1, 20, 30};
-      pose.anchor = {0, 1, 0};
-      if (p.client->SendPose(p.kite, pose)) ++counters_.posesSent;
-      p.nextPoseAt = std::max(p.nextPoseAt + kPoseSeconds, now);
-    }
-    if (now >= p.nextCallAt) {
-      p.speed = p.speed < kDrumTopSpeed ? p.speed + wire::kTapStep : wire::kRestSpeed;
-      if (p.client->SendCall(p.kite, kStreamedCall, wire::Target::Others, {p.speed, std::string("Dhil")}))
-        ++counters_.callsSent;
-      p.nextCallAt = std::max(p.nextCallAt + kCallSeconds, now);
     }
   }
 

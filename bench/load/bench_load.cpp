@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "platform/net/client.h"
+#include "match_stream.h"
 #include "process_stats.h"
 #include "relay_probe.h"
 #include "server_process.h"
@@ -64,8 +65,6 @@ using bench::Ratio;
 using bench::ResidentBytes;
 using bench::Seconds;
 
-constexpr double kPoseSeconds = 1.0 / wire::kPoseRatePerSecond;
-constexpr double kTapSeconds = 1.0 / 5;
 constexpr double kFrameSeconds = 1.0 / 60;  // each player is polled once a frame, as the game polls it
 constexpr size_t kSlicesPerFrame = 8;       // a worker polls an eighth of its players each eighth
 // Chosen: two players a frame a worker: with eight workers, about a thousand a second arrive
@@ -79,8 +78,6 @@ constexpr int kCodeMin = 1000, kCodeMax = 9999;
 // created in the same instant do not wait for each other for ever.
 constexpr double kAloneSeconds = 8.0;
 constexpr double kFightEverySeconds = 6.0;
-constexpr float kDrumTopSpeed = 20.f;
-constexpr char kTapCall[] = "SendKhech_Dhil_Data";
 constexpr double kSettleSeconds = 60.0;
 constexpr double kProbeSampleSeconds = 0.005;
 constexpr double kHeldLatencyRatio = 2.0;
@@ -167,8 +164,8 @@ struct Player {
   bool lobbyAsked = false;
   bool searching = false;  // pressed and not yet in a match: the press time stands
   int32_t kite = 0;
-  double nextPoseAt = 0, nextTapAt = 0, nextFightAt = 0;
-  float speed = wire::kRestSpeed;
+  bench::MatchStream stream;
+  double nextFightAt = 0;
   int32_t score = 0;
 };
 
@@ -316,8 +313,7 @@ class Worker {
       ++shared_.posesReceived;
     } else if (const auto* made = std::get_if<net::Instantiated>(&event); made && made->mine) {
       p.kite = made->view;
-      p.nextPoseAt = now + Uniform(0, kPoseSeconds);
-      p.nextTapAt = now + Uniform(0, kTapSeconds);
+      p.stream.Begin(now, random_);
       p.nextFightAt = now + Uniform(1, 1 + kFightEverySeconds);
     } else if (const auto* outcome = std::get_if<net::FightOutcome>(&event); outcome && p.step == Player::Step::Playing) {
       if (p.client->IsMaster()) ++shared_.fightsDecided;
@@ -328,19 +324,7 @@ class Worker {
   void Play(Player& p, double now) {
     if (now >= p.matchEndsAt) return EndMatch(p);
     if (p.kite == 0) return;
-    if (now >= p.nextPoseAt) {
-      net::Pose pose;
-      pose.position = {1, 20, 30};
-      pose.anchor = {0, 1, 0};
-      if (p.client->SendPose(p.kite, pose)) ++shared_.posesSent;
-      p.nextPoseAt = std::max(p.nextPoseAt + kPoseSeconds, now);
-    }
-    if (now >= p.nextTapAt) {
-      p.speed = p.speed < kDrumTopSpeed ? p.speed + wire::kTapStep : wire::kRestSpeed;
-      if (p.client->SendCall(p.kite, kTapCall, wire::Target::Others, {p.speed, std::string("Dhil")}))
-        ++shared_.callsSent;
-      p.nextTapAt = std::max(p.nextTapAt + kTapSeconds, now);
-    }
+    p.stream.Send(*p.client, p.kite, now, shared_.posesSent, shared_.callsSent);
     // The master's string is the one entered, once the opponent's kite is there too.
     const net::Room* room = p.client->room();
     if (p.client->IsMaster() && room && room->members.size() >= 2 && now >= p.nextFightAt) {
