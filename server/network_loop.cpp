@@ -22,6 +22,9 @@ constexpr enet_uint32 kServiceWaitMs = 2;
 // Chosen: the server's timers (hello time-outs, fight decisions two seconds after a contact)
 // are checked every 10 ms rather than every turn, since a check walks every client and room.
 constexpr double kTickSeconds = 0.01;
+// Chosen: a silent peer is looked for every tenth of a second: within the time-out's own
+// precision, and a walk of every peer each tick costs a loaded server a few percent.
+constexpr double kSilenceCheckSeconds = 0.1;
 // Chosen: 4 MiB each way (the kernel may grant less), so a burst of thousands of players'
 // datagrams between two turns of the loop is not dropped by the socket.
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
@@ -79,12 +82,15 @@ NetworkLoop::~NetworkLoop() {
 
 void NetworkLoop::Run(const std::atomic<bool>& stop) {
   start_ = std::chrono::steady_clock::now();
-  double lastBusy = 0, lastTick = 0;
+  double lastBusy = 0, lastTick = 0, lastSilenceCheck = 0;
   while (!stop.load()) {
     HandleEvents();
     const double now = Now();
-    if (now - lastTick >= kTickSeconds) {
+    if (now - lastSilenceCheck >= kSilenceCheckSeconds) {
       DropSilentPeers(now);
+      lastSilenceCheck = now;
+    }
+    if (now - lastTick >= kTickSeconds) {
       server_.Tick(now);
       lastTick = now;
     }
@@ -141,7 +147,7 @@ void NetworkLoop::Handle(ENetEvent& event, double now) {
 
 // ENet only checks a peer's time-out when a resend to it falls due, and the resends double,
 // so under load a dead peer outlives the time-out by seconds; an unanswered send is checked
-// here every tick instead.
+// here on a clock of our own instead.
 void NetworkLoop::DropSilentPeers(double now) {
   const enet_uint32 clock = enet_time_get();
   silent_.clear();
