@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/net/client.h"
+#include "frame_slices.h"
 #include "match_stream.h"
 #include "process_stats.h"
 #include "relay_probe.h"
@@ -51,12 +52,6 @@ using bench::CpuSeconds;
 using bench::Ratio;
 using bench::Seconds;
 
-// Chosen: a player is polled once a frame at 60 Hz, as the game polls it. A worker polls an
-// eighth of its players every eighth of a frame, so that, like real players whose frames fall
-// at random, they do not all send in the same instant (bursts would queue at the server and
-// read as relay latency the server does not cause).
-constexpr double kFrameSeconds = 1.0 / 60;
-constexpr size_t kSlicesPerFrame = 8;
 // Chosen: each worker starts at most one room a frame (with four workers, 480 players a
 // second), so a step's handshakes arrive as a stream: a burst overflows the server's socket
 // buffer and the lost handshakes outlast the client's connect time-out.
@@ -126,20 +121,14 @@ class Worker {
  private:
   void Run() {
     std::mt19937 random(static_cast<unsigned>(port_ + rooms_.size()));
-    double nextSlice = Seconds();
-    for (size_t slice = 0; !stop_; slice = (slice + 1) % kSlicesPerFrame) {
-      for (size_t k = slice; k < started_; k += kSlicesPerFrame) Drive(rooms_[k], Seconds(), random);
+    for (bench::FrameSlices slices; !stop_;) {
+      const size_t slice = slices.slice();
+      for (size_t k = slice; k < started_; k += bench::FrameSlices::kSlicesPerFrame)
+        Drive(rooms_[k], Seconds(), random);
       for (size_t n = 0; slice == 0 && n < kRoomsStartedPerFrame && started_ < target_; ++n)
         Start(rooms_[started_++], Seconds());
-      nextSlice += kFrameSeconds / kSlicesPerFrame;
-      double wait = nextSlice - Seconds();
       ++counters_.slices;
-      if (wait > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-      } else {
-        ++counters_.lateSlices;
-        nextSlice = Seconds();  // behind: do not try to catch up in a burst
-      }
+      if (!slices.Next()) ++counters_.lateSlices;
     }
   }
 

@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "platform/net/client.h"
+#include "frame_slices.h"
 #include "match_stream.h"
 #include "process_stats.h"
 #include "relay_probe.h"
@@ -65,8 +66,6 @@ using bench::Ratio;
 using bench::ResidentBytes;
 using bench::Seconds;
 
-constexpr double kFrameSeconds = 1.0 / 60;  // each player is polled once a frame, as the game polls it
-constexpr size_t kSlicesPerFrame = 8;       // a worker polls an eighth of its players each eighth
 // Chosen: two players a frame a worker: with eight workers, about a thousand a second arrive
 // at the servers, a stream their sockets take without dropping handshakes.
 constexpr size_t kPlayersStartedPerFrame = 2;
@@ -111,7 +110,8 @@ struct Totals {
   std::string LostReasons() const {
     std::string text;
     for (uint8_t r = 0; r < kEndReasons; ++r)
-      if (lostBy[r]) text += (text.empty() ? "" : ", ") + std::to_string(lostBy[r]) + " " + net::EndReasonName(net::EndReason{r});
+      if (lostBy[r])
+        text += (text.empty() ? "" : ", ") + std::to_string(lostBy[r]) + " " + net::EndReasonName(net::EndReason{r});
     return text;
   }
 };
@@ -185,20 +185,13 @@ class Worker {
 
  private:
   void Run() {
-    double nextSlice = Seconds();
-    for (size_t slice = 0; !stop_; slice = (slice + 1) % kSlicesPerFrame) {
-      for (size_t k = slice; k < started_; k += kSlicesPerFrame) Drive(players_[k], Seconds());
+    for (bench::FrameSlices slices; !stop_;) {
+      const size_t slice = slices.slice();
+      for (size_t k = slice; k < started_; k += bench::FrameSlices::kSlicesPerFrame) Drive(players_[k], Seconds());
       for (size_t n = 0; slice == 0 && n < kPlayersStartedPerFrame && started_ < target_; ++n, ++started_)
         Start(players_[started_], index_[started_]);
-      nextSlice += kFrameSeconds / kSlicesPerFrame;
-      double wait = nextSlice - Seconds();
       ++shared_.slices;
-      if (wait > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-      } else {
-        ++shared_.lateSlices;
-        nextSlice = Seconds();  // behind: do not catch up in a burst
-      }
+      if (!slices.Next()) ++shared_.lateSlices;
     }
   }
 
@@ -275,8 +268,10 @@ class Worker {
     if (const auto* changed = std::get_if<net::StateChanged>(&event)) {
       if (changed->state == net::State::ConnectedToServer && changed->previous == net::State::Connecting)
         ++shared_.connected;
-      if (changed->state == net::State::ConnectedToServer && p.step == Player::Step::Leaving) p.step = Player::Step::Lobby;
-      if (changed->state == net::State::InRoom && (p.step == Player::Step::Pressed || p.step == Player::Step::Creating)) {
+      if (changed->state == net::State::ConnectedToServer && p.step == Player::Step::Leaving)
+        p.step = Player::Step::Lobby;
+      bool asked = p.step == Player::Step::Pressed || p.step == Player::Step::Creating;
+      if (changed->state == net::State::InRoom && asked) {
         if (p.client->room()->members.size() >= 2) {
           Matched(p, now);
         } else {
@@ -315,7 +310,8 @@ class Worker {
       p.kite = made->view;
       p.stream.Begin(now, random_);
       p.nextFightAt = now + Uniform(1, 1 + kFightEverySeconds);
-    } else if (const auto* outcome = std::get_if<net::FightOutcome>(&event); outcome && p.step == Player::Step::Playing) {
+    } else if (const auto* outcome = std::get_if<net::FightOutcome>(&event);
+               outcome && p.step == Player::Step::Playing) {
       if (p.client->IsMaster()) ++shared_.fightsDecided;
       if (outcome->winner == p.client->localActor()) p.client->SetPlayerProperties({{"score", ++p.score}});
     }
@@ -412,8 +408,8 @@ int main(int argc, char** argv) {
   files.rlim_cur = files.rlim_max;
   setrlimit(RLIMIT_NOFILE, &files);
   if (files.rlim_cur < perProcess + 256) {
-    std::fprintf(stderr, "bench_load: %zu players a process need more open files than the limit of %llu; add processes\n",
-                 perProcess, static_cast<unsigned long long>(files.rlim_cur));
+    std::fprintf(stderr, "bench_load: %zu players a process need more open files than the limit of %llu; "
+                 "add processes\n", perProcess, static_cast<unsigned long long>(files.rlim_cur));
     return 2;
   }
 
@@ -490,7 +486,8 @@ int main(int argc, char** argv) {
 
   for (size_t s = 0; s < steps.size(); ++s) {
     size_t players = steps[s];
-    for (size_t g = 0; g < processes; ++g) generators[g]->target = (players - std::min(players, g) + processes - 1) / processes;
+    for (size_t g = 0; g < processes; ++g)
+      generators[g]->target = (players - std::min(players, g) + processes - 1) / processes;
     double settleBy = Seconds() + kSettleSeconds;
     const Totals stepStart = Sum(generators);
     Totals now = stepStart;
@@ -503,8 +500,9 @@ int main(int argc, char** argv) {
       now = Sum(generators);
     }
     if (now.connected < static_cast<int64_t>(players)) {
-      std::printf("%8zu not held: %lld of %zu connected, %lld lost (%s)\n", players, static_cast<long long>(now.connected),
-                  players, static_cast<long long>(now.lost), now.LostReasons().c_str());
+      std::printf("%8zu not held: %lld of %zu connected, %lld lost (%s)\n", players,
+                  static_cast<long long>(now.connected), players, static_cast<long long>(now.lost),
+                  now.LostReasons().c_str());
       break;
     }
     firstConnected = true;
@@ -545,18 +543,14 @@ int main(int argc, char** argv) {
     double connected = Ratio(static_cast<uint64_t>(after.connected), players);
     bool held = after.lost == 0 && probesLost == 0 && connected >= kConnectedToHold && calls >= kCallsDeliveredToHold &&
                 echoP99 > 0 && relayP99 < kHeldLatencyRatio * echoP99;
-    std::string serverColumns = spawned.empty() ? "           -            -            -"
-                                                : [&] {
-                                                    char text[64];
-                                                    std::snprintf(text, sizeof text, "%12.1f %12.1f %12.1f", serverPercent,
-                                                                  serverPercent * perThousand,
-                                                                  memoryOf(serverPids) / mib * perThousand);
-                                                    return std::string(text);
-                                                  }();
+    char serverColumns[64] = "           -            -            -";  // servers not ours to read
+    if (!spawned.empty())
+      std::snprintf(serverColumns, sizeof serverColumns, "%12.1f %12.1f %12.1f", serverPercent,
+                    serverPercent * perThousand, memoryOf(serverPids) / mib * perThousand);
     std::printf("%8zu %7.1f%% %12.1f %11.1f %6.2f %7.0fms %7.0fms %s %11.1f %12.1f %8.1f%% %8.1f%% %6.1f%% %s", players,
                 100 * Ratio(static_cast<uint64_t>(after.inMatch), players), relayP99, echoP99,
                 echoP99 > 0 ? relayP99 / echoP99 : 0.0, MatchPercentile(stepStart, after, 0.5),
-                MatchPercentile(stepStart, after, 0.99), serverColumns.c_str(), generatorPercent,
+                MatchPercentile(stepStart, after, 0.99), serverColumns, generatorPercent,
                 memoryOf(children) / mib * perThousand, 100 * calls, 100 * poses,
                 100 * Ratio(after.lateSlices - before.lateSlices, after.slices - before.slices), held ? "yes" : "no");
     if (after.lost) std::printf(" (%lld lost: %s)", static_cast<long long>(after.lost), after.LostReasons().c_str());
