@@ -782,7 +782,8 @@ Server::Result Server::Handle(Client& c, const Rpc& m, double now) {
   // Only the latest fight mark of a kite matters to a copy made later.
   static const uint16_t kPatch = CallId("PatchData");
   if (m.call() == kPatch)
-    std::erase_if(room.buffer, [&](const BufferEntry& e) { return !e.instantiation && e.call == kPatch && e.view == m.view(); });
+    std::erase_if(room.buffer,
+                  [&](const BufferEntry& e) { return !e.instantiation && e.call == kPatch && e.view == m.view(); });
   if (buffered)
     if (Result rule = CheckBufferRoom(room)) return rule;
 
@@ -875,8 +876,8 @@ Server::Result Server::Handle(Client& c, const Pose& m, double now) {
   const Quat* rotation = m.rotation();
   if (!position || !rotation || !anchor || !Finite(*position) || !Finite(*rotation) || !Finite(*anchor))
     return std::string("pose missing or not finite");
-  c.room->arbiter.SetPose(c.actor, {anchor->x(), anchor->y(), anchor->z()}, {position->x(), position->y(), position->z()},
-                         now);
+  c.room->arbiter.SetPose(c.actor, {anchor->x(), anchor->y(), anchor->z()},
+                         {position->x(), position->y(), position->z()}, now);
   auto pose = CreatePose(builder_, c.actor, m.view(), m.sequence(), position, rotation, anchor, now);
   Broadcast(*c.room, std::make_shared<const Bytes>(FinishPacket(builder_, Body::Pose, pose.Union())), c.actor,
             kPoseChannel, false);

@@ -116,7 +116,8 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 int main(int argc, char** argv) {
   size_t messages = 200000;
   for (int k = 1; k + 1 < argc; ++k)
-    if (std::strcmp(argv[k], "--messages") == 0) messages = std::max<size_t>(100, std::strtoul(argv[k + 1], nullptr, 10));
+    if (std::strcmp(argv[k], "--messages") == 0)
+      messages = std::max<size_t>(100, std::strtoul(argv[k + 1], nullptr, 10));
 
   struct Kind {
     const char* name;

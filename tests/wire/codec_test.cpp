@@ -62,7 +62,8 @@ TEST(Codec, CopiedValuesKeepEveryField) {
   ASSERT_EQ(relayed.args.size(), sent.args.size());
   for (size_t k = 0; k < sent.args.size(); ++k) {
     const ValueT &got = *relayed.args[k], &want = *sent.args[k];
-    EXPECT_EQ(std::tie(got.kind, got.i, got.f, got.b, got.s, got.d), std::tie(want.kind, want.i, want.f, want.b, want.s, want.d))
+    EXPECT_EQ(std::tie(got.kind, got.i, got.f, got.b, got.s, got.d),
+              std::tie(want.kind, want.i, want.f, want.b, want.s, want.d))
         << "argument " << k;
   }
   EXPECT_EQ(builder.GetSize(), 0u) << "the builder is left clear for the next packet";
