@@ -23,9 +23,9 @@
 //   delivery    calls and poses that arrived against those sent in the window
 //
 // A step holds when no player was lost, the calls arrived and the relay p99 is under twice the
-// baseline's; it is measured once every player is connected and nine in ten are in a match. The count
-// held is printed at the end. Nothing asserts on speed; the exit status is 1 when not even the
-// first step's players could connect.
+// baseline's; it is measured once every player is connected and nine in ten are in a match.
+// The count held is printed at the end. Nothing asserts on speed; the exit status is 1 when not
+// even the first step's players could connect.
 //
 //   bench_load [--spawn N | --servers HOST:PORT,...] [--steps 4000,8000,12000,16000,20000]
 //              [--processes P] [--threads T] [--step-seconds S] [--match-seconds M]
@@ -51,9 +51,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/client.h"
 #include "frame_slices.h"
 #include "match_stream.h"
+#include "platform/net/client.h"
 #include "process_stats.h"
 #include "relay_probe.h"
 #include "server_process.h"
