@@ -57,6 +57,8 @@ class Server {
 
   // What to send, in order; and the peers to disconnect once their messages are out.
   std::vector<Outgoing> TakeOutgoing();
+  // The same into `into` (emptied first), trading buffers so neither side allocates each turn.
+  void TakeOutgoing(std::vector<Outgoing>& into);
   std::vector<PeerId> TakeDisconnects();
 
   const Stats& stats() const { return stats_; }
@@ -96,13 +98,14 @@ class Server {
   Result Handle(Client& c, const wire::SetPlayerPropertiesT& m, double now);
   Result Handle(Client& c, const wire::SetRoomPropertiesT& m, double now);
   Result Handle(Client& c, const wire::SetRoomFlagsT& m, double now);
-  Result Handle(Client& c, const wire::RpcT& m, double now);
+  // The bulk of the traffic, read in place from the verified buffer.
+  Result Handle(Client& c, const wire::Rpc& m, double now);
+  Result Handle(Client& c, const wire::Pose& m, double now);
   Result Handle(Client& c, const wire::InstantiateT& m, double now);
   Result Handle(Client& c, const wire::DestroyT& m, double now);
   Result Handle(Client& c, const wire::DestroyAllT& m, double now);
   Result Handle(Client& c, const wire::LoadSceneT& m, double now);
   Result Handle(Client& c, const wire::TimeRequestT& m, double now);
-  Result Handle(Client& c, const wire::PoseT& m, double now);
   Result Handle(Client& c, const wire::FightContactT& m, double now);
   Result Handle(Client& c, const wire::FightSpeedsT& m, double now);
   Result Handle(Client& c, const wire::ResumeT& m, double now);
@@ -137,7 +140,7 @@ class Server {
   Result CheckBufferRoom(const Room& room) const;
   Result CheckViewAccess(const Client& c, const wire::CallRow& call, int32_t view) const;
   // The fight rules of the match calls: speeds as tap steps, claims as a decided fight implies.
-  Result CheckFightCall(const Client& c, const wire::RpcT& m, double now);
+  Result CheckFightCall(const Client& c, const wire::Rpc& m, double now);
   Result CheckScores(Room& room, int32_t actor, const wire::Properties& properties);
   // Gives the winner's account, when it has one, its cut in the room's current match.
   void RecordCut(const Room& room, int32_t winner);
@@ -162,6 +165,7 @@ class Server {
   std::string instance_;       // this process among the server's runs, for match keys
   AccountDirectory* directory_ = nullptr;
   CutRecorder* cuts_ = nullptr;
+  flatbuffers::FlatBufferBuilder builder_{256};  // reused by the relays, so they do not allocate it
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };

@@ -75,7 +75,14 @@ const char* ArgTypeName(ArgType type) {
   return "?";
 }
 
-Rule CheckValue(const ValueRow& declared, const ValueT& value) {
+ValueView View(const ValueT& value) { return {value.kind, value.i, value.f, value.b, value.s, value.d}; }
+
+ValueView View(const Value& value) {
+  std::string_view s = value.s() ? value.s()->string_view() : std::string_view();
+  return {value.kind(), value.i(), value.f(), value.b(), s, value.d()};
+}
+
+Rule CheckValue(const ValueRow& declared, const ValueView& value) {
   if (!KnownKind(value.kind)) return declared.name + " has an unknown kind";
   if (KindType(value.kind) != declared.type)
     return declared.name + " is " + ArgTypeName(KindType(value.kind)) + ", expected " + ArgTypeName(declared.type);
@@ -105,6 +112,15 @@ Rule CheckArgs(const CallRow& call, const Values& args) {
     if (!args[k]) return call.args[k].name + " is missing";
     if (Rule rule = CheckValue(call.args[k], *args[k])) return rule;
   }
+  return std::nullopt;
+}
+
+Rule CheckArgs(const CallRow& call, const flatbuffers::Vector<flatbuffers::Offset<Value>>* args) {
+  size_t count = args ? args->size() : 0;
+  if (count != call.args.size())
+    return std::to_string(count) + " arguments, the call takes " + std::to_string(call.args.size());
+  for (size_t k = 0; k < count; ++k)
+    if (Rule rule = CheckValue(call.args[k], View(*args->Get(static_cast<flatbuffers::uoffset_t>(k))))) return rule;
   return std::nullopt;
 }
 

@@ -36,6 +36,16 @@ TEST(ProtocolTable, NamesAndIdsLookEachOtherUp) {
   EXPECT_THROW(CallId("sendkhech_dhil_data"), std::logic_error);
 }
 
+// The arguments as the server reads them: in place, in a verified packet kept for the test.
+const flatbuffers::Vector<flatbuffers::Offset<Value>>* InPlaceArgs(Values args) {
+  static std::vector<Bytes> kept;
+  RpcT rpc;
+  rpc.args = std::move(args);
+  kept.push_back(Encode(std::move(rpc)));
+  const Packet* packet = Verify(kept.back());
+  return packet ? packet->body_as_Rpc()->args() : nullptr;
+}
+
 struct ArgCase {
   const char* call;
   std::function<Values()> args;
@@ -77,6 +87,8 @@ TEST(CheckArgs, TypesCountsAndRangesOfEveryKind) {
     const CallRow* call = FindCall(c.call);
     ASSERT_TRUE(call) << c.call;
     Rule rule = CheckArgs(*call, c.args());
+    // Read in place from the verified packet, the same arguments get the same answer.
+    EXPECT_EQ(CheckArgs(*call, InPlaceArgs(c.args())), rule) << c.call;
     if (!c.rule) {
       EXPECT_FALSE(rule) << c.call << ": " << *rule;
     } else {
@@ -89,7 +101,9 @@ TEST(CheckArgs, TypesCountsAndRangesOfEveryKind) {
 TEST(CheckArgs, AnUnknownValueKindIsRefused) {
   ValuePtr odd = IntValue(1);
   odd->kind = static_cast<ValueKind>(42);
-  EXPECT_TRUE(CheckArgs(*FindCall("PatchData"), Args(std::move(odd))));
+  Values args = Args(std::move(odd));
+  EXPECT_TRUE(CheckArgs(*FindCall("PatchData"), InPlaceArgs(Args(CopyValue(*args[0])))));
+  EXPECT_TRUE(CheckArgs(*FindCall("PatchData"), args));
 }
 
 TEST(CheckViewUse, KiteCallsGoThroughTheViewsTheMatchSendsThemBy) {
