@@ -271,11 +271,16 @@ bool AccountsService::Start(std::string& error) {
         if (png.empty()) return Refuse(res, 404, "no picture");
         res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
     });
-    http.Post("/me/opponent", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
-        auto asked = signedInWith(req, res, "id");
-        if (!asked) return;
+    // A route whose body names one other account by "id"; `act` answers for the two.
+    using ActOnAccount = std::function<void(AccountId me, AccountId other, httplib::Response&)>;
+    auto postNamingAccount = [&http, signedInWith](const char* path, ActOnAccount act) {
+        http.Post(path, [signedInWith, act](const httplib::Request& req, httplib::Response& res) {
+            if (auto asked = signedInWith(req, res, "id")) act(asked->first.id, ParseId(asked->second), res);
+        });
+    };
+    postNamingAccount("/me/opponent", [&st](AccountId me, AccountId other, httplib::Response& res) {
         std::lock_guard lock(st.mutex);
-        st.opponents[asked->first.id] = ParseId(asked->second);
+        st.opponents[me] = other;
         Answer(res, 200, json::object());
     });
 
@@ -296,16 +301,12 @@ bool AccountsService::Start(std::string& error) {
             case FriendRequestResult::Yourself: return Refuse(res, 400, "that is your own name");
         }
     });
-    http.Post("/friends/accept", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
-        auto asked = signedInWith(req, res, "id");
-        if (!asked) return;
-        if (!st.store.AcceptFriend(asked->first.id, ParseId(asked->second))) return Refuse(res, 404, "no such request");
+    postNamingAccount("/friends/accept", [&st](AccountId me, AccountId other, httplib::Response& res) {
+        if (!st.store.AcceptFriend(me, other)) return Refuse(res, 404, "no such request");
         Answer(res, 200, json::object());
     });
-    http.Post("/friends/remove", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
-        auto asked = signedInWith(req, res, "id");
-        if (!asked) return;
-        if (!st.store.RemoveFriend(asked->first.id, ParseId(asked->second))) return Refuse(res, 404, "not a friend");
+    postNamingAccount("/friends/remove", [&st](AccountId me, AccountId other, httplib::Response& res) {
+        if (!st.store.RemoveFriend(me, other)) return Refuse(res, 404, "not a friend");
         Answer(res, 200, json::object());
     });
 
