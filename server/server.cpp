@@ -264,6 +264,7 @@ Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
   WelcomeT welcome;
   welcome.actor_nickname = c.nickname;
   welcome.server_time = now;
+  welcome.accounts_url = accountsUrl_;
   Send(c.peer, Encode(std::move(welcome)));
   return std::nullopt;
 }

@@ -44,6 +44,8 @@ class Server {
   // may be null (no accounts). Both must outlive the server's use; call before the first
   // connection.
   void UseAccounts(AccountDirectory* directory, CutRecorder* cuts);
+  // The account service's address every Welcome names ("" names none).
+  void AnnounceAccounts(std::string url) { accountsUrl_ = std::move(url); }
 
   // A transport connection opened; `address` is only for the log.
   void Connect(PeerId peer, const std::string& address, double now);
@@ -162,6 +164,7 @@ class Server {
   std::string instance_;       // this process among the server's runs, for match keys
   AccountDirectory* directory_ = nullptr;
   CutRecorder* cuts_ = nullptr;
+  std::string accountsUrl_;
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };
