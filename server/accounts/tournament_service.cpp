@@ -74,9 +74,11 @@ bool TournamentService::Open(const std::string& databasePath, std::string& error
     return false;
 }
 
-void TournamentService::RecordArbitratedCut(AccountId account, const std::string& match) {
-    const int64_t now = clock_();
-    store_->RecordArbitratedCut(account, match, zone_.DayOf(now), now);
+bool TournamentService::RecordArbitratedCut(AccountId account, const std::string& match, const std::string& cut,
+                                            int64_t ageSeconds) {
+    // A cut that waited to be sent counts for the day it was made.
+    const int64_t made = clock_() - ageSeconds;
+    return store_->RecordArbitratedCut(account, match, zone_.DayOf(made), made, cut);
 }
 
 void TournamentService::AddRoutes(httplib::Server& http, AccountStore& accounts,

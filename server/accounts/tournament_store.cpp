@@ -21,6 +21,8 @@ TournamentStore::TournamentStore(const std::string& path) {
         "CREATE TABLE IF NOT EXISTS tournament_matches(account INTEGER, match TEXT, day INTEGER, cuts INTEGER,"
         " reported INTEGER, at INTEGER, PRIMARY KEY(account, match));"
         "CREATE INDEX IF NOT EXISTS tournament_matches_day ON tournament_matches(day);"
+        "CREATE TABLE IF NOT EXISTS tournament_cuts(cut TEXT PRIMARY KEY, at INTEGER);"
+        "CREATE INDEX IF NOT EXISTS tournament_cuts_at ON tournament_cuts(at);"
         "CREATE TABLE IF NOT EXISTS tournament_claims(account INTEGER, event_id TEXT, mobile TEXT, address TEXT,"
         " at INTEGER, PRIMARY KEY(account, event_id));";
     if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -42,12 +44,20 @@ bool TournamentStore::Register(int64_t account, int64_t now) {
     return insert.Changes() == 1;
 }
 
-void TournamentStore::RecordArbitratedCut(int64_t account, const std::string& match, int64_t day, int64_t now) {
+bool TournamentStore::RecordArbitratedCut(int64_t account, const std::string& match, int64_t day, int64_t now,
+                                          const std::string& cut) {
+    constexpr int64_t kCutIdSeconds = 7 * 86400;
     std::lock_guard lock(mutex_);
+    if (!cut.empty()) {
+        Statement(db_, "DELETE FROM tournament_cuts WHERE at < ?").Bind(now - kCutIdSeconds).Run();
+        Statement seen(db_, "INSERT OR IGNORE INTO tournament_cuts(cut, at) VALUES(?, ?)");
+        if (!seen.Bind(cut).Bind(now).Run()) return false;
+        if (seen.Changes() == 0) return true;
+    }
     Statement upsert(db_,
                      "INSERT INTO tournament_matches(account, match, day, cuts, reported, at) VALUES(?, ?, ?, 1, 0, ?)"
                      " ON CONFLICT(account, match) DO UPDATE SET cuts = cuts + 1, at = excluded.at");
-    upsert.Bind(account).Bind("online:" + match).Bind(day).Bind(now).Run();
+    return upsert.Bind(account).Bind("online:" + match).Bind(day).Bind(now).Run();
 }
 
 bool TournamentStore::RecordReportedMatch(int64_t account, int cuts, int seconds, int64_t day, int64_t now) {
