@@ -133,6 +133,9 @@ bool AccountsService::Start(std::string& error) {
     http.new_task_queue = [] { return new httplib::ThreadPool(kServiceThreads); };
     http.set_payload_max_length(kMaxUploadBytes);
     http.set_read_timeout(5, 0);
+    // Chosen: an idle kept-alive connection (a cluster member's) closes after a second, since
+    // each one holds up a stop until it does.
+    http.set_keep_alive_timeout(1);
     const double presenceTimeout = settings_.presenceTimeoutSeconds;
     const int sessionSeconds = settings_.sessionSeconds;
     Log log = log_;
