@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: " << error << "\n";
     return 2;
   }
-  accounts::ClusterSettings clusterSettings;
-  if (!accounts::TakeClusterOptions(args, clusterSettings, error)) {
+  accounts::AccountsLinkSettings linkSettings;
+  if (!accounts::TakeAccountsLinkOptions(args, linkSettings, error)) {
     std::cerr << "kite-server: " << error << "\n";
     return 2;
   }
@@ -78,34 +78,34 @@ int main(int argc, char** argv) {
   if (!settings) {
     (error.empty() ? std::cout : std::cerr) << (error.empty() ? "" : "kite-server: " + error + "\n") << Usage()
                                             << accounts::AccountsUsage() << accounts::TournamentUsage()
-                                            << accounts::ClusterUsage();
+                                            << accounts::AccountsLinkUsage();
     return error.empty() ? 0 : 2;
   }
-  if (!clusterSettings.accountsUrl.empty()) {
-    if (kite::wire::Rule bad = kite::wire::CheckServiceUrl(clusterSettings.accountsUrl)) {
+  if (!linkSettings.accountsUrl.empty()) {
+    if (kite::wire::Rule bad = kite::wire::CheckServiceUrl(linkSettings.accountsUrl)) {
       std::cerr << "kite-server: --accounts-url has " << *bad << "\n";
       return 2;
     }
   }
   std::optional<accounts::ClusterKey> clusterKey;
-  if (!clusterSettings.keyFile.empty()) {
-    clusterKey = accounts::ClusterKey::Load(clusterSettings.keyFile, error);
+  if (!linkSettings.keyFile.empty()) {
+    clusterKey = accounts::ClusterKey::Load(linkSettings.keyFile, error);
     if (!clusterKey) {
       std::cerr << "kite-server: " << error << "\n";
       return 2;
     }
   }
   const bool accountsHere = accountsSettings.port >= 0;
-  if (!accountsHere && !clusterSettings.accountsUrl.empty() && !clusterKey) {
+  if (!accountsHere && !linkSettings.accountsUrl.empty() && !clusterKey) {
     std::cerr << "kite-server: --accounts-url without --http-port needs --cluster-key-file\n";
     return 2;
   }
-  if (!accountsHere && clusterSettings.accountsUrl.empty() && clusterKey) {
+  if (!accountsHere && linkSettings.accountsUrl.empty() && clusterKey) {
     std::cerr << "kite-server: --cluster-key-file needs --http-port or --accounts-url\n";
     return 2;
   }
   Server server(settings->limits, LogLine);
-  server.AnnounceAccounts(clusterSettings.accountsUrl);
+  server.AnnounceAccounts(linkSettings.accountsUrl);
   std::unique_ptr<NetworkLoop> loop = NetworkLoop::Open(*settings, server, error);
   if (!loop) {
     std::cerr << "kite-server: " << error << "\n";
@@ -154,12 +154,12 @@ int main(int argc, char** argv) {
     server.UseAccounts(serviceAccounts.get(), serviceAccounts.get());
   } else if (clusterKey) {
     accounts::RemoteAccounts::Timing timing;
-    timing.retrySeconds = clusterSettings.cutRetrySeconds;
-    remoteAccounts = std::make_unique<accounts::RemoteAccounts>(clusterSettings.accountsUrl, *clusterKey, timing,
+    timing.retrySeconds = linkSettings.cutRetrySeconds;
+    remoteAccounts = std::make_unique<accounts::RemoteAccounts>(linkSettings.accountsUrl, *clusterKey, timing,
                                                                 LogLine);
     clusterAccounts = std::make_unique<ClusterAccounts>(*remoteAccounts);
     server.UseAccounts(clusterAccounts.get(), clusterAccounts.get());
-    LogLine("accounts of the cluster at " + clusterSettings.accountsUrl);
+    LogLine("accounts of the cluster at " + linkSettings.accountsUrl);
   }
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);

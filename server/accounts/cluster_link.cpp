@@ -246,7 +246,7 @@ void RemoteAccounts::Stop() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool TakeClusterOptions(std::vector<std::string>& args, ClusterSettings& settings, std::string& error) {
+bool TakeAccountsLinkOptions(std::vector<std::string>& args, AccountsLinkSettings& settings, std::string& error) {
     std::vector<std::string> rest;
     for (size_t k = 0; k < args.size(); ++k) {
         const std::string& arg = args[k];
@@ -279,7 +279,7 @@ bool TakeClusterOptions(std::vector<std::string>& args, ClusterSettings& setting
     return true;
 }
 
-std::string ClusterUsage() {
+std::string AccountsLinkUsage() {
     return "  --accounts-url URL   the cluster's account service (http(s)://HOST:PORT), named to games in\n"
            "                       their welcome; without --http-port sign-ins and cuts go there\n"
            "  --cluster-key-file PATH  the key the cluster's processes share (16 bytes or more); without it\n"

@@ -30,7 +30,7 @@ namespace kite::server::accounts {
 
 using Log = std::function<void(const std::string&)>;
 
-struct ClusterSettings {
+struct AccountsLinkSettings {
     std::string accountsUrl;  // --accounts-url: the accounts process's HTTP service
     std::string keyFile;      // --cluster-key-file
     double cutRetrySeconds = 600;  // --cut-retry-seconds: how long an unsent cut is retried
@@ -38,8 +38,8 @@ struct ClusterSettings {
 
 // Takes --accounts-url URL, --cluster-key-file PATH and --cut-retry-seconds S out of `args`;
 // false with `error` for a bad value.
-bool TakeClusterOptions(std::vector<std::string>& args, ClusterSettings& settings, std::string& error);
-std::string ClusterUsage();
+bool TakeAccountsLinkOptions(std::vector<std::string>& args, AccountsLinkSettings& settings, std::string& error);
+std::string AccountsLinkUsage();
 
 class ClusterKey {
 public:
