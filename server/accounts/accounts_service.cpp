@@ -8,11 +8,11 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "server/accounts/account_store.h"
 #include "server/accounts/chat_hub.h"
 #include "server/accounts/picture.h"
+#include "server/accounts/redis_chat_hub.h"
 #include "server/accounts/sign_in_limiter.h"
 
 namespace kite::server::accounts {
@@ -30,6 +30,10 @@ constexpr size_t kServiceThreads = 64;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+// Chosen: presence is heard by the wall clock, which front-ends on several machines share.
+double PresenceSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 int64_t UnixSeconds() { return int64_t(std::time(nullptr)); }
 
@@ -85,15 +89,24 @@ json AccountList(const std::vector<Account>& accounts) {
 }  // namespace
 
 struct AccountsService::State {
-    explicit State(const AccountsSettings& s) : store(s.databasePath) {}
+    State(const AccountsSettings& s, const Log& log) : store(s.databasePath) {
+        if (s.redisHost.empty()) {
+            presence = std::make_unique<InMemoryPresence>();
+            router = std::make_unique<InMemoryRouter>();
+            return;
+        }
+        auto redis = std::make_shared<RedisPool>(s.redisHost, s.redisPort, log);
+        // A status outlives its connection's time-out a while, so a restart finds it.
+        presence = std::make_unique<RedisPresence>(redis, 4 * s.presenceTimeoutSeconds);
+        router = std::make_unique<RedisRouter>(redis);
+    }
     AccountStore store;
     SignInLimiter limiter;
-    InMemoryPresence presence;
-    InMemoryRouter router;
+    std::unique_ptr<PresenceDirectory> presence;
+    std::unique_ptr<MessageRouter> router;
     std::unique_ptr<httplib::Server> http;
-    std::mutex mutex;                                   // guards the two maps below
-    std::map<AccountId, std::set<AccountId>> watchers;  // account -> who subscribed to it
-    std::map<AccountId, AccountId> opponents;           // player -> the opponent it names
+    std::mutex mutex;                          // guards the map below
+    std::map<AccountId, AccountId> opponents;  // player -> the opponent it names
 };
 
 AccountsService::AccountsService(AccountsSettings settings, Log log)
@@ -105,14 +118,14 @@ AccountStore* AccountsService::store() { return state_ ? &state_->store : nullpt
 
 void AccountsService::Stop() {
     if (!state_) return;
-    state_->router.WakeAll();
+    state_->router->WakeAll();
     if (state_->http) state_->http->stop();
     if (thread_.joinable()) thread_.join();
     state_.reset();
 }
 
 bool AccountsService::Start(std::string& error) {
-    state_ = std::make_unique<State>(settings_);
+    state_ = std::make_unique<State>(settings_, log_);
     State& st = *state_;
     if (!st.store.ok()) {
         error = "cannot open the accounts database " + settings_.databasePath;
@@ -142,24 +155,20 @@ bool AccountsService::Start(std::string& error) {
 
     // Tells `id`'s watchers who are still its friends of its status.
     auto announce = [&st](AccountId id, int status) {
-        std::set<AccountId> watchers;
-        {
-            std::lock_guard lock(st.mutex);
-            watchers = st.watchers[id];
-        }
+        const std::vector<AccountId> watchers = st.presence->Watchers(id);
         const std::string event = json{{"kind", "status"}, {"user", IdText(id)}, {"status", status}}.dump();
         for (AccountId w : watchers)
-            if (st.store.AreFriends(w, id)) st.router.Deliver(w, event);
+            if (st.store.AreFriends(w, id)) st.router->Deliver(w, event);
     };
     auto sweep = [&st, announce, presenceTimeout] {
-        for (AccountId gone : st.presence.ExpireSilent(SteadySeconds() - presenceTimeout)) announce(gone, 0);
+        for (AccountId gone : st.presence->ExpireSilent(PresenceSeconds() - presenceTimeout)) announce(gone, 0);
     };
     auto endChat = [&st, announce](AccountId id) {
-        if (st.presence.Status(id) != 0) {
-            st.presence.Set(id, 0, SteadySeconds());
+        if (st.presence->Status(id) != 0) {
+            st.presence->Set(id, 0, PresenceSeconds());
             announce(id, 0);
         }
-        st.router.Drop(id);
+        st.router->Drop(id);
     };
     // The signed-in account of the request, or nothing (answered 401).
     auto signedIn = [&st, sweep](const httplib::Request& req, httplib::Response& res) -> std::optional<Account> {
@@ -316,7 +325,7 @@ bool AccountsService::Start(std::string& error) {
     http.Post("/chat/connect", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
         auto me = signedIn(req, res);
         if (!me) return;
-        st.presence.Touch(me->id, SteadySeconds());
+        st.presence->Touch(me->id, PresenceSeconds());
         Answer(res, 200, {{"user", IdText(me->id)}});
     });
     http.Post("/chat/disconnect", [signedIn, endChat](const httplib::Request& req, httplib::Response& res) {
@@ -333,7 +342,7 @@ bool AccountsService::Start(std::string& error) {
         auto status = body->find("status");
         if (status == body->end() || !status->is_number_integer() || *status < 0 || *status > 9)
             return Refuse(res, 400, "\"status\" is a whole number 0 to 9");
-        st.presence.Set(me->id, status->get<int>(), SteadySeconds());
+        st.presence->Set(me->id, status->get<int>(), PresenceSeconds());
         announce(me->id, status->get<int>());
         Answer(res, 200, json::object());
     });
@@ -349,13 +358,10 @@ bool AccountsService::Start(std::string& error) {
         for (const json& text : *ids) {
             const AccountId id = text.is_string() ? ParseId(text.get<std::string>()) : 0;
             if (id == 0 || !st.store.AreFriends(me->id, id)) continue;  // presence is for friends only
-            {
-                std::lock_guard lock(st.mutex);
-                st.watchers[id].insert(me->id);
-            }
+            st.presence->Watch(me->id, id);
             subscribed.push_back(IdText(id));
-            if (int status = st.presence.Status(id); status != 0)
-                st.router.Deliver(me->id, json{{"kind", "status"}, {"user", IdText(id)}, {"status", status}}.dump());
+            if (int status = st.presence->Status(id); status != 0)
+                st.router->Deliver(me->id, json{{"kind", "status"}, {"user", IdText(id)}, {"status", status}}.dump());
         }
         Answer(res, 200, {{"subscribed", subscribed}});
     });
@@ -371,7 +377,8 @@ bool AccountsService::Start(std::string& error) {
         if (text->size() > kMaxChatTextBytes) return Refuse(res, 400, "a message is at most 512 bytes");
         const AccountId id = ParseId(*to);
         if (!st.store.AreFriends(me->id, id)) return Refuse(res, 403, "messages go only to friends");
-        st.router.Deliver(id, json{{"kind", "message"}, {"from", IdText(me->id)}, {"text", *text}}.dump());
+        if (!st.router->Deliver(id, json{{"kind", "message"}, {"from", IdText(me->id)}, {"text", *text}}.dump()))
+            return Refuse(res, 503, "the message could not be passed on; try again");
         Answer(res, 200, json::object());
     });
     http.Get("/chat/events", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
@@ -380,10 +387,10 @@ bool AccountsService::Start(std::string& error) {
         double wait = 0;
         if (req.has_param("wait")) wait = std::atof(req.get_param_value("wait").c_str());
         wait = std::clamp(wait, 0.0, kMaxEventWaitSeconds);
-        st.presence.Touch(me->id, SteadySeconds());
+        st.presence->Touch(me->id, PresenceSeconds());
         json events = json::array();
-        for (const std::string& e : st.router.Take(me->id, wait)) events.push_back(json::parse(e));
-        st.presence.Touch(me->id, SteadySeconds());
+        for (const std::string& e : st.router->Take(me->id, wait)) events.push_back(json::parse(e));
+        st.presence->Touch(me->id, PresenceSeconds());
         Answer(res, 200, {{"events", events}});
     });
 

@@ -30,6 +30,7 @@
 // player's friends and to an opponent both players name, so the id alone shows nothing.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@ struct AccountsSettings {
     std::string tlsCertificate, tlsKey;  // both given: HTTPS
     int sessionSeconds = 7 * 24 * 3600;
     double presenceTimeoutSeconds = 30;  // a chat connection not heard of this long is offline
+    std::string redisHost;  // presence and messages on this Redis; "" keeps them in memory
+    uint16_t redisPort = 0;
 };
 
 // Takes the accounts options out of `args` (--http-port N, --accounts-db PATH,
