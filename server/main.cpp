@@ -8,6 +8,8 @@
 
 #include "server/accounts/accounts_service.h"
 #include "server/accounts/tournament_service.h"
+#include "server/cluster/cluster_options.h"
+#include "server/cluster/redis_directory.h"
 #include "server/network_loop.h"
 
 namespace {
@@ -49,10 +51,15 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: " << error << "\n";
     return 2;
   }
+  cluster::ClusterOptions clusterOptions;
+  if (!cluster::TakeClusterOptions(args, clusterOptions, error)) {
+    std::cerr << "kite-server: " << error << "\n" << cluster::ClusterUsage();
+    return 2;
+  }
   std::optional<Settings> settings = ParseArguments(args, error);
   if (!settings) {
     (error.empty() ? std::cout : std::cerr) << (error.empty() ? "" : "kite-server: " + error + "\n") << Usage()
-                                            << accounts::AccountsUsage() << accounts::TournamentUsage();
+                                            << accounts::AccountsUsage() << accounts::TournamentUsage() << cluster::ClusterUsage();
     return error.empty() ? 0 : 2;
   }
   Server server(settings->limits, [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
@@ -91,6 +98,20 @@ int main(int argc, char** argv) {
     }
     serviceAccounts = std::make_unique<ServiceAccounts>(*accountsService->store(), *tournaments);
     server.UseAccounts(serviceAccounts.get(), serviceAccounts.get());
+  }
+  std::unique_ptr<cluster::RedisDirectory> roomDirectory;
+  if (clusterOptions.redis) {
+    // A write to a Redis that went away must be a broken connection, not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    cluster::RedisDirectorySettings directorySettings;
+    directorySettings.redis = *clusterOptions.redis;
+    directorySettings.advertise = clusterOptions.advertise.value_or(cluster::Endpoint{settings->host, loop->port()});
+    if (!clusterOptions.advertise && (settings->host == "0.0.0.0" || settings->host == "::"))
+      std::cerr << "kite-server: listening on every address; give --advertise so other processes can send "
+                   "players here\n";
+    roomDirectory = std::make_unique<cluster::RedisDirectory>(
+        directorySettings, [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
+    server.UseRoomDirectory(roomDirectory.get());
   }
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
