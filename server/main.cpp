@@ -9,6 +9,8 @@
 #include "server/accounts/accounts_service.h"
 #include "server/accounts/cluster_link.h"
 #include "server/accounts/tournament_service.h"
+#include "server/cluster/cluster_options.h"
+#include "server/cluster/redis_directory.h"
 #include "server/network_loop.h"
 #include "wire/validate.h"
 
@@ -74,11 +76,16 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: " << error << "\n";
     return 2;
   }
+  cluster::ClusterOptions clusterOptions;
+  if (!cluster::TakeClusterOptions(args, clusterOptions, error)) {
+    std::cerr << "kite-server: " << error << "\n" << cluster::ClusterUsage();
+    return 2;
+  }
   std::optional<Settings> settings = ParseArguments(args, error);
   if (!settings) {
     (error.empty() ? std::cout : std::cerr) << (error.empty() ? "" : "kite-server: " + error + "\n") << Usage()
                                             << accounts::AccountsUsage() << accounts::TournamentUsage()
-                                            << accounts::AccountsLinkUsage();
+                                            << accounts::AccountsLinkUsage() << cluster::ClusterUsage();
     return error.empty() ? 0 : 2;
   }
   if (!linkSettings.accountsUrl.empty()) {
@@ -104,6 +111,8 @@ int main(int argc, char** argv) {
     std::cerr << "kite-server: --cluster-key-file needs --http-port or --accounts-url\n";
     return 2;
   }
+  // A write to a Redis that went away must be a broken connection, not the end of the process.
+  if (clusterOptions.redis) std::signal(SIGPIPE, SIG_IGN);
   Server server(settings->limits, LogLine);
   server.AnnounceAccounts(linkSettings.accountsUrl);
   std::unique_ptr<NetworkLoop> loop = NetworkLoop::Open(*settings, server, error);
@@ -119,6 +128,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<ClusterAccounts> clusterAccounts;
   if (accountsHere) {
     accountsSettings.host = settings->host;
+    if (clusterOptions.redis) {
+      accountsSettings.redisHost = clusterOptions.redis->host;
+      accountsSettings.redisPort = clusterOptions.redis->port;
+    }
     accountsService = std::make_unique<accounts::AccountsService>(accountsSettings, LogLine);
     std::optional<accounts::TournamentZone> zone = accounts::TournamentZone::Load(tournamentSettings.zone, error);
     if (!zone) {
@@ -160,6 +173,18 @@ int main(int argc, char** argv) {
     clusterAccounts = std::make_unique<ClusterAccounts>(*remoteAccounts);
     server.UseAccounts(clusterAccounts.get(), clusterAccounts.get());
     LogLine("accounts of the cluster at " + linkSettings.accountsUrl);
+  }
+  std::unique_ptr<cluster::RedisDirectory> roomDirectory;
+  if (clusterOptions.redis) {
+    cluster::RedisDirectorySettings directorySettings;
+    directorySettings.redis = *clusterOptions.redis;
+    directorySettings.advertise = clusterOptions.advertise.value_or(cluster::Endpoint{settings->host, loop->port()});
+    if (!clusterOptions.advertise && (settings->host == "0.0.0.0" || settings->host == "::"))
+      std::cerr << "kite-server: listening on every address; give --advertise so other processes can send "
+                   "players here\n";
+    roomDirectory = std::make_unique<cluster::RedisDirectory>(
+        directorySettings, [](const std::string& line) { std::cerr << "kite-server: " << line << std::endl; });
+    server.UseRoomDirectory(roomDirectory.get());
   }
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);

@@ -161,5 +161,31 @@ TEST_F(TwoFrontEnds, ARestartedFrontEndFindsPresenceAndTheMessagesThatWaited) {
     EXPECT_EQ(events[0], (json{{"kind", "status"}, {"user", asha.id}, {"status", 2}}));
 }
 
+TEST(AccountsProcessOnRedis, ARestartKeepsTheMessagesThatWaitedWhereTheMemoryFormLosesThem) {
+    RedisProcess redis;
+    ASSERT_NE(redis.port(), 0);
+    for (bool onRedis : {true, false}) {
+        SCOPED_TRACE(onRedis ? "--redis" : "in memory");
+        AccountsServer accounts(onRedis ? std::vector<std::string>{"--redis", redis.Address()}
+                                        : std::vector<std::string>{});
+        ASSERT_NE(accounts.httpPort(), 0) << accounts.process().Log();
+        AccountsClient asha(accounts.httpPort()), bilal(accounts.httpPort());
+        ASSERT_NE(asha.Join("asha"), "");
+        ASSERT_NE(bilal.Join("bilal"), "");
+        asha.Post("/friends/request", {{"name", "bilal"}});
+        bilal.Post("/friends/request", {{"name", "asha"}});
+        ASSERT_EQ(asha.Post("/chat/message", {{"to", bilal.id}, {"text", "ROOM 9"}}).status, 200);
+
+        accounts.Restart();
+        ASSERT_NE(accounts.httpPort(), 0) << accounts.process().Log();
+        json events = bilal.Get("/chat/events?wait=0").body["events"];
+        ASSERT_EQ(events.size(), onRedis ? 1u : 0u) << events.dump();
+        if (onRedis) {
+            EXPECT_EQ(events[0]["text"], "ROOM 9");
+        }
+        EXPECT_TRUE(ServerProcess::CleanExit(accounts.Stop())) << accounts.process().Log();
+    }
+}
+
 }  // namespace
 }  // namespace kite::server::testing
