@@ -149,6 +149,8 @@ bool AccountsService::Start(std::string& error) {
     // Chosen: an idle kept-alive connection (a cluster member's) closes after a second, since
     // each one holds up a stop until it does.
     http.set_keep_alive_timeout(1);
+    // A reply goes out in more than one write; Nagle's wait on the second costs 40 ms.
+    http.set_tcp_nodelay(true);
     const double presenceTimeout = settings_.presenceTimeoutSeconds;
     const int sessionSeconds = settings_.sessionSeconds;
     Log log = log_;

@@ -29,13 +29,15 @@ void Answer(httplib::Response& res, int status, const json& body) {
     res.set_content(body.dump(), "application/json");
 }
 
-void SetTimeouts(httplib::Client& client, double connectSeconds, double answerSeconds) {
+void Configure(httplib::Client& client, double connectSeconds, double answerSeconds) {
     auto split = [](double seconds) { return std::pair(time_t(seconds), time_t((seconds - time_t(seconds)) * 1e6)); };
     auto [cs, cu] = split(connectSeconds);
     auto [as, au] = split(answerSeconds);
     client.set_connection_timeout(cs, cu);
     client.set_read_timeout(as, au);
     client.set_write_timeout(as, au);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);  // a request's header and body go in two writes
 }
 
 std::string RandomHex(size_t bytes) {
@@ -128,8 +130,7 @@ void AddClusterRoutes(httplib::Server& http, const ClusterKey& key, ClusterHandl
 RemoteAccounts::RemoteAccounts(std::string url, ClusterKey key, Timing timing, Log log)
     : url_(std::move(url)), key_(std::move(key)), timing_(timing), log_(std::move(log)),
       idPrefix_(RandomHex(8)), signIns_(std::make_unique<httplib::Client>(url_)) {
-    SetTimeouts(*signIns_, timing_.connectSeconds, timing_.answerSeconds);
-    signIns_->set_keep_alive(true);
+    Configure(*signIns_, timing_.connectSeconds, timing_.answerSeconds);
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -200,8 +201,7 @@ RemoteAccounts::Sent RemoteAccounts::Send(httplib::Client& client, const Cut& cu
 
 void RemoteAccounts::Work() {
     httplib::Client client(url_);
-    SetTimeouts(client, std::max(timing_.connectSeconds, 1.0), std::max(timing_.answerSeconds, 5.0));
-    client.set_keep_alive(true);
+    Configure(client, std::max(timing_.connectSeconds, 1.0), std::max(timing_.answerSeconds, 5.0));
     double retry = timing_.firstRetrySeconds;
     double stopBy = 0;
     std::unique_lock lock(mutex_);
