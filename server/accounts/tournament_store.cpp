@@ -48,16 +48,24 @@ bool TournamentStore::RecordArbitratedCut(int64_t account, const std::string& ma
                                           const std::string& cut) {
     constexpr int64_t kCutIdSeconds = 7 * 86400;
     std::lock_guard lock(mutex_);
+    // One transaction: the id and the count are kept together or not at all, in one sync.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool counted = true, fresh = true;
     if (!cut.empty()) {
-        Statement(db_, "DELETE FROM tournament_cuts WHERE at < ?").Bind(now - kCutIdSeconds).Run();
+        counted = Statement(db_, "DELETE FROM tournament_cuts WHERE at < ?").Bind(now - kCutIdSeconds).Run();
         Statement seen(db_, "INSERT OR IGNORE INTO tournament_cuts(cut, at) VALUES(?, ?)");
-        if (!seen.Bind(cut).Bind(now).Run()) return false;
-        if (seen.Changes() == 0) return true;
+        counted = counted && seen.Bind(cut).Bind(now).Run();
+        fresh = seen.Changes() == 1;
     }
-    Statement upsert(db_,
-                     "INSERT INTO tournament_matches(account, match, day, cuts, reported, at) VALUES(?, ?, ?, 1, 0, ?)"
-                     " ON CONFLICT(account, match) DO UPDATE SET cuts = cuts + 1, at = excluded.at");
-    return upsert.Bind(account).Bind("online:" + match).Bind(day).Bind(now).Run();
+    if (counted && fresh) {
+        Statement upsert(db_,
+                         "INSERT INTO tournament_matches(account, match, day, cuts, reported, at) VALUES(?, ?, ?, 1, 0, ?)"
+                         " ON CONFLICT(account, match) DO UPDATE SET cuts = cuts + 1, at = excluded.at");
+        counted = upsert.Bind(account).Bind("online:" + match).Bind(day).Bind(now).Run();
+    }
+    if (counted && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 bool TournamentStore::RecordReportedMatch(int64_t account, int cuts, int seconds, int64_t day, int64_t now) {
