@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   }
   if (!linkSettings.accountsUrl.empty()) {
     if (kite::wire::Rule bad = kite::wire::CheckServiceUrl(linkSettings.accountsUrl)) {
-      std::cerr << "kite-server: --accounts-url has " << *bad << "\n";
+      std::cerr << "kite-server: --accounts-url " << linkSettings.accountsUrl << ": " << *bad << "\n";
       return 2;
     }
   }

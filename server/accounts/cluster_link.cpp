@@ -40,6 +40,13 @@ void Configure(httplib::Client& client, double connectSeconds, double answerSeco
     client.set_tcp_nodelay(true);  // a request's header and body go in two writes
 }
 
+// A positive decimal account id, or 0.
+int64_t AccountOf(const std::string& text) {
+    int64_t id = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    return ec == std::errc() && end == text.data() + text.size() && id > 0 ? id : 0;
+}
+
 std::string RandomHex(size_t bytes) {
     std::vector<unsigned char> raw(bytes);
     randombytes_buf(raw.data(), raw.size());
@@ -113,13 +120,8 @@ void AddClusterRoutes(httplib::Server& http, const ClusterKey& key, ClusterHandl
         const bool fits = a.contains("account") && a["account"].is_string() && a.contains("match") &&
                           a["match"].is_string() && a.contains("cut") && a["cut"].is_string() &&
                           a.contains("age_seconds") && a["age_seconds"].is_number_integer();
-        int64_t account = 0;
-        if (fits) {
-            const std::string text = a["account"];
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), account);
-            if (ec != std::errc() || end != text.data() + text.size()) account = 0;
-        }
-        if (!fits || account <= 0 || a["age_seconds"].get<int64_t>() < 0)
+        const int64_t account = fits ? AccountOf(a["account"]) : 0;
+        if (account == 0 || a["age_seconds"].get<int64_t>() < 0)
             return Answer(res, 400, {{"error", "a cut is {\"account\",\"match\",\"cut\",\"age_seconds\"}"}});
         if (!handlers.recordCut(account, a["match"], a["cut"], a["age_seconds"]))
             return Answer(res, 500, {{"error", "the cut could not be stored"}});
@@ -163,11 +165,8 @@ std::optional<int64_t> RemoteAccounts::Authenticate(const std::string& token) {
         return std::nullopt;
     }
     auto account = answer.find("account");
-    if (account == answer.end() || !account->is_string()) return std::nullopt;
-    const std::string text = *account;
-    int64_t id = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (ec != std::errc() || end != text.data() + text.size() || id <= 0) return std::nullopt;
+    const int64_t id = account != answer.end() && account->is_string() ? AccountOf(*account) : 0;
+    if (id == 0) return std::nullopt;
     return id;
 }
 

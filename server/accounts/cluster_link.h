@@ -71,6 +71,11 @@ void AddClusterRoutes(httplib::Server& http, const ClusterKey& key, ClusterHandl
 // A game server's side of those routes. Authenticate answers on the calling thread within a
 // short time-out; cuts are queued and sent by a worker thread of its own, retried until the
 // accounts process takes them or they are older than the retry time, and then reported lost.
+//
+// Chosen: the sign-in check is synchronous rather than answered later on the loop: on the
+// cluster's network it takes a fraction of a millisecond, a silent accounts process costs at
+// most one time-out before sign-ins skip it for a while, and the game server's handling of a
+// sign-in stays as it is.
 class RemoteAccounts {
 public:
     struct Timing {

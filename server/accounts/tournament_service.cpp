@@ -76,7 +76,7 @@ bool TournamentService::Open(const std::string& databasePath, std::string& error
 
 bool TournamentService::RecordArbitratedCut(AccountId account, const std::string& match, const std::string& cut,
                                             int64_t ageSeconds) {
-    // A cut that waited to be sent counts for the day it was made.
+    // Chosen: a cut that waited to be sent counts for the day it was made, not the day it came.
     const int64_t made = clock_() - ageSeconds;
     return store_->RecordArbitratedCut(account, match, zone_.DayOf(made), made, cut);
 }
