@@ -11,6 +11,7 @@
 
 #include "server/accounts/account_store.h"
 #include "server/accounts/chat_hub.h"
+#include "server/accounts/options.h"
 #include "server/accounts/picture.h"
 #include "server/accounts/redis_chat_hub.h"
 #include "server/accounts/sign_in_limiter.h"
@@ -416,48 +417,36 @@ bool AccountsService::Start(std::string& error) {
 }
 
 bool TakeAccountsOptions(std::vector<std::string>& args, AccountsSettings& settings, std::string& error) {
-    std::vector<std::string> rest;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        const bool ours = arg == "--http-port" || arg == "--accounts-db" || arg == "--tls-cert" || arg == "--tls-key" ||
-                          arg == "--session-seconds" || arg == "--presence-timeout";
-        if (!ours) {
-            rest.push_back(arg);
-            continue;
-        }
-        if (k + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++k];
+    auto take = [&settings](const std::string& name, const std::string& value) {
         char* end = nullptr;
         const long number = std::strtol(value.c_str(), &end, 10);
-        const bool whole = !value.empty() && end && *end == '\0';
-        bool ok = true;
-        if (arg == "--http-port") {
-            ok = whole && number >= 0 && number <= 65535;
+        const bool whole = end && *end == '\0';
+        if (name == "--http-port") {
             settings.port = int(number);
-        } else if (arg == "--session-seconds") {
-            ok = whole && number >= 1 && number <= 365L * 24 * 3600;
+            return whole && number >= 0 && number <= 65535;
+        }
+        if (name == "--session-seconds") {
             settings.sessionSeconds = int(number);
-        } else if (arg == "--presence-timeout") {
-            ok = whole && number >= 1 && number <= 3600;
+            return whole && number >= 1 && number <= 365L * 24 * 3600;
+        }
+        if (name == "--presence-timeout") {
             settings.presenceTimeoutSeconds = double(number);
-        } else {
-            ok = !value.empty();
-            (arg == "--accounts-db" ? settings.databasePath : arg == "--tls-cert" ? settings.tlsCertificate
-                                                                                   : settings.tlsKey) = value;
+            return whole && number >= 1 && number <= 3600;
         }
-        if (!ok) {
-            error = "bad value for " + arg + ": " + value;
-            return false;
-        }
-    }
+        (name == "--accounts-db" ? settings.databasePath
+         : name == "--tls-cert"  ? settings.tlsCertificate
+                                 : settings.tlsKey) = value;
+        return true;
+    };
+    if (!TakeOptions(args,
+                     {"--http-port", "--accounts-db", "--tls-cert", "--tls-key", "--session-seconds",
+                      "--presence-timeout"},
+                     take, error))
+        return false;
     if (settings.tlsCertificate.empty() != settings.tlsKey.empty()) {
         error = "--tls-cert and --tls-key go together";
         return false;
     }
-    args = rest;
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/accounts/options.h"
+
 namespace kite::server::accounts {
 
 namespace {
@@ -246,36 +248,20 @@ void RemoteAccounts::Stop() {
 }
 
 bool TakeAccountsLinkOptions(std::vector<std::string>& args, AccountsLinkSettings& settings, std::string& error) {
-    std::vector<std::string> rest;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        if (arg != "--accounts-url" && arg != "--cluster-key-file" && arg != "--cut-retry-seconds") {
-            rest.push_back(arg);
-            continue;
-        }
-        if (k + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++k];
-        bool ok = !value.empty();
-        if (arg == "--accounts-url") {
+    auto take = [&settings](const std::string& name, const std::string& value) {
+        if (name == "--accounts-url") {
             settings.accountsUrl = value;
             while (settings.accountsUrl.size() > 8 && settings.accountsUrl.back() == '/') settings.accountsUrl.pop_back();
-        } else if (arg == "--cluster-key-file") {
+        } else if (name == "--cluster-key-file") {
             settings.keyFile = value;
         } else {
             char* end = nullptr;
             settings.cutRetrySeconds = std::strtod(value.c_str(), &end);
-            ok = ok && *end == '\0' && settings.cutRetrySeconds > 0 && settings.cutRetrySeconds <= 7 * 86400;
+            return *end == '\0' && settings.cutRetrySeconds > 0 && settings.cutRetrySeconds <= 7 * 86400;
         }
-        if (!ok) {
-            error = "bad value for " + arg + ": " + value;
-            return false;
-        }
-    }
-    args = rest;
-    return true;
+        return true;
+    };
+    return TakeOptions(args, {"--accounts-url", "--cluster-key-file", "--cut-retry-seconds"}, take, error);
 }
 
 std::string AccountsLinkUsage() {
