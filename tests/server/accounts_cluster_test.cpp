@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "server/accounts/cluster_link.h"
 #include "signed_in_match.h"
 
 namespace kite::server::testing {
@@ -109,6 +110,28 @@ TEST_F(ClusterAccounts, AWrongClusterKeyIsRefusedAndItsPlayersStayGuests) {
             EXPECT_EQ(json::parse(result->body)["account"], asha.id);
         }
     }
+}
+
+TEST(ClusterKeyFile, TheKeyIsTheFilesTextWithoutTheSpaceAroundItAndAShortOneIsRefused) {
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    for (const Case& c : {Case{"  " + kKey + "\r\n", true}, Case{"zq9xv\n", false}, Case{"\n\n", false}}) {
+        KeyFile file(c.text);
+        std::string error;
+        std::optional<accounts::ClusterKey> key = accounts::ClusterKey::Load(file.path(), error);
+        ASSERT_EQ(key.has_value(), c.ok) << c.text;
+        if (key) {
+            EXPECT_TRUE(key->Matches(kKey));
+            EXPECT_FALSE(key->Matches(kKey.substr(1)));
+        } else {
+            EXPECT_EQ(error.find(c.text.substr(0, 5)), std::string::npos) << "the refusal shows no key: " << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(accounts::ClusterKey::Load(::testing::TempDir() + "no-such-key-file", error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
 TEST(ClusterRoutes, AnAccountsProcessWithoutAKeyFileServesNone) {
