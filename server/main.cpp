@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   }
   if (!linkSettings.accountsUrl.empty()) {
     if (kite::wire::Rule bad = kite::wire::CheckServiceUrl(linkSettings.accountsUrl)) {
-      std::cerr << "kite-server: --accounts-url " << linkSettings.accountsUrl << ": " << *bad << "\n";
+      std::cerr << "kite-server: --accounts-url refused: " << *bad << "\n";  // the address may hold a secret
       return 2;
     }
   }
