@@ -85,6 +85,22 @@ class ClusterTest : public NetProtocol {
         return Until([&] { return servers[k]->Log().find(text) != std::string::npos; }, seconds);
     }
 
+    // Creates `room`, asking again a few times a second while it is refused (a name not yet
+    // free), for at most `seconds`.
+    bool CreateWithin(Peer& p, const std::string& room, double seconds) {
+        RoomOptions options;
+        options.name = room;
+        double deadline = WallSeconds() + seconds;
+        while (WallSeconds() < deadline) {
+            if (!p.client->CreateRoom(options)) return false;
+            Until([&] { return p.client->state() != State::Joining; });
+            if (p.client->state() == State::InRoom) return true;
+            double pause = WallSeconds() + 0.25;
+            Until([&] { return WallSeconds() > pause; });
+        }
+        return false;
+    }
+
     bool Listed(Peer& p, const std::string& room) {
         for (const RoomInfo& info : p.client->rooms())
             if (info.name == room) return true;
