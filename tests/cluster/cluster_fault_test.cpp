@@ -164,6 +164,9 @@ TEST_F(ClusterTest, AMatchCompletesThroughAFloodOfGarbageAtItsProcess) {
         for (int round = 0; round < 40 || WallSeconds() < until; ++round) {
             ASSERT_TRUE(Exchange(asha, bilal, round % 10)) << "round " << round;
             ASSERT_TRUE(Exchange(bilal, asha, round % 10)) << "round " << round;
+            // At a match's pace, well inside the server's message rate.
+            const double next = WallSeconds() + 0.05;
+            Until([&] { return WallSeconds() > next; });
         }
         ASSERT_TRUE(asha.client->SetRoomProperties({{"StartTime", 0.0}}));
         ASSERT_TRUE(WaitFor<RoomPropertiesChanged>(bilal));
