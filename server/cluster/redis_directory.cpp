@@ -245,6 +245,8 @@ void RedisDirectory::Work() {
       }
     }
     if (redis) {
+      // Chosen: the others' rooms stay listed as last read while Redis is away; joins to them
+      // are refused meanwhile, and the first read after it is back corrects the list.
       if (!Round(*redis, republish)) {
         log_("room directory lost: " + redis->error() + "; retrying");
         redis.reset();

@@ -7,6 +7,9 @@
 //   kite:processes         set of the process ids, swept likewise
 //   kite:ticket:HEX        "OPERATION\nGAME\nNAME\nNICKNAME", wire::kTicketSeconds, taken by GETDEL
 // A killed process's rooms so vanish from every lobby within the expiry plus one refresh.
+// Chosen: each process reads the room set four times a second rather than subscribing to
+// change messages: at this size a read is one SMEMBERS and one MGET, it needs no second
+// connection, and it also sees the rooms that expired, which no message would announce.
 #pragma once
 
 #include <atomic>
