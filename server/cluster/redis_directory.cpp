@@ -25,7 +25,10 @@ constexpr char kDeleteIfMine[] =
     "if v and string.sub(v, 1, string.len(ARGV[1])) == ARGV[1] then "
     "redis.call('DEL', KEYS[1]) redis.call('SREM', KEYS[2], KEYS[1]) end return 1";
 
-std::string RoomKey(const std::string& game, const std::string& name) { return "kite:room:" + game + "\n" + name; }
+constexpr char kRoomPrefix[] = "kite:room:";
+constexpr size_t kRoomPrefixChars = sizeof kRoomPrefix - 1;
+
+std::string RoomKey(const std::string& game, const std::string& name) { return kRoomPrefix + game + "\n" + name; }
 
 std::string Millis(double seconds) { return std::to_string(static_cast<long long>(seconds * 1000)); }
 
@@ -152,11 +155,20 @@ std::vector<RemoteRoom> RedisDirectory::Rooms(const std::string& game) const {
   return rooms;
 }
 
-std::optional<RemoteRoom> RedisDirectory::Find(const std::string& game, const std::string& name) const {
-  std::lock_guard lock(mutex_);
-  auto it = remote_.find(RoomKey(game, name));
-  if (it == remote_.end()) return std::nullopt;
-  return it->second.room;
+std::optional<RemoteRoom> RedisDirectory::Find(const std::string& game, const std::string& name) {
+  const std::string key = RoomKey(game, name);
+  {
+    std::lock_guard lock(mutex_);
+    auto it = remote_.find(key);
+    if (it != remote_.end()) return it->second.room;
+  }
+  RedisConnection* redis = Sync();
+  std::optional<RedisReply> entry;
+  if (redis) entry = redis->Command({"GET", key});
+  if (!entry || entry->kind != RedisReply::Kind::String) return std::nullopt;
+  std::optional<Listed> listed = ParseRoom(key, entry->text);
+  if (!listed) return std::nullopt;
+  return listed->room;
 }
 
 std::vector<RoomChange> RedisDirectory::TakeChanges() {
@@ -233,6 +245,8 @@ void RedisDirectory::Work() {
       }
     }
     if (redis) {
+      // Chosen: the others' rooms stay listed as last read while Redis is away; joins to them
+      // are refused meanwhile, and the first read after it is back corrects the list.
       if (!Round(*redis, republish)) {
         log_("room directory lost: " + redis->error() + "; retrying");
         redis.reset();
@@ -278,7 +292,7 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
       ok = false;
       break;
     }
-    if (reply->integer == 0) log_("room directory: another process holds the name of our room " + key.substr(10));
+    if (reply->integer == 0) log_("room directory: another process holds the name of our room " + key.substr(kRoomPrefixChars));
   }
   for (const std::string& key : remove) {
     if (!ok) break;
@@ -321,17 +335,7 @@ bool RedisDirectory::ReadRooms(RedisConnection& redis) {
       expired.push_back(names[i]);
       continue;
     }
-    size_t rest = 0;
-    std::vector<std::string> head = Lines(values[i].text, 3, rest);
-    if (head.size() != 3 || head[0] == process_) continue;
-    std::optional<Endpoint> host = ReadEndpoint(head[1], head[2]);
-    size_t split = names[i].find('\n', 10);
-    if (!host || split == std::string::npos) continue;
-    std::string row = values[i].text.substr(rest);
-    auto bytes = std::span(reinterpret_cast<const uint8_t*>(row.data()), row.size());
-    std::shared_ptr<const wire::RoomInfoT> info = row.empty() ? nullptr : DecodeRow(bytes);
-    if (!info) continue;  // a name claimed for a room not yet made, or a row we cannot read
-    seen[names[i]] = Listed{RemoteRoom{names[i].substr(10, split - 10), info->name, *host, info}, row};
+    if (std::optional<Listed> listed = ParseRoom(names[i], values[i].text)) seen[names[i]] = std::move(*listed);
   }
   for (const std::string& key : expired)
     if (!redis.Command({"SREM", kRooms, key})) return false;
@@ -349,6 +353,21 @@ bool RedisDirectory::ReadRooms(RedisConnection& redis) {
   }
   remote_ = std::move(seen);
   return true;
+}
+
+std::optional<RedisDirectory::Listed> RedisDirectory::ParseRoom(const std::string& key,
+                                                                const std::string& value) const {
+  size_t rest = 0;
+  std::vector<std::string> head = Lines(value, 3, rest);
+  if (head.size() != 3 || head[0] == process_) return std::nullopt;
+  std::optional<Endpoint> host = ReadEndpoint(head[1], head[2]);
+  size_t split = key.find('\n', kRoomPrefixChars);
+  if (!host || split == std::string::npos) return std::nullopt;
+  std::string row = value.substr(rest);
+  auto bytes = std::span(reinterpret_cast<const uint8_t*>(row.data()), row.size());
+  std::shared_ptr<const wire::RoomInfoT> info = row.empty() ? nullptr : DecodeRow(bytes);
+  if (!info) return std::nullopt;  // a name claimed for a room not yet made, or a row we cannot read
+  return Listed{RemoteRoom{key.substr(kRoomPrefixChars, split - kRoomPrefixChars), info->name, *host, info}, row};
 }
 
 bool RedisDirectory::ReadProcesses(RedisConnection& redis) {

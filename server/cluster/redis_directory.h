@@ -7,6 +7,9 @@
 //   kite:processes         set of the process ids, swept likewise
 //   kite:ticket:HEX        "OPERATION\nGAME\nNAME\nNICKNAME", wire::kTicketSeconds, taken by GETDEL
 // A killed process's rooms so vanish from every lobby within the expiry plus one refresh.
+// Chosen: each process reads the room set four times a second rather than subscribing to
+// change messages: at this size a read is one SMEMBERS and one MGET, it needs no second
+// connection, and it also sees the rooms that expired, which no message would announce.
 #pragma once
 
 #include <atomic>
@@ -48,7 +51,7 @@ class RedisDirectory : public RoomDirectory {
   void Publish(const std::string& game, const wire::RoomInfoT& info) override;
   void Remove(const std::string& game, const std::string& name) override;
   std::vector<RemoteRoom> Rooms(const std::string& game) const override;
-  std::optional<RemoteRoom> Find(const std::string& game, const std::string& name) const override;
+  std::optional<RemoteRoom> Find(const std::string& game, const std::string& name) override;
   std::vector<RoomChange> TakeChanges() override;
   void ReportLoad(const Load& load) override;
   std::optional<Endpoint> PlaceNewRoom() const override;
@@ -72,6 +75,8 @@ class RedisDirectory : public RoomDirectory {
   // loads. False when the connection broke.
   bool Round(RedisConnection& redis, bool republish);
   bool ReadRooms(RedisConnection& redis);
+  // Another process's room from its key and entry; nothing for ours or one not made yet.
+  std::optional<Listed> ParseRoom(const std::string& key, const std::string& value) const;
   bool ReadProcesses(RedisConnection& redis);
   // The server thread's own connection, dialled when missing; null when Redis is away.
   RedisConnection* Sync();

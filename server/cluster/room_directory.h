@@ -64,9 +64,11 @@ class RoomDirectory {
   // the directory: kept and re-published by itself once the directory is back.
   virtual void Publish(const std::string& game, const wire::RoomInfoT& info) = 0;
   virtual void Remove(const std::string& game, const std::string& name) = 0;
-  // Other processes' rooms of `game`; one by name.
+  // Other processes' rooms of `game`, as last read.
   virtual std::vector<RemoteRoom> Rooms(const std::string& game) const = 0;
-  virtual std::optional<RemoteRoom> Find(const std::string& game, const std::string& name) const = 0;
+  // Another process's room by name, asking the directory when it was not read yet (a room
+  // made a moment ago); nothing when there is none or the directory is away.
+  virtual std::optional<RemoteRoom> Find(const std::string& game, const std::string& name) = 0;
   // Other processes' rooms added, changed or removed since the last call.
   virtual std::vector<RoomChange> TakeChanges() = 0;
   // This process's load, reported to the others.
