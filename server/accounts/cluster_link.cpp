@@ -250,8 +250,9 @@ void RemoteAccounts::Stop() {
 bool TakeAccountsLinkOptions(std::vector<std::string>& args, AccountsLinkSettings& settings, std::string& error) {
     auto take = [&settings](const std::string& name, const std::string& value) {
         if (name == "--accounts-url") {
-            settings.accountsUrl = value;
-            while (settings.accountsUrl.size() > 8 && settings.accountsUrl.back() == '/') settings.accountsUrl.pop_back();
+            std::string& url = settings.accountsUrl;
+            url = value;
+            while (url.size() > 8 && url.back() == '/') url.pop_back();
         } else if (name == "--cluster-key-file") {
             settings.keyFile = value;
         } else {

@@ -11,9 +11,9 @@
 //
 // A waiting Take blocks on its own queue (BLPOP) in short slices, so a Deliver on any
 // front-end wakes it at once and a stop within a slice. Chosen: a blocking pop rather than
-// pub/sub, since the list that wakes the waiter is also what keeps an undelivered message. Every command is an argument array.
-// While Redis does not answer, presence reads as offline, Deliver fails and Take waits out
-// its time; that is logged once per outage.
+// pub/sub, since the list that wakes the waiter is also what keeps an undelivered message.
+// Every command is an argument array. While Redis does not answer, presence reads as
+// offline, Deliver fails and Take waits out its time; that is logged once per outage.
 
 #include <condition_variable>
 #include <functional>

@@ -200,7 +200,9 @@ void InstallOnlineService(const ServerChoice& choice, const fs::path& dataFolder
     auto service = std::make_unique<kite::net::NetService>([](const std::string& line) { Debug::Log(line); });
     if (accounts)
         service->OnAccountsUrl([accounts](const std::string& url) {
-            if (accounts->Heard(url)) Debug::Log("kite: the account service is " + accounts->url() + ", as the server says");
+            if (!accounts->Heard(url)) return;
+            const std::string why = url.empty() ? "" : ", as the server says";
+            Debug::Log("kite: the account service is " + accounts->url() + why);
         });
     Network::Install(std::move(service), settings);
 }
