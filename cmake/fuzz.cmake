@@ -10,7 +10,7 @@ function(kite_fuzz_target name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;DEPENDS" ${ARGN})
-  file(GLOB fuzz_headers ${CMAKE_SOURCE_DIR}/server/*.h ${CMAKE_SOURCE_DIR}/src/wire/*.h
+  file(GLOB fuzz_headers ${CMAKE_SOURCE_DIR}/server/*.h ${CMAKE_SOURCE_DIR}/server/cluster/*.h ${CMAKE_SOURCE_DIR}/src/wire/*.h
        ${CMAKE_SOURCE_DIR}/src/platform/net/*.h ${CMAKE_SOURCE_DIR}/tests/net/*.h)
   set(binary ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_custom_command(

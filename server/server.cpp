@@ -78,6 +78,8 @@ void Server::UseAccounts(AccountDirectory* directory, CutRecorder* cuts) {
   cuts_ = cuts;
 }
 
+void Server::UseRoomDirectory(cluster::RoomDirectory* rooms) { roomDirectory_ = rooms; }
+
 // ---- the transport's events ----
 
 void Server::Connect(PeerId peer, const std::string& address, double now) {
@@ -141,6 +143,7 @@ void Server::Disconnect(PeerId peer, double now, bool goodbye) {
 }
 
 void Server::Tick(double now) {
+  if (roomDirectory_) ShareDirectory(now);
   for (auto& [peer, c] : clients_)
     if (!c.greeted && !c.dropping && now - c.connectedAt > limits_.helloTimeoutSeconds)
       Drop(c, "no Hello within the handshake time", now);
@@ -252,6 +255,73 @@ void Server::Fail(Client& c, Operation operation, Failure failure, const std::st
   Send(c.peer, Encode(std::move(failed)));
 }
 
+// ---- several processes ----
+
+const char kDirectoryAway[] = "the lobby cannot reach its room directory; try again in a moment";
+
+bool Server::DirectoryReachable(Client& c, Operation operation) {
+  if (!roomDirectory_ || roomDirectory_->Available()) return true;
+  Fail(c, operation, Failure::Refused, kDirectoryAway);
+  return false;
+}
+
+void Server::Redirect(Client& c, Operation operation, const std::string& name, const cluster::Endpoint& host) {
+  cluster::Ticket terms{operation == Operation::CreateRoom ? cluster::TicketOperation::Create
+                                                           : cluster::TicketOperation::Join,
+                        c.game, name, c.nickname};
+  std::string ticket = roomDirectory_->IssueTicket(terms);
+  if (ticket.empty()) return Fail(c, operation, Failure::Refused, kDirectoryAway);
+  log_(std::string(EnumNameOperation(operation)) + " " + Quoted(name) + " by " + Who(c) + " sent to " + host.host +
+       ":" + std::to_string(host.port));
+  RedirectT redirect;
+  redirect.operation = operation;
+  redirect.name = name;
+  redirect.host = host.host;
+  redirect.port = host.port;
+  redirect.ticket = ticket;
+  Send(c.peer, Encode(std::move(redirect)));
+}
+
+bool Server::TakeTicket(Client& c, Operation operation, const std::string& name, const std::string& ticket) {
+  if (!roomDirectory_) {
+    Fail(c, operation, Failure::Refused, "this server shares no lobby and issues no tickets");
+    return false;
+  }
+  bool reachable = true;
+  std::optional<cluster::Ticket> terms = roomDirectory_->TakeTicket(ticket, reachable);
+  if (!reachable) {
+    Fail(c, operation, Failure::Refused, kDirectoryAway);
+    return false;
+  }
+  cluster::Ticket wanted{operation == Operation::CreateRoom ? cluster::TicketOperation::Create
+                                                            : cluster::TicketOperation::Join,
+                         c.game, name, c.nickname};
+  if (!terms || !(*terms == wanted)) {
+    Fail(c, operation, Failure::Refused,
+         terms ? "the ticket is for another room or player" : "the ticket is unknown, used or expired");
+    return false;
+  }
+  return true;
+}
+
+void Server::ShareDirectory(double now) {
+  for (const cluster::RoomChange& change : roomDirectory_->TakeChanges()) {
+    RoomListT list;
+    list.full = false;
+    auto row = std::make_unique<RoomInfoT>(*change.info);
+    if (!row->visible) row->removed = true;
+    list.rooms.push_back(std::move(row));
+    auto packet = std::make_shared<const Bytes>(Encode(std::move(list)));
+    for (const auto& [peer, c] : clients_)
+      if (c.inLobby && c.game == change.game) SendShared(peer, packet, kReliableChannel, true);
+  }
+  if (now - loadReportedAt_ < 1.0) return;
+  double rate = (stats_.received - receivedAtReport_) / std::max(now - loadReportedAt_, 1e-3);
+  roomDirectory_->ReportLoad({clients_.size(), rooms_.size(), rate});
+  loadReportedAt_ = now;
+  receivedAtReport_ = stats_.received;
+}
+
 // ---- handshake and lobby ----
 
 Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
@@ -279,6 +349,7 @@ Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
   WelcomeT welcome;
   welcome.actor_nickname = c.nickname;
   welcome.server_time = now;
+  welcome.accounts_url = accountsUrl_;
   Send(c.peer, Encode(std::move(welcome)));
   return std::nullopt;
 }
@@ -333,6 +404,9 @@ Server::Result Server::Handle(Client& c, const JoinLobbyT&, double) {
   list.full = true;
   for (const auto& [key, room] : rooms_)
     if (room.game == c.game && room.visible) list.rooms.push_back(Info(room));
+  if (roomDirectory_)
+    for (const cluster::RemoteRoom& remote : roomDirectory_->Rooms(c.game))
+      if (remote.info->visible) list.rooms.push_back(std::make_unique<RoomInfoT>(*remote.info));
   Send(c.peer, Encode(std::move(list)));
   return std::nullopt;
 }
@@ -373,6 +447,32 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
     Fail(c, Operation::CreateRoom, Failure::TooManyRooms, "");
     return std::nullopt;
   }
+  if (roomDirectory_) {
+    if (!m.ticket.empty()) {
+      if (!TakeTicket(c, Operation::CreateRoom, name, m.ticket)) return std::nullopt;
+    } else {
+      if (!DirectoryReachable(c, Operation::CreateRoom)) return std::nullopt;
+      if (roomDirectory_->Find(c.game, name)) {
+        Fail(c, Operation::CreateRoom, Failure::Exists, name);
+        return std::nullopt;
+      }
+      if (std::optional<cluster::Endpoint> host = roomDirectory_->PlaceNewRoom()) {
+        Redirect(c, Operation::CreateRoom, name, *host);
+        return std::nullopt;
+      }
+    }
+    cluster::Claim claim = roomDirectory_->ClaimName(c.game, name);
+    if (claim != cluster::Claim::Held) {
+      if (claim == cluster::Claim::Taken)
+        Fail(c, Operation::CreateRoom, Failure::Exists, name);
+      else
+        Fail(c, Operation::CreateRoom, Failure::Refused, kDirectoryAway);
+      return std::nullopt;
+    }
+  } else if (!m.ticket.empty()) {
+    TakeTicket(c, Operation::CreateRoom, name, m.ticket);
+    return std::nullopt;
+  }
   Room& room = rooms_[key];
   room.game = c.game;
   room.name = name;
@@ -407,6 +507,14 @@ Server::Result Server::Handle(Client& c, const JoinRoomT& m, double now) {
   }
   std::string name = CleanName(m.name);
   auto it = rooms_.find({c.game, name});
+  if (!m.ticket.empty() && !TakeTicket(c, Operation::JoinRoom, name, m.ticket)) return std::nullopt;
+  if (it == rooms_.end() && roomDirectory_ && m.ticket.empty()) {
+    if (!DirectoryReachable(c, Operation::JoinRoom)) return std::nullopt;
+    if (std::optional<cluster::RemoteRoom> remote = roomDirectory_->Find(c.game, name)) {
+      Redirect(c, Operation::JoinRoom, name, remote->host);
+      return std::nullopt;
+    }
+  }
   if (it == rooms_.end()) {
     Fail(c, Operation::JoinRoom, Failure::NotFound, name);
   } else if (!it->second.open) {
@@ -431,6 +539,15 @@ Server::Result Server::Handle(Client& c, const JoinRandomRoomT& m, double) {
   for (auto& [key, room] : rooms_)
     if (room.game == c.game && room.open && room.visible && !room.Full() && (!pick || room.sequence < pick->sequence))
       pick = &room;
+  if (!pick && roomDirectory_) {
+    if (!DirectoryReachable(c, Operation::JoinRandomRoom)) return std::nullopt;
+    // Chosen: a room here first (no second connection); else any open one elsewhere.
+    for (const cluster::RemoteRoom& remote : roomDirectory_->Rooms(c.game))
+      if (remote.info->open && remote.info->visible && remote.info->players < remote.info->max_players) {
+        Redirect(c, Operation::JoinRandomRoom, remote.name, remote.host);
+        return std::nullopt;
+      }
+  }
   if (!pick) {
     Fail(c, Operation::JoinRandomRoom, Failure::NotFound, "");
     return std::nullopt;
@@ -605,6 +722,12 @@ void Server::RemoveObjects(Room& room, const std::function<bool(const NetObject&
 }
 
 void Server::PublishRoom(Room& room, bool removed) {
+  if (roomDirectory_) {
+    if (removed)
+      roomDirectory_->Remove(room.game, room.name);
+    else
+      roomDirectory_->Publish(room.game, *Info(room));
+  }
   bool show = room.visible && !removed;
   if (!show && !room.listed) return;
   room.listed = show;

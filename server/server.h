@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/account_directory.h"
+#include "server/cluster/room_directory.h"
 #include "server/rate_limit.h"
 #include "server/room.h"
 #include "wire/validate.h"
@@ -44,6 +45,11 @@ class Server {
   // may be null (no accounts). Both must outlive the server's use; call before the first
   // connection.
   void UseAccounts(AccountDirectory* directory, CutRecorder* cuts);
+  // The account service's address every Welcome names ("" names none).
+  void AnnounceAccounts(std::string url) { accountsUrl_ = std::move(url); }
+  // The room directory shared with other processes (null: this process's rooms are the whole
+  // lobby). Must outlive the server's use; call before the first connection.
+  void UseRoomDirectory(cluster::RoomDirectory* rooms);
 
   // A transport connection opened; `address` is only for the log.
   void Connect(PeerId peer, const std::string& address, double now);
@@ -121,6 +127,16 @@ class Server {
   bool Dismiss(const Client& c, const std::string& message, const Result& rule);
   void Drop(Client& c, const std::string& reason, double now);
   void Fail(Client& c, wire::Operation operation, wire::Failure failure, const std::string& message);
+  // Sends the client to `host` with a ticket for `name`; fails the operation when no ticket
+  // can be had.
+  void Redirect(Client& c, wire::Operation operation, const std::string& name, const cluster::Endpoint& host);
+  // Takes the client's ticket for `operation` on `name`; false (the operation failed with the
+  // reason) when it is not one the directory issued for exactly that.
+  bool TakeTicket(Client& c, wire::Operation operation, const std::string& name, const std::string& ticket);
+  // With a shared directory: false (the operation failed with the reason) while it is away.
+  bool DirectoryReachable(Client& c, wire::Operation operation);
+  // Tells lobby clients of other processes' room changes, and reports this one's load.
+  void ShareDirectory(double now);
 
   void EnterRoom(Client& c, Room& room, const wire::Properties& own);
   // The room's state for `member`, then what of its buffer it has not seen: everything for a
@@ -166,6 +182,10 @@ class Server {
   AccountDirectory* directory_ = nullptr;
   CutRecorder* cuts_ = nullptr;
   flatbuffers::FlatBufferBuilder builder_{256};  // reused by the relays, so they do not allocate it
+  std::string accountsUrl_;
+  cluster::RoomDirectory* roomDirectory_ = nullptr;
+  double loadReportedAt_ = 0;
+  uint64_t receivedAtReport_ = 0;
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };

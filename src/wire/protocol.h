@@ -9,7 +9,8 @@
 //
 // Session. The client connects and sends Hello (application id, game version, protocol
 // version, nickname). The server answers Welcome (the nickname as it keeps it: at most
-// kMaxNameChars characters, control characters removed, and the server time) or Refused with
+// kMaxNameChars characters, control characters removed, the server time, and the account
+// service's address when the server is told it, checked by CheckServiceUrl) or Refused with
 // a reason and disconnects: another application or protocol version never gets in. Clients
 // of different game versions are kept in separate lobbies and never see each other's rooms.
 //
@@ -98,6 +99,17 @@
 // hear MemberBack. A wrong, used or expired token is OperationFailed(Resume, NotFound). When
 // the hold runs out the member leaves as any leaver does (MemberLeft, its objects go).
 //
+// Several processes. Server processes may share one lobby through a room directory (Redis).
+// A CreateRoom, JoinRoom or JoinRandomRoom that belongs on another process (the room is
+// there, or a new room goes to the least loaded process) is answered Redirect: the host's
+// address, the room's name and a single-use ticket (kTicketChars hex digits, valid
+// kTicketSeconds, bound to the operation, game version, room name and nickname). The client
+// connects there, says Hello, and sends CreateRoom, or JoinRoom by that name, with the ticket;
+// the host takes the ticket once and refuses a missing, used, expired or foreign one with
+// OperationFailed(Refused, the reason). Without a ticket a process makes only the rooms its
+// directory places there and joins only its own rooms. While the directory cannot be reached
+// those are refused too (OperationFailed(Refused, the reason)); rooms already open go on.
+//
 // Buffer. Only the last PatchData per view is kept (a later one replaces the earlier, at the
 // end). Chosen: the master's LoadScene also clears the room's buffered calls (objects stay
 // until destroyed) and lets "StartTime" be set again: a scene load is the start of a match,
@@ -159,6 +171,8 @@ struct Limits {
   size_t signInsPerMinute = 6;
 };
 
+constexpr size_t kTicketChars = 32;      // 128 random bits as hex
+constexpr double kTicketSeconds = 10.0;   // Chosen: a reconnect on a slow link, with room to spare
 constexpr size_t kMaxNameChars = 16;      // nicknames and room names, in characters
 constexpr size_t kMaxStringArgChars = 64;
 constexpr uint8_t kMinRoomPlayers = 2;

@@ -179,4 +179,40 @@ std::string CleanName(std::string_view raw) {
   return clean;
 }
 
+Rule CheckServiceUrl(std::string_view url) {
+  constexpr size_t kMaxUrlBytes = 255;
+  if (url.size() > kMaxUrlBytes) return "longer than 255 bytes";
+  std::string_view rest;
+  if (url.substr(0, 7) == "http://") rest = url.substr(7);
+  else if (url.substr(0, 8) == "https://") rest = url.substr(8);
+  else return "not http:// or https://";
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  if (rest.find_first_of("/?#") != std::string_view::npos) return "a path, query or fragment";
+  if (rest.find('@') != std::string_view::npos) return "a user part";
+  std::string_view host;
+  size_t colon;
+  if (!rest.empty() && rest.front() == '[') {
+    const size_t close = rest.find(']');
+    if (close == std::string_view::npos || close < 3) return "an unclosed IPv6 address";
+    host = rest.substr(1, close - 1);
+    if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return "a bad IPv6 address";
+    colon = close + 1;
+    if (colon >= rest.size() || rest[colon] != ':') return "no port";
+  } else {
+    colon = rest.rfind(':');
+    if (colon == std::string_view::npos) return "no port";
+    host = rest.substr(0, colon);
+    if (host.empty()) return "no host";
+    if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.") !=
+        std::string_view::npos)
+      return "a host that is not a name or an address";
+  }
+  const std::string_view port = rest.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+    return "no port";
+  const long number = std::stol(std::string(port));
+  if (number < 1 || number > 65535) return "a port outside 1 to 65535";
+  return std::nullopt;
+}
+
 }  // namespace kite::wire

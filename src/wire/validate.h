@@ -53,4 +53,9 @@ std::string CleanName(std::string_view raw);
 
 const char* ArgTypeName(ArgType type);
 
+// An account service's address as a server names it: "http://HOST:PORT" or
+// "https://HOST:PORT" (HOST a name, an IPv4 address or a bracketed IPv6 one), with no user
+// part, path, query or fragment; a single trailing "/" is allowed.
+Rule CheckServiceUrl(std::string_view url);
+
 }  // namespace kite::wire

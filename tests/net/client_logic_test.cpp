@@ -843,6 +843,98 @@ TEST(ClientLogic, ALinkLostInARoomReconnectsAndTakesTheSeatBack) {
     EXPECT_EQ(h.link->Sent<ResumeT>().back().token, "second");
 }
 
+// The lobby's process sends a join on to the room's: the game sees one join.
+TEST(ClientLogic, ARedirectIsFollowedToTheRoomsProcessWithItsTicket) {
+    Harness h;
+    h.Greet();
+    h.client.JoinLobby();
+    h.link->Deliver(LobbyJoinedT{});
+    h.StepAndDrain();
+    ASSERT_TRUE(h.client.JoinRoom("Roof"));
+    h.StepAndDrain();
+    const std::string ticket(wire::kTicketChars, '7');
+    RedirectT away;
+    away.operation = Operation::JoinRoom;
+    away.name = "Roof";
+    away.host = "10.1.2.3";
+    away.port = 7801;
+    away.ticket = ticket;
+    h.link->Deliver(away);
+    EXPECT_TRUE(States(h.StepAndDrain()).empty()) << "still joining";
+    EXPECT_EQ(h.link->host, "10.1.2.3");
+    EXPECT_EQ(h.link->port, 7801);
+
+    h.link->Connect();
+    h.Step();
+    ASSERT_EQ(h.link->Sent<HelloT>().size(), 2u) << "the room's process is greeted";
+    WelcomeT welcome;
+    welcome.actor_nickname = "Asha";
+    welcome.server_time = 9;
+    h.link->Deliver(std::move(welcome));
+    h.StepAndDrain();
+    ASSERT_EQ(h.link->Sent<JoinLobbyT>().size(), 2u) << "back in a lobby, as before";
+    std::vector<JoinRoomT> joins = h.link->Sent<JoinRoomT>();
+    ASSERT_EQ(joins.size(), 2u);
+    EXPECT_EQ(joins[1].name, "Roof");
+    EXPECT_EQ(joins[1].ticket, ticket);
+    EXPECT_EQ(h.client.state(), State::Joining);
+
+    RoomJoinedT joined;
+    joined.name = "Roof";
+    joined.actor = joined.master = 1;
+    joined.max_players = 2;
+    joined.members.push_back(WireMember(1, "Asha"));
+    joined.resume_token = "seat";
+    h.link->Deliver(std::move(joined));
+    EXPECT_EQ(States(h.StepAndDrain()), std::vector<State>{State::InRoom});
+
+    // A redirect outside a join is nobody's to follow.
+    uint64_t dropped = h.client.stats().dropped;
+    h.link->Deliver(away);
+    h.StepAndDrain();
+    EXPECT_EQ(h.client.stats().dropped, dropped + 1);
+    EXPECT_EQ(h.client.state(), State::InRoom);
+
+    // A lost link resumes with the room's process, not the lobby's.
+    h.link->host.clear();
+    h.link->Drop();
+    h.StepAndDrain();
+    EXPECT_EQ(h.link->host, "10.1.2.3");
+    EXPECT_EQ(h.link->port, 7801);
+}
+
+TEST(ClientLogic, ARedirectWithoutATicketOrToNowhereIsNotFollowed) {
+    struct Case {
+        const char* what;
+        std::string host;
+        uint16_t port;
+        size_t ticketChars;
+    };
+    const Case cases[] = {
+        {"no ticket", "10.1.2.3", 7801, 0},
+        {"a short ticket", "10.1.2.3", 7801, 8},
+        {"no host", "", 7801, wire::kTicketChars},
+        {"no port", "10.1.2.3", 0, wire::kTicketChars},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.Greet();
+        ASSERT_TRUE(h.client.JoinRoom("Roof"));
+        h.StepAndDrain();
+        RedirectT away;
+        away.operation = Operation::JoinRoom;
+        away.name = "Roof";
+        away.host = c.host;
+        away.port = c.port;
+        away.ticket = std::string(c.ticketChars, '7');
+        h.link->Deliver(away);
+        h.StepAndDrain();
+        EXPECT_EQ(h.client.stats().dropped, 1u) << c.what;
+        EXPECT_EQ(h.link->Sent<HelloT>().size(), 1u) << c.what;
+        EXPECT_EQ(h.client.state(), State::Joining) << c.what;
+    }
+}
+
 TEST(ClientLogic, ASeatNotHeldOrNoServerInTimeEndsTheRoom) {
     struct Case {
         const char* what;

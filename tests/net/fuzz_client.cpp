@@ -70,7 +70,7 @@ public:
 
 // One message a server could send, with fuzzed fields.
 void DeliverMessage(Script& s, ScriptedLink& link) {
-    switch (s.Byte() % 20) {
+    switch (s.Byte() % 21) {
         case 0: {
             WelcomeT welcome;
             welcome.actor_nickname = s.Text();
@@ -217,6 +217,16 @@ void DeliverMessage(Script& s, ScriptedLink& link) {
             link.Deliver(std::move(back));
             break;
         }
+        case 20: {
+            RedirectT redirect;
+            redirect.operation = Operation(s.Byte() % 7);
+            redirect.name = s.Text();
+            redirect.host = s.Byte() & 1 ? "127.0.0.1" : s.Text();
+            redirect.port = uint16_t(s.Word());
+            redirect.ticket = s.Byte() & 1 ? std::string(kTicketChars, 'a') : s.Text();
+            link.Deliver(std::move(redirect));
+            break;
+        }
         default: {
             FightOutcomeT outcome;
             outcome.winner = s.Actor();
@@ -269,9 +279,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 4: now += s.Byte() * 0.05; break;
             case 5: (s.Byte() & 1) ? client.PauseMessages() : client.ResumeMessages(); break;
             case 6:
-                switch (s.Byte() % 4) {
+                switch (s.Byte() % 5) {
                     case 0: client.JoinLobby(); break;
                     case 1: client.JoinRoom(s.Text()); break;
+                    case 3: {
+                        kite::net::RoomOptions options;
+                        options.name = s.Text();
+                        client.CreateRoom(options);
+                        break;
+                    }
                     case 2: client.SendCall(kMatchViewId, "SendEmoji_Other", Target::Others, {int32_t(s.Byte())}); break;
                     default: client.LeaveRoom(); break;
                 }

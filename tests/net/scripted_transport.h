@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/net/transport.h"
@@ -12,6 +13,8 @@ namespace kite::net::testing {
 struct ScriptedLink {
     bool opened = false;
     bool closed = false;
+    std::string host;  // of the last Open
+    uint16_t port = 0;
     std::vector<TransportEvent> incoming;
     std::vector<wire::PacketT> sent;
     std::vector<uint8_t> sentChannels;
@@ -40,8 +43,10 @@ struct ScriptedLink {
 class ScriptedTransport final : public Transport {
   public:
     explicit ScriptedTransport(std::shared_ptr<ScriptedLink> link) : link_(std::move(link)) {}
-    bool Open(const std::string&, uint16_t) override {
+    bool Open(const std::string& host, uint16_t port) override {
         link_->opened = true;
+        link_->host = host;
+        link_->port = port;
         link_->closed = false;
         return true;
     }

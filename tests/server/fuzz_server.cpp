@@ -165,12 +165,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         room.cleanup_on_leave = in.Byte() & 1;
         room.properties = in.Props();
         room.lobby_keys = {static_cast<uint16_t>(in.Byte() % 9)};
+        if (in.Byte() & 1) room.ticket = in.Text();
         send(peer, Encode(std::move(room)));
         break;
       }
       case 8: {
         JoinRoomT byName;
         byName.name = in.Text();
+        if (in.Byte() & 1) byName.ticket = in.Text();
         send(peer, Encode(std::move(byName)));
         break;
       }

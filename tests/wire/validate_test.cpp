@@ -162,5 +162,41 @@ TEST(CleanName, ControlCharactersGoAndLongNamesAreCut) {
   EXPECT_EQ(CharCount("पतंग"), 4u);
 }
 
+TEST(CheckServiceUrl, OnlyHttpOrHttpsToAHostAndPortWithNothingElse) {
+  struct Case {
+    const char* url;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"http://10.0.0.5:7777", true},
+      {"https://accounts.kites.example:8443", true},
+      {"https://accounts.kites.example:8443/", true},
+      {"http://[fd00::5]:7777", true},
+      {"http://kites:1", true},
+      {"ftp://kites:21", false},
+      {"HTTP://kites:80", false},
+      {"http://kites", false},
+      {"http://kites:", false},
+      {"http://:80", false},
+      {"http://kites:0", false},
+      {"http://kites:65536", false},
+      {"http://kites:80x", false},
+      {"http://user@kites:80", false},
+      {"http://user:pass@kites:80", false},
+      {"http://kites:80/path", false},
+      {"http://kites:80?q=1", false},
+      {"http://kites:80#top", false},
+      {"http://kites:80//", false},
+      {"http://ki tes:80", false},
+      {"http://kites\r\n:80", false},
+      {"http://[fd00::5:7777", false},
+      {"http://[]:7777", false},
+      {"http://[fd00::5]7777", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(!CheckServiceUrl(c.url), c.ok) << c.url;
+  EXPECT_TRUE(CheckServiceUrl("http://" + std::string(300, 'k') + ":80"));
+}
+
 }  // namespace
 }  // namespace kite::wire

@@ -118,8 +118,11 @@ Client::~Client() {
 
 bool Client::Connect(double now) {
     if (state_ != State::Disconnected) return false;
-    if (!transport_->Open(settings_.host, settings_.port)) {
-        Log("cannot connect to " + settings_.host + ":" + std::to_string(settings_.port) +
+    linkHost_ = settings_.host;
+    linkPort_ = settings_.port;
+    redirect_.reset();
+    if (!transport_->Open(linkHost_, linkPort_)) {
+        Log("cannot connect to " + linkHost_ + ":" + std::to_string(linkPort_) +
             ": no such host or no socket");
         return false;
     }
@@ -147,7 +150,7 @@ void Client::Disconnect() {
 void Client::Poll(double now) {
     now_ = now;
     if (linkOpen_ && !welcomed_ && now - connectStartedAt_ > settings_.connectTimeoutSeconds) {
-        Log("no answer from " + settings_.host + ":" + std::to_string(settings_.port));
+        Log("no answer from " + linkHost_ + ":" + std::to_string(linkPort_));
         // A goodbye would give up the seat a reconnection is after.
         if (state_ != State::Reconnecting) transport_->Close();
         CloseLink(EndReason::TimedOut);
@@ -213,6 +216,14 @@ void Client::Receive(const TransportEvent& event) {
         if (!std::isfinite(welcome->server_time))
             return Drop("Welcome", "the server time is not a number");
         welcomed_ = true;
+        accountsUrl_.clear();
+        if (!welcome->accounts_url.empty()) {
+            if (Rule bad = CheckServiceUrl(welcome->accounts_url))
+                Log("ignored the Welcome's account service address: " + *bad);
+            else
+                accountsUrl_ = welcome->accounts_url;
+            if (!accountsUrl_.empty() && accountsUrl_.back() == '/') accountsUrl_.pop_back();
+        }
         // The same server's clock: the filter keeps what it learnt, and time never goes back.
         if (state_ != State::Reconnecting) time_.Seed(welcome->server_time, now_);
         nextPingAt_ = now_;
@@ -310,7 +321,8 @@ void Client::Apply(PacketT& packet) {
                 resume.token = resumeToken_;
                 return Send(std::move(resume));
             }
-            Log("connected to " + settings_.host + ":" + std::to_string(settings_.port) + " as \"" +
+            if (redirect_) return FollowRedirect();
+            Log("connected to " + linkHost_ + ":" + std::to_string(linkPort_) + " as \"" +
                 nickname_ + "\"");
             return SetState(State::ConnectedToServer);
         case Body::Refused:
@@ -338,6 +350,8 @@ void Client::Apply(PacketT& packet) {
             return SetState(State::ConnectedToServer);
         case Body::OperationFailed:
             return ApplyOperationFailed(*body.AsOperationFailed());
+        case Body::Redirect:
+            return ApplyRedirect(*body.AsRedirect());
         case Body::MemberJoined:
             return ApplyMemberJoined(*body.AsMemberJoined());
         case Body::MemberLeft:
@@ -402,6 +416,47 @@ void Client::ApplyOperationFailed(const OperationFailedT& m) {
         writtenWhileJoining_.clear();  // all of them go with the next join
         SetState(joinFrom_);
     }
+}
+
+void Client::ApplyRedirect(const RedirectT& m) {
+    if (state_ != State::Joining || redirect_) return Drop("Redirect", "no room request to send on");
+    if (m.host.empty() || m.port == 0 || m.ticket.size() != kTicketChars ||
+        !JoinOperation(m.operation))
+        return Drop("Redirect", "no address or ticket");
+    if (m.operation == Operation::CreateRoom && (!pendingCreate_ || CleanName(pendingCreate_->name) != m.name))
+        return Drop("Redirect", "not the room we asked to create");
+    Log("room \"" + m.name + "\" is on " + m.host + ":" + std::to_string(m.port) + "; going there");
+    transport_->Close();
+    // What the old link still had queued is the other process's and no longer ours.
+    std::erase_if(pending_, [](const Pending& p) { return !std::holds_alternative<Event>(p); });
+    linkHost_ = m.host;
+    linkPort_ = m.port;
+    redirect_ = Redirected{m.operation, m.name, m.ticket, joinFrom_ == State::InLobby};
+    if (!transport_->Open(linkHost_, linkPort_)) {
+        Log("cannot connect to " + linkHost_ + ":" + std::to_string(linkPort_));
+        return CloseLink(EndReason::Lost);
+    }
+    LinkOpened();
+    time_ = TimeSync{};  // another process, another clock
+}
+
+void Client::FollowRedirect() {
+    Redirected to = *std::exchange(redirect_, std::nullopt);
+    Log("connected to " + linkHost_ + ":" + std::to_string(linkPort_) + " as \"" + nickname_ +
+        "\" for room \"" + to.name + "\"");
+    inLobby_ = false;
+    if (to.lobby) Send(JoinLobbyT{});
+    if (to.operation == Operation::CreateRoom) {
+        CreateRoomT create = *pendingCreate_;
+        create.ticket = to.ticket;
+        create.player_properties = OwnProperties();
+        return Send(std::move(create));
+    }
+    JoinRoomT join;
+    join.name = to.name;
+    join.ticket = to.ticket;
+    join.player_properties = OwnProperties();
+    Send(std::move(join));
 }
 
 void Client::ApplyMemberJoined(const MemberJoinedT& m) {
@@ -546,7 +601,7 @@ void Client::ApplyMemberAway(int32_t actor, bool away, double holdUntil) {
 }
 
 bool Client::Reconnect() {
-    if (now_ >= resumeUntil_ || !transport_->Open(settings_.host, settings_.port)) return false;
+    if (now_ >= resumeUntil_ || !transport_->Open(linkHost_, linkPort_)) return false;
     LinkOpened();
     return true;
 }
@@ -682,6 +737,7 @@ bool Client::CreateRoom(const RoomOptions& options) {
         Log("not creating room \"" + options.name + "\": " + *rule);
         return false;
     }
+    pendingCreate_ = m;  // a Redirect sends it again to the host process
     Send(std::move(m));
     BeginJoin();
     return true;

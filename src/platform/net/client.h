@@ -13,6 +13,11 @@
 //   Reconnecting --the seat is gone (hold over, token refused)--> ConnectedToServer
 //   Reconnecting --no server within Settings::resumeSeconds--> Disconnected(Lost)
 //
+// Joining --Redirect--> Joining on a new link to the process that hosts the room: the client
+// greets it, joins its lobby when it was in one, and sends the request again with the ticket;
+// then InRoom or OperationFailed as usual, and Disconnected(Lost or TimedOut) when that
+// process cannot be reached. Resumes and later requests go to that process.
+//
 // Reconnecting keeps the room, its members and objects as they were; the client opens a new
 // link by itself, greets and sends Resume with the token of its last RoomJoined. Taking the
 // seat back, it tells the game what changed meanwhile as the usual events (MemberJoined,
@@ -114,6 +119,9 @@ class Client {
     bool Reachable() const;
     // The nickname as the server keeps it after the greeting (cleaned and cut), else as set.
     const std::string& nickname() const { return nickname_; }
+    // The account service's address the server's last Welcome named, checked by
+    // wire::CheckServiceUrl; "" when it named none or one that fails the check (logged).
+    const std::string& accountsUrl() const { return accountsUrl_; }
     // Sets the nickname; sent to the server at once when connected, else used by the next Connect.
     void SetNickname(const std::string& nickname);
     // The account session's token ("" for a guest): presented right after each Hello, and at
@@ -218,6 +226,8 @@ class Client {
     void ApplyRoomProperties(wire::RoomPropertiesChangedT& m);
     void ApplyRoomList(const wire::RoomListT& m);
     void ApplyOperationFailed(const wire::OperationFailedT& m);
+    void ApplyRedirect(const wire::RedirectT& m);
+    void FollowRedirect();  // greeted by the host process: the request again, with the ticket
     void ApplyMemberJoined(const wire::MemberJoinedT& m);
     void ApplyPose(const wire::PoseT& m);
     wire::Rule ReadRoom(const wire::RoomJoinedT& m, Room& room) const;
@@ -252,6 +262,7 @@ class Client {
     State joinFrom_ = State::ConnectedToServer;
     EndReason endReason_ = EndReason::None;
     std::string nickname_;
+    std::string accountsUrl_;
     bool linkOpen_ = false;  // the transport was opened and has not closed
     bool welcomed_ = false;  // a Welcome arrived on this link (not necessarily delivered)
     bool helloSent_ = false;  // on this link
@@ -276,6 +287,16 @@ class Client {
     Properties localProperties_;                 // written outside a room, carried by the next join
     std::set<std::string> writtenWhileJoining_;  // too late for the join in flight
     std::string resumeToken_;          // of the last RoomJoined; single-use
+    std::string linkHost_;             // the process this link goes to (a redirect moves it)
+    uint16_t linkPort_ = 0;
+    struct Redirected {
+        wire::Operation operation;
+        std::string name;
+        std::string ticket;
+        bool lobby;  // join the host's lobby first, as we were in one
+    };
+    std::optional<Redirected> redirect_;        // sent on once the host process greets us
+    std::optional<wire::CreateRoomT> pendingCreate_;  // the last CreateRoom, for a redirect
     double resumeUntil_ = 0;           // local time the reconnecting stops
     std::set<int32_t> replayedViews_;  // objects we knew before the drop: their replay is no news
     uint32_t nextRequest_ = 1;

@@ -1,0 +1,398 @@
+#include "server/cluster/redis_directory.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+namespace kite::server::cluster {
+
+namespace {
+
+constexpr char kRooms[] = "kite:rooms";
+constexpr char kProcesses[] = "kite:processes";
+constexpr double kDialSeconds = 0.5;
+
+// Writes an entry only while it is free or already this process's, so a name two processes
+// ask for at once goes to one of them, and a name taken by another during an outage stays its.
+constexpr char kPutIfMine[] =
+    "local v = redis.call('GET', KEYS[1]) "
+    "if v == false or string.sub(v, 1, string.len(ARGV[1])) == ARGV[1] then "
+    "redis.call('SET', KEYS[1], ARGV[2], 'PX', ARGV[3]) redis.call('SADD', KEYS[2], KEYS[1]) return 1 end "
+    "return 0";
+constexpr char kDeleteIfMine[] =
+    "local v = redis.call('GET', KEYS[1]) "
+    "if v and string.sub(v, 1, string.len(ARGV[1])) == ARGV[1] then "
+    "redis.call('DEL', KEYS[1]) redis.call('SREM', KEYS[2], KEYS[1]) end return 1";
+
+constexpr char kRoomPrefix[] = "kite:room:";
+constexpr size_t kRoomPrefixChars = sizeof kRoomPrefix - 1;
+
+std::string RoomKey(const std::string& game, const std::string& name) { return kRoomPrefix + game + "\n" + name; }
+
+std::string Millis(double seconds) { return std::to_string(static_cast<long long>(seconds * 1000)); }
+
+std::vector<std::string> Lines(const std::string& text, size_t count, size_t& rest) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (lines.size() < count) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  rest = at;
+  return lines;
+}
+
+std::optional<uint64_t> Number(const std::string& text) {
+  uint64_t value = 0;
+  auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || at != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<Endpoint> ReadEndpoint(const std::string& host, const std::string& port) {
+  std::optional<uint64_t> number = Number(port);
+  if (host.empty() || !number || *number == 0 || *number > 65535) return std::nullopt;
+  return Endpoint{host, static_cast<uint16_t>(*number)};
+}
+
+wire::Bytes EncodeRow(const wire::RoomInfoT& info) {
+  wire::RoomListT list;
+  list.rooms.push_back(std::make_unique<wire::RoomInfoT>(info));
+  return wire::Encode(std::move(list));
+}
+
+// Another process's lobby row, verified as any received message is.
+std::shared_ptr<const wire::RoomInfoT> DecodeRow(std::span<const uint8_t> bytes) {
+  std::optional<wire::PacketT> packet = wire::Decode(bytes);
+  if (!packet || packet->body.type != wire::Body::RoomList) return nullptr;
+  wire::RoomListT* list = packet->body.AsRoomList();
+  if (list->rooms.size() != 1 || !list->rooms[0]) return nullptr;
+  return std::shared_ptr<const wire::RoomInfoT>(std::move(list->rooms[0]));
+}
+
+bool IsTicketId(const std::string& id) {
+  if (id.size() != wire::kTicketChars) return false;
+  for (char ch : id)
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
+  return true;
+}
+
+}  // namespace
+
+RedisDirectory::RedisDirectory(RedisDirectorySettings settings, Log log)
+    : settings_(std::move(settings)), log_(std::move(log)) {
+  char id[17];
+  std::snprintf(id, sizeof id, "%08x%08x", random_(), random_());
+  process_ = id;
+  worker_ = std::thread([this] { Work(); });
+}
+
+RedisDirectory::~RedisDirectory() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+std::string RedisDirectory::Owner() const { return process_ + "\n"; }
+
+// ---- the server thread ----
+
+RedisConnection* RedisDirectory::Sync() {
+  if (!available_) return nullptr;
+  if (sync_ && sync_->broken()) sync_.reset();
+  if (!sync_) {
+    std::string error;
+    sync_ = RedisConnection::Connect(settings_.redis.host, settings_.redis.port, settings_.commandTimeoutSeconds,
+                                     error);
+  }
+  return sync_.get();
+}
+
+Claim RedisDirectory::ClaimName(const std::string& game, const std::string& name) {
+  RedisConnection* redis = Sync();
+  if (!redis) return Claim::Unreachable;
+  std::string value = Owner() + settings_.advertise.host + "\n" + std::to_string(settings_.advertise.port) + "\n";
+  std::optional<RedisReply> reply = redis->Command(
+      {"EVAL", kPutIfMine, "2", RoomKey(game, name), kRooms, Owner(), value, Millis(settings_.entrySeconds)});
+  if (!reply || reply->IsError()) return Claim::Unreachable;
+  return reply->integer == 1 ? Claim::Held : Claim::Taken;
+}
+
+void RedisDirectory::Publish(const std::string& game, const wire::RoomInfoT& info) {
+  wire::Bytes row = EncodeRow(info);
+  std::string key = RoomKey(game, info.name);
+  {
+    std::lock_guard lock(mutex_);
+    own_[key].assign(row.begin(), row.end());
+    dirty_.insert(key);
+    removed_.erase(key);
+  }
+  wake_.notify_all();
+}
+
+void RedisDirectory::Remove(const std::string& game, const std::string& name) {
+  std::string key = RoomKey(game, name);
+  {
+    std::lock_guard lock(mutex_);
+    own_.erase(key);
+    dirty_.erase(key);
+    removed_.insert(key);
+  }
+  wake_.notify_all();
+}
+
+std::vector<RemoteRoom> RedisDirectory::Rooms(const std::string& game) const {
+  std::lock_guard lock(mutex_);
+  std::vector<RemoteRoom> rooms;
+  for (const auto& [key, listed] : remote_)
+    if (listed.room.game == game) rooms.push_back(listed.room);
+  return rooms;
+}
+
+std::optional<RemoteRoom> RedisDirectory::Find(const std::string& game, const std::string& name) {
+  const std::string key = RoomKey(game, name);
+  {
+    std::lock_guard lock(mutex_);
+    auto it = remote_.find(key);
+    if (it != remote_.end()) return it->second.room;
+  }
+  RedisConnection* redis = Sync();
+  std::optional<RedisReply> entry;
+  if (redis) entry = redis->Command({"GET", key});
+  if (!entry || entry->kind != RedisReply::Kind::String) return std::nullopt;
+  std::optional<Listed> listed = ParseRoom(key, entry->text);
+  if (!listed) return std::nullopt;
+  return listed->room;
+}
+
+std::vector<RoomChange> RedisDirectory::TakeChanges() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(changes_, {});
+}
+
+void RedisDirectory::ReportLoad(const Load& load) {
+  std::lock_guard lock(mutex_);
+  load_ = load;
+}
+
+// Chosen: fewest clients, then fewest rooms, then fewest messages a second; a tie stays here,
+// so a lone process, or one as idle as the rest, never sends a player away for nothing.
+std::optional<Endpoint> RedisDirectory::PlaceNewRoom() const {
+  std::lock_guard lock(mutex_);
+  auto key = [](const Load& l) { return std::make_tuple(l.clients, l.rooms, l.messagesPerSecond); };
+  const Process* best = nullptr;
+  for (const Process& p : processes_)
+    if (key(p.load) < key(best ? best->load : load_)) best = &p;
+  if (!best) return std::nullopt;
+  return best->endpoint;
+}
+
+std::string RedisDirectory::IssueTicket(const Ticket& ticket) {
+  RedisConnection* redis = Sync();
+  if (!redis) return "";
+  char id[wire::kTicketChars + 1];
+  std::snprintf(id, sizeof id, "%08x%08x%08x%08x", random_(), random_(), random_(), random_());
+  std::string terms = std::string(ticket.operation == TicketOperation::Create ? "create" : "join") + "\n" +
+                      ticket.game + "\n" + ticket.name + "\n" + ticket.nickname;
+  std::optional<RedisReply> reply = redis->Command(
+      {"SET", std::string("kite:ticket:") + id, terms, "PX", Millis(wire::kTicketSeconds)});
+  if (!reply || reply->IsError()) return "";
+  return id;
+}
+
+std::optional<Ticket> RedisDirectory::TakeTicket(const std::string& id, bool& reachable) {
+  reachable = true;
+  if (!IsTicketId(id)) return std::nullopt;
+  RedisConnection* redis = Sync();
+  std::optional<RedisReply> reply;
+  if (redis) reply = redis->Command({"GETDEL", "kite:ticket:" + id});
+  if (!reply || reply->IsError()) {
+    reachable = false;
+    return std::nullopt;
+  }
+  if (reply->kind != RedisReply::Kind::String) return std::nullopt;
+  size_t rest = 0;
+  std::vector<std::string> lines = Lines(reply->text, 3, rest);
+  if (lines.size() != 3 || (lines[0] != "create" && lines[0] != "join")) return std::nullopt;
+  Ticket ticket;
+  ticket.operation = lines[0] == "create" ? TicketOperation::Create : TicketOperation::Join;
+  ticket.game = lines[1];
+  ticket.name = lines[2];
+  ticket.nickname = reply->text.substr(rest);
+  return ticket;
+}
+
+// ---- the worker ----
+
+void RedisDirectory::Work() {
+  std::unique_ptr<RedisConnection> redis;
+  while (!stop_) {
+    bool republish = false;
+    if (!redis) {
+      std::string error;
+      redis = RedisConnection::Connect(settings_.redis.host, settings_.redis.port, kDialSeconds, error);
+      if (redis) {
+        republish = true;
+      } else if (wasAvailable_ || !available_) {
+        if (wasAvailable_) log_("room directory lost: " + error + "; retrying");
+        wasAvailable_ = false;
+      }
+    }
+    if (redis) {
+      // Chosen: the others' rooms stay listed as last read while Redis is away; joins to them
+      // are refused meanwhile, and the first read after it is back corrects the list.
+      if (!Round(*redis, republish)) {
+        log_("room directory lost: " + redis->error() + "; retrying");
+        redis.reset();
+        available_ = false;
+        wasAvailable_ = false;
+      } else if (!wasAvailable_) {
+        available_ = true;
+        wasAvailable_ = true;
+        std::lock_guard lock(mutex_);
+        log_("room directory reachable at " + settings_.redis.host + ":" + std::to_string(settings_.redis.port) +
+             " as process " + process_ + "; " + std::to_string(own_.size()) + " rooms published");
+      }
+    }
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::duration<double>(settings_.refreshSeconds),
+                   [&] { return stop_.load() || (redis && (!dirty_.empty() || !removed_.empty())); });
+  }
+}
+
+bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const bool beat = republish || now - lastBeat_ >= settings_.heartbeatSeconds;
+  std::map<std::string, std::string> write;
+  std::set<std::string> remove;
+  Load load;
+  {
+    std::lock_guard lock(mutex_);
+    if (beat) {
+      write = own_;
+    } else {
+      for (const std::string& key : dirty_) write[key] = own_[key];
+    }
+    dirty_.clear();
+    remove = std::exchange(removed_, {});
+    load = load_;
+  }
+  const std::string prefix = Owner() + settings_.advertise.host + "\n" + std::to_string(settings_.advertise.port) + "\n";
+  const std::string ttl = Millis(settings_.entrySeconds);
+  bool ok = true;
+  for (const auto& [key, row] : write) {
+    std::optional<RedisReply> reply = redis.Command({"EVAL", kPutIfMine, "2", key, kRooms, Owner(), prefix + row, ttl});
+    if (!reply) {
+      ok = false;
+      break;
+    }
+    if (reply->integer == 0) log_("room directory: another process holds the name of our room " + key.substr(kRoomPrefixChars));
+  }
+  for (const std::string& key : remove) {
+    if (!ok) break;
+    ok = redis.Command({"EVAL", kDeleteIfMine, "2", key, kRooms, Owner()}).has_value();
+  }
+  if (ok && beat) {
+    std::ostringstream entry;
+    entry << settings_.advertise.host << "\n" << settings_.advertise.port << "\n" << load.clients << "\n"
+          << load.rooms << "\n" << static_cast<uint64_t>(load.messagesPerSecond);
+    ok = redis.Command({"SET", "kite:process:" + process_, entry.str(), "PX", ttl}).has_value() &&
+         redis.Command({"SADD", kProcesses, process_}).has_value();
+    if (ok) lastBeat_ = now;
+  }
+  if (!ok) {
+    // What was not written goes again with the next connection's full re-publish.
+    std::lock_guard lock(mutex_);
+    removed_.insert(remove.begin(), remove.end());
+    return false;
+  }
+  return ReadRooms(redis) && ReadProcesses(redis);
+}
+
+bool RedisDirectory::ReadRooms(RedisConnection& redis) {
+  std::optional<RedisReply> keys = redis.Command({"SMEMBERS", kRooms});
+  if (!keys) return false;
+  std::vector<std::string> names;
+  for (const RedisReply& key : keys->elements) names.push_back(key.text);
+  std::vector<RedisReply> values;
+  if (!names.empty()) {
+    std::vector<std::string> argv = {"MGET"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    std::optional<RedisReply> reply = redis.Command(argv);
+    if (!reply) return false;
+    values = std::move(reply->elements);
+  }
+  std::map<std::string, Listed> seen;
+  std::vector<std::string> expired;
+  for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    if (values[i].IsNil()) {
+      expired.push_back(names[i]);
+      continue;
+    }
+    if (std::optional<Listed> listed = ParseRoom(names[i], values[i].text)) seen[names[i]] = std::move(*listed);
+  }
+  for (const std::string& key : expired)
+    if (!redis.Command({"SREM", kRooms, key})) return false;
+
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, listed] : remote_)
+    if (!seen.count(key)) {
+      auto gone = std::make_shared<wire::RoomInfoT>(*listed.room.info);
+      gone->removed = true;
+      changes_.push_back({listed.room.game, gone});
+    }
+  for (const auto& [key, listed] : seen) {
+    auto before = remote_.find(key);
+    if (before == remote_.end() || before->second.row != listed.row) changes_.push_back({listed.room.game, listed.room.info});
+  }
+  remote_ = std::move(seen);
+  return true;
+}
+
+std::optional<RedisDirectory::Listed> RedisDirectory::ParseRoom(const std::string& key,
+                                                                const std::string& value) const {
+  size_t rest = 0;
+  std::vector<std::string> head = Lines(value, 3, rest);
+  if (head.size() != 3 || head[0] == process_) return std::nullopt;
+  std::optional<Endpoint> host = ReadEndpoint(head[1], head[2]);
+  size_t split = key.find('\n', kRoomPrefixChars);
+  if (!host || split == std::string::npos) return std::nullopt;
+  std::string row = value.substr(rest);
+  auto bytes = std::span(reinterpret_cast<const uint8_t*>(row.data()), row.size());
+  std::shared_ptr<const wire::RoomInfoT> info = row.empty() ? nullptr : DecodeRow(bytes);
+  if (!info) return std::nullopt;  // a name claimed for a room not yet made, or a row we cannot read
+  return Listed{RemoteRoom{key.substr(kRoomPrefixChars, split - kRoomPrefixChars), info->name, *host, info}, row};
+}
+
+bool RedisDirectory::ReadProcesses(RedisConnection& redis) {
+  std::optional<RedisReply> ids = redis.Command({"SMEMBERS", kProcesses});
+  if (!ids) return false;
+  std::vector<Process> others;
+  for (const RedisReply& id : ids->elements) {
+    if (id.text == process_) continue;
+    std::optional<RedisReply> entry = redis.Command({"GET", "kite:process:" + id.text});
+    if (!entry) return false;
+    if (entry->IsNil()) {
+      if (!redis.Command({"SREM", kProcesses, id.text})) return false;
+      continue;
+    }
+    size_t rest = 0;
+    std::vector<std::string> lines = Lines(entry->text + "\n", 5, rest);
+    if (lines.size() != 5) continue;
+    std::optional<Endpoint> endpoint = ReadEndpoint(lines[0], lines[1]);
+    std::optional<uint64_t> clients = Number(lines[2]), rooms = Number(lines[3]), rate = Number(lines[4]);
+    if (!endpoint || !clients || !rooms || !rate) continue;
+    others.push_back({*endpoint, Load{*clients, *rooms, static_cast<double>(*rate)}});
+  }
+  std::lock_guard lock(mutex_);
+  processes_ = std::move(others);
+  return true;
+}
+
+}  // namespace kite::server::cluster

@@ -1,0 +1,108 @@
+// The room directory on Redis, shared by every kite-server process started with the same
+// --redis. Keys (every word passed as an argument, never formatted into a command):
+//   kite:room:GAME\nNAME   "PROCESS\nHOST\nPORT\n" + the room's lobby row (an encoded RoomList
+//                          of one RoomInfo), expiring unless its host keeps refreshing it
+//   kite:rooms             set of the room keys, swept of expired ones by every process
+//   kite:process:PROCESS   "HOST\nPORT\nCLIENTS\nROOMS\nMESSAGES_PER_SECOND", expiring likewise
+//   kite:processes         set of the process ids, swept likewise
+//   kite:ticket:HEX        "OPERATION\nGAME\nNAME\nNICKNAME", wire::kTicketSeconds, taken by GETDEL
+// A killed process's rooms so vanish from every lobby within the expiry plus one refresh.
+// Chosen: each process reads the room set four times a second rather than subscribing to
+// change messages: at this size a read is one SMEMBERS and one MGET, it needs no second
+// connection, and it also sees the rooms that expired, which no message would announce.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "server/cluster/redis_connection.h"
+#include "server/cluster/room_directory.h"
+
+namespace kite::server::cluster {
+
+struct RedisDirectorySettings {
+  Endpoint redis;
+  Endpoint advertise;  // where clients reach this process
+  // Chosen: a heartbeat a second and entries that live three, so a killed process's rooms are
+  // gone from the lobby within about three and a half seconds while one lost beat is forgiven.
+  double heartbeatSeconds = 1.0;
+  double entrySeconds = 3.0;
+  double refreshSeconds = 0.25;  // how often the other processes' rooms are read
+  // Chosen: a create or join waits this long at most for Redis before it is refused; on a
+  // working network a round trip is well under a millisecond.
+  double commandTimeoutSeconds = 0.25;
+};
+
+class RedisDirectory : public RoomDirectory {
+ public:
+  using Log = std::function<void(const std::string& line)>;
+  // Starts the background worker, which dials Redis and keeps re-dialling while it is away.
+  RedisDirectory(RedisDirectorySettings settings, Log log);
+  ~RedisDirectory() override;
+
+  bool Available() const override { return available_.load(); }
+  Claim ClaimName(const std::string& game, const std::string& name) override;
+  void Publish(const std::string& game, const wire::RoomInfoT& info) override;
+  void Remove(const std::string& game, const std::string& name) override;
+  std::vector<RemoteRoom> Rooms(const std::string& game) const override;
+  std::optional<RemoteRoom> Find(const std::string& game, const std::string& name) override;
+  std::vector<RoomChange> TakeChanges() override;
+  void ReportLoad(const Load& load) override;
+  std::optional<Endpoint> PlaceNewRoom() const override;
+  std::string IssueTicket(const Ticket& ticket) override;
+  std::optional<Ticket> TakeTicket(const std::string& id, bool& reachable) override;
+
+  const std::string& process() const { return process_; }
+
+ private:
+  struct Process {
+    Endpoint endpoint;
+    Load load;
+  };
+  struct Listed {
+    RemoteRoom room;
+    std::string row;  // the encoded lobby row, to tell a change
+  };
+
+  void Work();
+  // One round with Redis: what changed here, the heartbeat when due, the others' rooms and
+  // loads. False when the connection broke.
+  bool Round(RedisConnection& redis, bool republish);
+  bool ReadRooms(RedisConnection& redis);
+  // Another process's room from its key and entry; nothing for ours or one not made yet.
+  std::optional<Listed> ParseRoom(const std::string& key, const std::string& value) const;
+  bool ReadProcesses(RedisConnection& redis);
+  // The server thread's own connection, dialled when missing; null when Redis is away.
+  RedisConnection* Sync();
+  std::string Owner() const;  // the value prefix of this process's entries
+
+  RedisDirectorySettings settings_;
+  Log log_;
+  std::string process_;
+  std::atomic<bool> available_{false};
+  std::atomic<bool> stop_{false};
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::map<std::string, std::string> own_;  // room key -> encoded lobby row
+  std::set<std::string> dirty_;             // own room keys to write
+  std::set<std::string> removed_;           // own room keys to delete
+  Load load_;
+  std::map<std::string, Listed> remote_;    // room key -> another process's room
+  std::vector<RoomChange> changes_;
+  std::vector<Process> processes_;           // the others
+  bool wasAvailable_ = false;  // the worker's: the last round reached Redis
+  double lastBeat_ = -1e9;     // the worker's: steady-clock seconds of the last heartbeat
+
+  std::unique_ptr<RedisConnection> sync_;  // the server thread's
+  std::random_device random_;              // tickets: not to be guessed from earlier ones
+  std::thread worker_;
+};
+
+}  // namespace kite::server::cluster

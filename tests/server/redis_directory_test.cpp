@@ -1,0 +1,134 @@
+// The room directory on Redis, two processes' worth in one test against a real Redis.
+#include "server/cluster/redis_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "redis_process.h"
+
+namespace kite::server::cluster {
+namespace {
+
+using testing::RedisProcess;
+
+bool Within(double seconds, const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::unique_ptr<RedisDirectory> Directory(const RedisProcess& redis, uint16_t port) {
+  RedisDirectorySettings settings;
+  settings.redis = {"127.0.0.1", redis.port()};
+  settings.advertise = {"127.0.0.1", port};
+  auto directory = std::make_unique<RedisDirectory>(settings, [](const std::string&) {});
+  EXPECT_TRUE(Within(5, [&] { return directory->Available(); }));
+  return directory;
+}
+
+wire::RoomInfoT Row(const std::string& name, uint8_t players) {
+  wire::RoomInfoT info;
+  info.name = name;
+  info.players = players;
+  info.max_players = 2;
+  info.open = info.visible = true;
+  return info;
+}
+
+// What another process wrote is read as any message from outside: a row that does not verify,
+// or an entry without a host, is never listed.
+TEST(RedisDirectory, OthersRoomsAreListedAsTheyChangeAndWhatDoesNotReadIsIgnored) {
+  RedisProcess redis;
+  ASSERT_NE(redis.port(), 0);
+  auto a = Directory(redis, 7001);
+  auto b = Directory(redis, 7002);
+  std::string error;
+  auto db = RedisConnection::Connect("127.0.0.1", redis.port(), 2.0, error);
+  ASSERT_TRUE(db) << error;
+  const std::string bad[] = {"kite:room:1.0\nJunk", "kite:room:1.0\nNoHost", "kite:room:no-separator"};
+  db->Command({"SET", bad[0], "intruder\n127.0.0.1\n7003\nnot a flatbuffer"});
+  db->Command({"SET", bad[1], "intruder\n\n0\n"});
+  db->Command({"SET", bad[2], "intruder\n127.0.0.1\n7003\n"});
+  for (const std::string& key : bad) db->Command({"SADD", "kite:rooms", key});
+
+  ASSERT_EQ(a->ClaimName("1.0", "Roof"), Claim::Held);
+  EXPECT_EQ(b->ClaimName("1.0", "Roof"), Claim::Taken);
+  a->Publish("1.0", Row("Roof", 1));
+  std::vector<RoomChange> seen;
+  auto heard = [&](const std::string& name, uint8_t players, bool removed) {
+    return Within(5, [&] {
+      for (RoomChange& change : b->TakeChanges()) seen.push_back(change);
+      for (const RoomChange& change : seen)
+        if (change.info->name == name && change.info->players == players && change.info->removed == removed)
+          return true;
+      return false;
+    });
+  };
+  ASSERT_TRUE(heard("Roof", 1, false));
+  a->Publish("1.0", Row("Roof", 2));
+  ASSERT_TRUE(heard("Roof", 2, false));
+  std::vector<RemoteRoom> rooms = b->Rooms("1.0");
+  ASSERT_EQ(rooms.size(), 1u) << "nothing but the readable room";
+  EXPECT_EQ(rooms[0].host, (Endpoint{"127.0.0.1", 7001}));
+  EXPECT_TRUE(a->Rooms("1.0").empty()) << "a process's own rooms are its own to list";
+  EXPECT_TRUE(b->Rooms("1.1").empty()) << "another game version's lobby";
+
+  a->Remove("1.0", "Roof");
+  ASSERT_TRUE(heard("Roof", 2, true));
+  EXPECT_FALSE(b->Find("1.0", "Roof"));
+  EXPECT_EQ(b->ClaimName("1.0", "Roof"), Claim::Held) << "a removed room's name is free";
+}
+
+TEST(RedisDirectory, ATicketIsTakenOnceAndNotAfterItExpires) {
+  RedisProcess redis;
+  ASSERT_NE(redis.port(), 0);
+  auto a = Directory(redis, 7001);
+  auto b = Directory(redis, 7002);
+  Ticket terms{TicketOperation::Join, "1.0", "Roof", "Asha"};
+  std::string once = a->IssueTicket(terms);
+  ASSERT_EQ(once.size(), wire::kTicketChars);
+  EXPECT_NE(a->IssueTicket(terms), once) << "every ticket is new";
+  bool reachable = false;
+  std::optional<Ticket> taken = b->TakeTicket(once, reachable);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(*taken, terms);
+  EXPECT_FALSE(b->TakeTicket(once, reachable));
+  EXPECT_TRUE(reachable);
+
+  std::string late = a->IssueTicket(terms);
+  std::string error;
+  auto db = RedisConnection::Connect("127.0.0.1", redis.port(), 2.0, error);
+  ASSERT_TRUE(db) << error;
+  db->Command({"PEXPIRE", "kite:ticket:" + late, "1"});
+  ASSERT_TRUE(Within(5, [&] { return db->Command({"EXISTS", "kite:ticket:" + late})->integer == 0; }));
+  EXPECT_FALSE(b->TakeTicket(late, reachable));
+
+  redis.Stop();
+  ASSERT_TRUE(Within(5, [&] { return !b->Available(); }));
+  EXPECT_EQ(a->IssueTicket(terms), "");
+  EXPECT_FALSE(b->TakeTicket(once, reachable));
+  EXPECT_FALSE(reachable) << "Redis away is not the same as a bad ticket";
+  EXPECT_EQ(b->ClaimName("1.0", "Other"), Claim::Unreachable);
+}
+
+TEST(RedisDirectory, ANewRoomGoesWhereTheFewestClientsAre) {
+  RedisProcess redis;
+  ASSERT_NE(redis.port(), 0);
+  auto a = Directory(redis, 7001);
+  auto b = Directory(redis, 7002);
+  a->ReportLoad({5, 2, 100});
+  b->ReportLoad({1, 4, 300});
+  ASSERT_TRUE(Within(5, [&] { return a->PlaceNewRoom() == Endpoint{"127.0.0.1", 7002}; }));
+  EXPECT_TRUE(Within(5, [&] { return !b->PlaceNewRoom(); })) << "the least loaded keeps its rooms";
+  b->ReportLoad({5, 2, 100});
+  EXPECT_TRUE(Within(5, [&] { return !a->PlaceNewRoom() && !b->PlaceNewRoom(); })) << "a tie stays put";
+}
+
+}  // namespace
+}  // namespace kite::server::cluster
