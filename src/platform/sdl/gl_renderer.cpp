@@ -300,7 +300,7 @@ struct GlRenderer::Impl {
     GLuint whiteTexture = 0, atlasTexture = 0;
     uint64_t atlasRevision = 0;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
-    GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int width = 0, height = 0;
     bool drawn = false;
     long frame = 0;
@@ -341,7 +341,9 @@ struct GlRenderer::Impl {
 
         const uint8_t white[4] = {255, 255, 255, 255};
         whiteTexture = MakeTexture(1, 1, white, TextureWrap::Clamp);
-        glGenTextures(1, &atlasTexture);
+        // The atlas's storage is made now; frames copy in only the rows that changed.
+        atlasTexture = MakeTexture(TextLayout::kAtlasSizePixels, TextLayout::kAtlasSizePixels, nullptr,
+                                   TextureWrap::Clamp);
 
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
@@ -448,16 +450,20 @@ struct GlRenderer::Impl {
         if (framebuffer && w == width && h == height) return;
         if (!framebuffer) {
             glGenFramebuffers(1, &framebuffer);
-            glGenRenderbuffers(1, &colorBuffer);
+            glGenTextures(1, &colorTexture);
             glGenRenderbuffers(1, &depthBuffer);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        // A texture, so the copy to the window is one of this renderer's own draws.
+        glBindTexture(GL_TEXTURE_2D, colorTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  colorBuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   depthBuffer);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -522,6 +528,26 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Draws the off-screen frame onto the window's `w` x `h` pixels, texel for pixel. Chosen:
+    // a textured quad rather than a framebuffer blit, since a software driver makes a shader
+    // of its own for the blit on first use, which took longer than the rest of the first frame.
+    void CopyToWindow(int w, int h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_FALSE);
+        SetBlending(false);
+        batch.Clear();
+        batch.Rectangle({-1, -1, 2, 2}, {0, 0, 1, 1}, {1, 1, 1, 1});
+        StreamBatch(batch);
+        UseMeshProgram(glm::mat4(1), glm::mat4(1), {1, 1, 1, 1}, colorTexture, false);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+
     void Render(int w, int h);
     void WarmUp(int w, int h);
     void DrawSky(const Camera& camera, const Material& material, float aspect);
@@ -577,10 +603,7 @@ void GlRenderer::Impl::Render(int w, int h) {
     }
     DrawInterface();
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyToWindow(w, h);
     drawn = true;
 }
 
@@ -640,9 +663,9 @@ void GlRenderer::Impl::WarmUp(int w, int h) {
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    CopyToWindow(1, 1);  // into one pixel of the window, to be drawn over
     uint8_t pixel[4];  // reading a pixel waits until the draws are done
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteTextures(1, &repeating);
     drawn = false;  // nothing of the game is in the frame yet
 }
@@ -1048,9 +1071,14 @@ void GlRenderer::Impl::BatchText(const Text& label, const RectTransform& rt, Rec
 
 void GlRenderer::Impl::UploadAtlasIfChanged() {
     if (text.atlasRevision() == atlasRevision) return;
-    Upload(atlasTexture, TextLayout::kAtlasSizePixels, TextLayout::kAtlasSizePixels,
-           text.atlasPixels().data(), TextureWrap::Clamp);
     atlasRevision = text.atlasRevision();
+    const TextLayout::RowSpan rows = text.TakeChangedAtlasRows();
+    if (rows.count == 0) return;
+    const size_t rowBytes = size_t(TextLayout::kAtlasSizePixels) * 4;
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, TextLayout::kAtlasSizePixels, rows.count, GL_RGBA,
+                    GL_UNSIGNED_BYTE, text.atlasPixels() + size_t(rows.first) * rowBytes);
 }
 
 // Draws the batch over everything, a draw at a time, each inside its clip.
@@ -1112,12 +1140,14 @@ void GlRenderer::Shutdown() {
     im.textures.clear();
     glDeleteTextures(1, &im.whiteTexture);
     glDeleteTextures(1, &im.atlasTexture);
+    im.atlasRevision = 0;
+    im.text.MarkAtlasChanged();  // a context made later starts with an empty copy
     glDeleteVertexArrays(1, &im.streamVao);
     glDeleteBuffers(1, &im.streamVbo);
     glDeleteBuffers(1, &im.streamIbo);
     if (im.framebuffer) {
         glDeleteFramebuffers(1, &im.framebuffer);
-        glDeleteRenderbuffers(1, &im.colorBuffer);
+        glDeleteTextures(1, &im.colorTexture);
         glDeleteRenderbuffers(1, &im.depthBuffer);
     }
     glDeleteProgram(im.meshProgram);
@@ -1145,10 +1175,12 @@ CapturedFrame GlRenderer::ReadFrame() const {
     frame.width = im.width;
     frame.height = im.height;
     std::vector<uint8_t> bottomUp(size_t(im.width) * size_t(im.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.framebuffer);
+    // Bound for drawing too: through the read binding alone, the software driver gave back
+    // a stale picture once the frame had been copied to the window.
+    glBindFramebuffer(GL_FRAMEBUFFER, im.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, im.width, im.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frame.rgba.resize(bottomUp.size());
     size_t row = size_t(im.width) * 4;
     for (int y = 0; y < im.height; ++y)

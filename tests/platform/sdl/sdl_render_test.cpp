@@ -292,7 +292,7 @@ TEST_F(SdlRenderTest, FallbackChainFindsAFontForEveryScript) {
         std::vector<TextRun> runs{{c.text, 32.f, {1, 0, 0, 1}}};
         TextLayoutResult laid = text.Layout(runs, 1.f, {0, 0, 400, 100}, TextAnchor::UpperLeft);
         ASSERT_FALSE(laid.glyphs.empty()) << c.text;
-        const std::vector<uint8_t>& atlas = text.atlasPixels();
+        const uint8_t* atlas = text.atlasPixels();
         // A glyph from the missing-glyph box would be one hollow rectangle; count inked texels
         // instead and check colour glyphs keep their own colours while the others take the run's.
         int inked = 0;
