@@ -40,6 +40,7 @@ constexpr int kSkyDomeColumns = 32;   // around the viewer
 constexpr int kSkyDomeRows = 24;      // from straight down to straight up
 constexpr int kRadialSteps = 64;        // segments of a full radial fill
 constexpr int kCachePurgeFrames = 120;  // how often unused GPU copies are looked for
+constexpr int kFirstAtlasRows = 256;     // the GL glyph atlas's first height
 
 struct Vertex {
     float x, y, z;
@@ -299,6 +300,7 @@ struct GlRenderer::Impl {
     } sky{};
     GLuint whiteTexture = 0, atlasTexture = 0;
     uint64_t atlasRevision = 0;
+    int atlasRows = 0;  // the GL atlas's height: the text layout's top rows, the rest unused
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int width = 0, height = 0;
@@ -341,9 +343,7 @@ struct GlRenderer::Impl {
 
         const uint8_t white[4] = {255, 255, 255, 255};
         whiteTexture = MakeTexture(1, 1, white, TextureWrap::Clamp);
-        // The atlas's storage is made now; frames copy in only the rows that changed.
-        atlasTexture = MakeTexture(TextLayout::kAtlasSizePixels, TextLayout::kAtlasSizePixels, nullptr,
-                                   TextureWrap::Clamp);
+        glGenTextures(1, &atlasTexture);  // its storage grows with the rows the glyphs reach
 
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
@@ -998,14 +998,15 @@ void GlRenderer::Impl::BatchGraphic(Graphic& graphic, const InputField* focused,
     }
 }
 
-// Adds the image's geometry (none when it is filled to nothing); returns its texture.
+// Adds the image's geometry (none when it is filled to nothing or wholly clear: a clear
+// face that only catches touches would cost a blended pass over its area); returns its texture.
 GLuint GlRenderer::Impl::BatchImage(const Image& image, const RectTransform& rt, Rect rect) {
     Color c = ButtonTint(image, image.color);
     const Sprite* sprite = image.sprite.get();
     Rect uv = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
     GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
     float amount = image.filled ? image.fillAmount() : 1.f;
-    if (amount <= 0.f) return texture;
+    if (amount <= 0.f || c.a <= 0.f) return texture;
     bool whole = !image.filled || amount >= 1.f;
     float turn = ScreenTurnRadians(rt);
     // A mirrored element (negative size) stretches whole: its sides would swap.
@@ -1038,14 +1039,17 @@ GLuint GlRenderer::Impl::BatchRawImage(const RawImage& raw, const RectTransform&
     Rect base = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
     Rect uv{base.x + raw.uvRect.x * base.width, base.y + raw.uvRect.y * base.height,
             raw.uvRect.width * base.width, raw.uvRect.height * base.height};
+    const GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
+    const Color c = ButtonTint(raw, raw.color);
+    if (c.a <= 0.f) return texture;
     float turn = ScreenTurnRadians(rt);
     if (std::fabs(turn) > kTurnEpsilonRadians) {
         Vector3 pivot = rt.position();
-        TurnedRectangle(batch, rect, uv, ButtonTint(raw, raw.color), {pivot.x, pivot.y}, turn);
+        TurnedRectangle(batch, rect, uv, c, {pivot.x, pivot.y}, turn);
     } else {
-        batch.Rectangle(rect, uv, ButtonTint(raw, raw.color));
+        batch.Rectangle(rect, uv, c);
     }
-    return sprite ? TextureFor(sprite->texture) : whiteTexture;
+    return texture;
 }
 
 // Adds the text's glyphs and, in the focused field while it blinks on, the caret after them.
@@ -1055,8 +1059,10 @@ void GlRenderer::Impl::BatchText(const Text& label, const RectTransform& rt, Rec
     size_t first = batch.indices.size();
     float scale = rt.ScreenScale().y;
     TextLayoutResult laid = text.Layout(label.Runs(), scale, rect, label.alignment);
-    for (const GlyphQuad& g : laid.glyphs)
-        batch.Rectangle(g.screen, g.atlasUv, ButtonTint(label, g.color));
+    for (const GlyphQuad& g : laid.glyphs) {
+        const Color c = ButtonTint(label, g.color);
+        if (c.a > 0.f) batch.Rectangle(g.screen, g.atlasUv, c);
+    }
     AddUiDraw(draws, batch, atlasTexture, clip, first);
     bool caretShown =
         std::fmod(Time::realtimeSinceStartup, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
@@ -1072,8 +1078,18 @@ void GlRenderer::Impl::BatchText(const Text& label, const RectTransform& rt, Rec
 void GlRenderer::Impl::UploadAtlasIfChanged() {
     if (text.atlasRevision() == atlasRevision) return;
     atlasRevision = text.atlasRevision();
-    const TextLayout::RowSpan rows = text.TakeChangedAtlasRows();
+    TextLayout::RowSpan rows = text.TakeChangedAtlasRows();
     if (rows.count == 0) return;
+    const int needed = rows.first + rows.count;
+    if (needed > atlasRows) {
+        // Chosen: doubling from kFirstAtlasRows, since storage for the whole atlas took the
+        // software driver longer to make than the rest of the renderer's start.
+        int grown = std::max(atlasRows, kFirstAtlasRows);
+        while (grown < needed) grown *= 2;
+        atlasRows = std::min(grown, TextLayout::kAtlasSizePixels);
+        Upload(atlasTexture, TextLayout::kAtlasSizePixels, atlasRows, nullptr, TextureWrap::Clamp);
+        rows = {0, needed};  // the new storage holds nothing yet
+    }
     const size_t rowBytes = size_t(TextLayout::kAtlasSizePixels) * 4;
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -1097,7 +1113,9 @@ void GlRenderer::Impl::SubmitInterface(const std::vector<UiDraw>& draws) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        UseMeshProgram(ortho, glm::mat4(1), {1, 1, 1, 1}, d.texture, false);
+        // Glyphs are placed in the whole atlas's coordinates; the GL copy holds its top rows.
+        const float atlasV = d.texture == atlasTexture ? float(TextLayout::kAtlasSizePixels) / float(atlasRows) : 1.f;
+        UseMeshProgram(ortho, glm::mat4(1), {1, 1, 1, 1}, d.texture, false, {1.f, atlasV});
         glBindVertexArray(streamVao);
         glDrawElements(GL_TRIANGLES, GLsizei(d.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(d.firstIndex * sizeof(uint32_t)));
@@ -1141,6 +1159,7 @@ void GlRenderer::Shutdown() {
     glDeleteTextures(1, &im.whiteTexture);
     glDeleteTextures(1, &im.atlasTexture);
     im.atlasRevision = 0;
+    im.atlasRows = 0;
     im.text.MarkAtlasChanged();  // a context made later starts with an empty copy
     glDeleteVertexArrays(1, &im.streamVao);
     glDeleteBuffers(1, &im.streamVbo);
