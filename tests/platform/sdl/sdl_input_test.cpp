@@ -226,6 +226,23 @@ TEST_F(SdlInputTest, ATriggerIsDownPastHalfWayAndUpOnlyBelowItsReleasePoint) {
     EXPECT_FALSE(Input::GetKey(KeyCode::PadRightTrigger));
 }
 
+// The right stick up and down are the tugs' buttons, each held past half way like a
+// trigger; SDL's y grows downward.
+TEST_F(SdlInputTest, TheRightStickUpAndDownAreButtonsPastHalfWay) {
+    struct Step {
+        float y;
+        bool up, down;
+    };
+    const Step steps[] = {{-0.4f, false, false}, {-0.6f, true, false}, {-0.4f, true, false},
+                          {0.f, false, false},   {0.8f, false, true},  {-0.9f, true, false}, {0.f, false, false}};
+    for (const Step& s : steps) {
+        PushAxis(SDL_CONTROLLER_AXIS_RIGHTY, s.y);
+        Frame();
+        EXPECT_EQ(Input::GetKey(KeyCode::PadRightStickUp), s.up) << s.y;
+        EXPECT_EQ(Input::GetKey(KeyCode::PadRightStickDown), s.down) << s.y;
+    }
+}
+
 TEST_F(SdlInputTest, TheLeftStickIsTheGamesStickWithYUpAndAPulledOutControllerLetsGo) {
     PushAxis(SDL_CONTROLLER_AXIS_LEFTX, -1.f);
     PushAxis(SDL_CONTROLLER_AXIS_LEFTY, -0.5f);  // SDL's y grows downward
