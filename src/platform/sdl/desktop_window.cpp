@@ -24,6 +24,7 @@ constexpr uint32_t kDoubleTapMilliseconds = 300;  // a second finger tap within 
 constexpr float kDoubleTapPixels = 40.f;          // ... and this near the first
 constexpr double kLongestFrameSeconds = 0.25;     // a stall (a dragged window) counts as this
 constexpr int kLowestRefreshHz = 20;              // below this a display's rate is taken as unknown
+constexpr double kShortestWaitSeconds = 0.0005;   // a shorter rest of a frame is not slept
 
 bool IsWindowless(const std::string& driver) {
     return driver == "offscreen" || driver == "dummy";
@@ -301,9 +302,18 @@ int DesktopWindow::drawableHeight() const {
 double DesktopWindow::DisplayFrameSeconds() const {
     SDL_DisplayMode mode{};
     const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= kLowestRefreshHz)
-        return 1.0 / double(mode.refresh_rate);
-    return kNominalFrameSeconds;
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0) return kNominalFrameSeconds;
+    return FrameSecondsAt(mode.refresh_rate);
+}
+
+double DesktopWindow::FrameSecondsAt(int refreshHz) {
+    return refreshHz >= kLowestRefreshHz ? 1.0 / double(refreshHz) : kNominalFrameSeconds;
+}
+
+double DesktopWindow::PacingWaitSeconds(double displayFrameSeconds, double elapsedSeconds, bool vsync) {
+    if (vsync) return 0.0;
+    const double wait = displayFrameSeconds - elapsedSeconds;
+    return wait > kShortestWaitSeconds ? wait : 0.0;
 }
 
 void DesktopWindow::UpdateScreenSize() {
@@ -532,12 +542,11 @@ void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
             audio_->Open();
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        if (!vsync_) {
-            // Without vsync, wait out the rest of the display's frame so the game draws no
-            // faster than the display shows.
-            double elapsed = double(now - last) / double(frequency);
-            double wait = DisplayFrameSeconds() - elapsed;
-            if (wait > 0.0005) SDL_Delay(Uint32(std::lround(wait * 1000.0)));
+        // Without vsync, wait out the rest of the display's frame so the game draws no
+        // faster than the display shows.
+        const double wait = PacingWaitSeconds(DisplayFrameSeconds(), double(now - last) / double(frequency), vsync_);
+        if (wait > 0.0) {
+            SDL_Delay(Uint32(std::lround(wait * 1000.0)));
             now = SDL_GetPerformanceCounter();
         }
         seconds = double(now - last) / double(frequency);

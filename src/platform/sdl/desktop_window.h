@@ -78,6 +78,13 @@ class DesktopWindow {
     bool hasVsync() const { return vsync_; }
     // Seconds of one refresh of the window's display (the nominal frame where unknown).
     double DisplayFrameSeconds() const;
+    // Seconds of one refresh at `refreshHz`; the nominal frame for a rate SDL leaves unknown
+    // (0) or one too low to be a display's.
+    static double FrameSecondsAt(int refreshHz);
+    // How long the frame loop sleeps after a frame that took `elapsedSeconds`, so frames come
+    // no faster than one a `displayFrameSeconds`: the rest of that frame, or 0 with vsync
+    // (the swap waits instead) or when the frame took that long already.
+    static double PacingWaitSeconds(double displayFrameSeconds, double elapsedSeconds, bool vsync);
     // The drawing surface in pixels.
     int drawableWidth() const;
     int drawableHeight() const;

@@ -324,3 +324,26 @@ TEST(SdlControllerTest, AControllerPluggedInIsOpenedAndOnePulledOutClosed) {
 }
 
 }  // namespace
+
+// Without vsync the loop paces frames at the display's reported rate: it sleeps the rest
+// of one refresh, nothing once a frame took that long, and nothing with vsync.
+TEST(DesktopWindowPacing, FramesArePacedAtTheReportedDisplayRate) {
+    struct Case {
+        int refreshHz;
+        double elapsedSeconds;
+        bool vsync;
+        double waitSeconds;
+    };
+    const Case cases[] = {
+        {60, 0.004, false, 1.0 / 60 - 0.004},  {144, 0.002, false, 1.0 / 144 - 0.002},
+        {30, 0.010, false, 1.0 / 30 - 0.010},  {60, 0.020, false, 0.0},  // a slow frame: no sleep
+        {60, 0.004, true, 0.0},                // the swap waits for the display instead
+        {0, 0.004, false, DesktopWindow::kNominalFrameSeconds - 0.004},   // the rate unknown
+        {5, 0.004, false, DesktopWindow::kNominalFrameSeconds - 0.004},   // not a display's rate
+    };
+    for (const Case& c : cases) {
+        const double frame = DesktopWindow::FrameSecondsAt(c.refreshHz);
+        EXPECT_NEAR(DesktopWindow::PacingWaitSeconds(frame, c.elapsedSeconds, c.vsync), c.waitSeconds, 1e-9)
+            << c.refreshHz << " Hz, " << c.elapsedSeconds << " s, vsync " << c.vsync;
+    }
+}
