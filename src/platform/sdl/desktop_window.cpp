@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -129,22 +128,28 @@ bool DesktopWindow::Open(const Options& options) {
 void DesktopWindow::StartOpening(const Options& options) {
     if (window_ || opening_) return;
     openingOptions_ = options;
-    fontsFound_ = std::promise<bool>();
-    fontsReady_ = fontsFound_.get_future();
+    displayFound_ = std::promise<bool>();
+    displayKnown_ = displayFound_.get_future();
+    fontsFound_ = false;
     // An SDL thread, so that what SDL keeps per thread goes with it.
     opening_ = SDL_CreateThread(
         [](void* data) -> int {
             auto* self = static_cast<DesktopWindow*>(data);
-            if (self->OpenContext(self->openingOptions_, Fonts::Alongside))
+            if (self->OpenContext(self->openingOptions_, Fonts::Later))
                 SDL_GL_MakeCurrent(self->window_, nullptr);  // handed to the game thread
             return 0;
         },
         "window", this);
-    if (!opening_) fontsFound_.set_value(false);  // FinishOpening opens it on the calling thread
+    if (!opening_) displayFound_.set_value(false);  // FinishOpening opens it on the calling thread
 }
 
 void DesktopWindow::PrepareFirstFrame() {
-    if (fontsReady_.valid() && fontsReady_.get()) renderer_->LayOutTexts();
+    if (!displayKnown_.valid() || !displayKnown_.get()) return;
+    // Chosen: on the caller's thread, which waits for the window anyway, so a machine of
+    // few cores does not share them among three threads while the window is made.
+    renderer_->FindFonts();
+    fontsFound_ = true;
+    renderer_->LayOutTexts();
 }
 
 bool DesktopWindow::FinishOpening() {
@@ -152,6 +157,8 @@ bool DesktopWindow::FinishOpening() {
     SDL_WaitThread(opening_, nullptr);
     opening_ = nullptr;
     if (!window_) return false;
+    if (!fontsFound_) renderer_->FindFonts();
+    fontsFound_ = true;
     return Hook();
 }
 
@@ -161,7 +168,7 @@ bool DesktopWindow::OpenContext(const Options& options, Fonts fonts) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("window: no display (") + SDL_GetError() + ")");
-        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
+        if (fonts == Fonts::Later) displayFound_.set_value(false);
         return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -169,19 +176,12 @@ bool DesktopWindow::OpenContext(const Options& options, Fonts fonts) {
         Debug::LogWarning("window: no display (only SDL's " + driver +
                           " video driver is available)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
+        if (fonts == Fonts::Later) displayFound_.set_value(false);
         return false;
     }
-    // With a display the fonts are looked for beside the window's making.
-    std::thread findingFonts;
-    if (fonts == Fonts::Alongside)
-        findingFonts = std::thread([this] {
-            renderer_->FindFonts();
-            fontsFound_.set_value(true);
-        });
-    const bool opened = OpenWindowAndContext(options, fonts == Fonts::Now);
-    if (findingFonts.joinable()) findingFonts.join();
-    return opened;
+    // With a display known, the caller looks for the fonts while the window is made.
+    if (fonts == Fonts::Later) displayFound_.set_value(true);
+    return OpenWindowAndContext(options, fonts == Fonts::Now);
 }
 
 bool DesktopWindow::OpenWindowAndContext(const Options& options, bool findFonts) {
