@@ -395,13 +395,16 @@ ChildRun RunChild(const std::vector<std::string>& argv, double staySeconds) {
     return run;
 }
 
-// A data folder where the game has run once and the classic way of play is chosen, as a
-// returning player's is.
+// A data folder where the game has run once, the theme and a name picked and the classic
+// way of play chosen, as a returning player's is: the home screen itself comes up first.
 bool PrepareDataFolder(const std::string& folder) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::string commands = "set-int " + Keys::MODE_SELECT + " 1\n" + "set-int " + Keys::FirstTime_Tutorial_Open +
-                           " " + std::to_string(StoredSettingsRoutines::kMarkerDone) + "\nquit\n";
+    std::string commands = "set-int " + Keys::MODE_SELECT + " 1\n";
+    for (const std::string& marker :
+         {Keys::FirstTime_Tutorial_Open, Keys::FIRST_TIME_SELECT_COUNTRY, Keys::MULTIPLAYER_FIRSTTIME_NAME_ENTER_NEW})
+        commands += "set-int " + marker + " " + std::to_string(StoredSettingsRoutines::kMarkerDone) + "\n";
+    commands += "quit\n";
     std::string script = folder + "/prepare.txt";
     if (FILE* f = std::fopen(script.c_str(), "w")) {
         std::fputs(commands.c_str(), f);

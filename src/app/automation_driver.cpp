@@ -239,7 +239,8 @@ const std::map<std::string, GamepadButton>& PadNames() {
         {"rb", GamepadButton::RightShoulder}, {"lt", GamepadButton::LeftTrigger},
         {"rt", GamepadButton::RightTrigger}, {"up", GamepadButton::DpadUp},
         {"down", GamepadButton::DpadDown}, {"left", GamepadButton::DpadLeft},
-        {"right", GamepadButton::DpadRight},
+        {"right", GamepadButton::DpadRight}, {"rs-up", GamepadButton::RightStickUp},
+        {"rs-down", GamepadButton::RightStickDown},
     };
     return buttons;
 }

@@ -215,19 +215,20 @@ DesktopResult PlayScript(DesktopWindow& window, const std::string& path) {
     return DesktopResult::Done;
 }
 
-// Plays in the desktop window, or takes the screenshot the options ask for.
-DesktopResult RunDesktop(const Options& options) {
-    DesktopWindow window;
-    DesktopWindow::Options windowOptions;
-    const bool unattended = !options.screenshot.empty() || !options.script.empty();
-    windowOptions.acceptOffscreen = unattended;  // a picture or a script needs no screen
-    if (!unattended) {
+// Whether the run is the game played in a window (not a picture, a script or the driver).
+bool PlaysInWindow(const Options& options) {
+    return !options.headless && options.screenshot.empty() && options.script.empty();
+}
+
+// Plays in the desktop window (begun opening already when PlaysInWindow), or takes the
+// screenshot the options ask for.
+DesktopResult RunDesktop(const Options& options, DesktopWindow& window) {
+    if (PlaysInWindow(options)) {
         // Chosen: the first scene is built while the window opens on a thread of its own,
         // so the window's first frame shows it; the sounds are made once that picture is
         // up, and come in when ready. Pictures and scripts keep the one-thread order, so
         // they stay the same from run to run.
         SoundClips::DeferUntilFirstFrame();
-        window.StartOpening(windowOptions);
         Engine::Frame(DesktopWindow::kNominalFrameSeconds);
         window.PrepareFirstFrame();
         if (!window.FinishOpening()) return DesktopResult::NoDisplay;
@@ -240,6 +241,8 @@ DesktopResult RunDesktop(const Options& options) {
         });
         return DesktopResult::Done;
     }
+    DesktopWindow::Options windowOptions;
+    windowOptions.acceptOffscreen = true;  // a picture or a script needs no screen
     if (!window.Open(windowOptions)) return DesktopResult::NoDisplay;
     if (!options.script.empty()) return PlayScript(window, options.script);
     // Chosen: screenshot frames are nominal and not waited for, so a command gives the same picture.
@@ -277,6 +280,10 @@ int main(int argc, char** argv) {
     Options options = ParseOptions(args);
     int exitCode = 0;
     CatchQuitSignals();
+    // The window is the longest step of a start, and needs nothing of what follows.
+    std::optional<DesktopWindow> window;
+    if (!options.headless) window.emplace();
+    if (PlaysInWindow(options)) window->StartOpening({});
 
     Application::ChooseDataFolder(args);
     Debug::SetLogFile((Application::dataFolder() / "kite.log").string());
@@ -326,7 +333,7 @@ int main(int argc, char** argv) {
             Engine::Frame(Headless::kFrameSeconds);
         }
     } else {
-        DesktopResult result = RunDesktop(options);
+        DesktopResult result = RunDesktop(options, *window);
         SoundClips::FinishMaking();
         if (result == DesktopResult::NoDisplay && (!options.screenshot.empty() || !options.script.empty())) {
             Debug::LogError("kite: no OpenGL context can be had, so no screenshot or script");

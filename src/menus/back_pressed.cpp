@@ -2,6 +2,7 @@
 
 #include "menus/sound_manager.h"
 #include "platform/input.h"
+#include "platform/ui_focus.h"
 
 namespace {
 
@@ -23,6 +24,16 @@ void BACK_PRESSED::Update() {
     if (!backDown) return;
     bool anyDialog = false;
     for (const Ref<GameObject>& dialog : All_Dialog_Obj) anyDialog = anyDialog || Shown(dialog);
+    // Chosen: a panel over the home screen goes back as its BACK button does, so the home
+    // screen below it never asks about leaving; a dialog over the panel closes first.
+    if (!anyDialog && !Shown(Exit_Can)) {
+        for (const Ref<Button>& back : Panel_Back_BTN) {
+            Button* button = back.Get();
+            if (!button || !FocusNavigator::IsReachable(button->gameObject())) continue;
+            button->Click();
+            return;
+        }
+    }
     // 1. On the bare home screen, ask before leaving:
     if (!Shown(Exit_Can) && Shown(HomeScreen_Can) && !anyDialog) {
         SetShown(Exit_Can, true);

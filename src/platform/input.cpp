@@ -107,6 +107,8 @@ bool Input::KeyForGamepadButton(GamepadButton button, KeyCode& key) {
         case GamepadButton::DpadRight: key = KeyCode::RightArrow; return true;
         case GamepadButton::LeftTrigger: key = KeyCode::PadLeftTrigger; return true;
         case GamepadButton::RightTrigger: key = KeyCode::PadRightTrigger; return true;
+        case GamepadButton::RightStickUp: key = KeyCode::PadRightStickUp; return true;
+        case GamepadButton::RightStickDown: key = KeyCode::PadRightStickDown; return true;
     }
     return false;
 }

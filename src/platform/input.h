@@ -19,6 +19,7 @@ enum class KeyCode {
     Shift,                                   // either shift key
     // Game-controller buttons that have no key of their own (see GamepadButton).
     PadX, PadY, PadLeftShoulder, PadRightShoulder, PadLeftTrigger, PadRightTrigger, PadLeftStick,
+    PadRightStickUp, PadRightStickDown,
 };
 
 // The buttons of a game controller, laid out like the common pad: A at the bottom of the
@@ -26,6 +27,7 @@ enum class KeyCode {
 enum class GamepadButton {
     A, B, X, Y, Back, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
     DpadUp, DpadDown, DpadLeft, DpadRight, LeftTrigger, RightTrigger,
+    RightStickUp, RightStickDown,  // the right stick pushed past half way, like a trigger
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

@@ -420,3 +420,50 @@ TEST(HomeThroughTheDriver, ChangingTheCountryLosesTheProgressButKeepsTheName) {
 }
 
 }  // namespace
+
+// The back key (Escape, or a controller's B) on the modes, the levels and the shop goes
+// back as the panel's BACK button does, never to the leaving question of the home screen
+// below; a dialog over the shop closes first and leaves the shop up.
+TEST(HomeThroughTheDriver, TheBackKeyOnAPanelGoesBackAsItsBackButton) {
+    struct Case {
+        std::vector<std::string> open;  // the presses that bring the panel up
+        std::string panel, backTo, key;
+    };
+    const Case cases[] = {
+        {{"BT_HomeScreen_Play"}, "ModeSelect_Can", "HomeScreen_Can", "key back"},
+        {{"BT_HomeScreen_Play", "BT_Tournament_Mode"}, "LevelSelect_Can", "ModeSelect_Can", "key back"},
+        {{"BT_Inventory_KiteReel"}, "KiteSelect_Can", "HomeScreen_Can", "key back"},
+        {{"BT_Inventory_KiteReel"}, "KiteSelect_Can", "HomeScreen_Can", "pad b"},
+    };
+    HomePlayer player;
+    player.Do("frames 3");
+    player.BeReturningPlayer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel + " by " + c.key);
+        player.ComeHome();
+        player.CloseAds();
+        for (const std::string& button : c.open) {
+            player.Do("press " + button);
+            player.Do("seconds 1.2");  // the panel's opening tween is over
+            player.CloseAds();
+        }
+        ASSERT_TRUE(player.Shown(c.panel));
+        player.Do(c.key);
+        player.Do("frames 2");
+        EXPECT_FALSE(player.Shown(c.panel));
+        EXPECT_TRUE(player.Shown(c.backTo));
+        EXPECT_FALSE(player.Shown("Exit_Can")) << "the home screen below asked about leaving";
+    }
+
+    player.Do("set-int TOTAL_COIN 100000");  // enough for the kite, so the buy question comes
+    player.ComeHome();
+    player.CloseAds();
+    player.Do("press BT_Inventory_KiteReel");
+    player.Do("seconds 1.2");
+    player.Do("press Kite_5");
+    ASSERT_TRUE(player.Shown("Buy_Confirm_Can"));
+    player.Do("key back");
+    player.Do("frames 2");
+    EXPECT_FALSE(player.Shown("Buy_Confirm_Can"));
+    EXPECT_TRUE(player.Shown("KiteSelect_Can")) << "the dialog closes first";
+}

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "x_server.h"
 #include "platform/store/sqlite_settings.h"
 #include "platform/stored_settings.h"
 
@@ -104,40 +105,6 @@ private:
     std::string output_;
 };
 
-// A virtual X server on a display of its own choosing, for the window game.
-class XServer {
-public:
-    XServer() {
-        int chosen[2];
-        if (::pipe2(chosen, O_CLOEXEC) != 0) return;
-        ChildOptions options;
-        options.fdAsThree = chosen[1];
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
-            options);
-        ::close(chosen[1]);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kReadyTimeoutMilliseconds);
-        std::string number;
-        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-            pollfd ready{chosen[0], POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0) continue;
-            char c[16];
-            const ssize_t n = ::read(chosen[0], c, sizeof c);
-            if (n <= 0) break;
-            number.append(c, size_t(n));
-        }
-        ::close(chosen[0]);
-        const size_t end = number.find('\n');
-        if (end != std::string::npos) display_ = std::string(":").append(number, 0, end);
-    }
-    // Empty when no server could be started.
-    const std::string& display() const { return display_; }
-
-private:
-    std::unique_ptr<Child> server_;
-    std::string display_;
-};
-
 enum class Mode { Driver, Script, HeadlessFlight, Window };
 
 struct Case {
@@ -166,7 +133,7 @@ TEST(QuitSignal, EndsEveryModeAsItsOwnQuitDoesAndCommitsTheSettings) {
     // window modes for errors only.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const std::string windowSanitizer = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
-    XServer x;
+    XServer x(kReadyTimeoutMilliseconds);
 
     static std::atomic<int> runs{0};
     for (const Case& c : kCases) {

@@ -139,6 +139,9 @@ void BuildHomeScene() {
     for (size_t i = 0; i < HomeSceneLayout::kDialogPanels.size(); ++i)
         if (Transform* dialog = parts.ui->Find(HomeSceneLayout::kDialogPanels[i]))
             back->All_Dialog_Obj[i] = &dialog->gameObject();
+    for (const char* path : {"ModeSelect_Can/BT_ModeSelect_Back", "LevelSelect_Can/BT_LVLSelect_Back",
+                             "KiteSelect_Can/BT_KiteSelect_Back"})
+        if (Transform* button = parts.ui->Find(path)) back->Panel_Back_BTN.push_back(button->gameObject().GetComponent<Button>());
 }
 
 }  // namespace

@@ -46,22 +46,24 @@ SpriteRef Badge() { return RoundFace(); }
 void BuildPlayerStrip(Parts& parts, Facebook_Manager* manager, Friend_Requests* requests) {
     Transform* home = parts.ui->Find("HomeScreen_Can");
     if (!home) return;
-    Image* strip = Picture("Social_Strip", home, {1, 1}, {-4, -195}, {330, 120}, ButtonFace(), kStrip);
+    // Right under the top bar, beside the title, so the tournament button below stays clear.
+    Image* strip = Picture("Social_Strip", home, {1, 1}, {-4, -108}, {330, 120}, ButtonFace(), kStrip);
     Transform* s = &strip->transform();
     Image* avatar = Picture("Home_SC_playerAvatar", s, {0, 0.5f}, {12, 0}, {84, 84}, ArtIcons::Avatar(1));
     manager->Home_SC_playerAvatar = avatar;
     manager->playerAvatar = avatar;
     manager->FACEBOOK_IMG = Picture("FACEBOOK_IMG", s, {0, 0.5f}, {76, -30}, {26, 26}, Badge(), kLoggedOutBadge);
-    manager->playerName = Label("playerName", s, {0, 1}, {108, -12}, {210, 40}, "", 26, TextAnchor::MiddleLeft, kTitle);
-    manager->Guest_Avtar_Obj = &Label("Guest_Avtar_Obj", s, {0, 1}, {108, -50}, {210, 26}, "PLAYING AS GUEST", 18,
+    // The name, the guest line and the buttons in three rows, none running into the next.
+    manager->playerName = Label("playerName", s, {0, 1}, {108, -8}, {210, 32}, "", 24, TextAnchor::MiddleLeft, kTitle);
+    manager->Guest_Avtar_Obj = &Label("Guest_Avtar_Obj", s, {0, 1}, {108, -42}, {210, 24}, "PLAYING AS GUEST", 18,
                                       TextAnchor::MiddleLeft)->gameObject();
-    manager->Login_Button = &CaptionButton("Login_Button", s, {0, 0}, {108, 10}, {104, 44}, "LOG IN",
+    manager->Login_Button = &CaptionButton("Login_Button", s, {0, 0}, {108, 8}, {104, 44}, "LOG IN",
                                            Call(manager, [](Facebook_Manager& m) { m.FBLogin(); }), kButtonGood, 20)
                                  ->gameObject();
-    manager->Logout_Button = &CaptionButton("Logout_Button", s, {0, 0}, {108, 10}, {104, 44}, "LOG OUT",
+    manager->Logout_Button = &CaptionButton("Logout_Button", s, {0, 0}, {108, 8}, {104, 44}, "LOG OUT",
                                             Call(manager, [](Facebook_Manager& m) { m.FBLogout(); }), kButtonCalm, 20)
                                   ->gameObject();
-    CaptionButton("BT_Friends", s, {0, 0}, {218, 10}, {104, 44}, "FRIENDS",
+    CaptionButton("BT_Friends", s, {0, 0}, {218, 8}, {104, 44}, "FRIENDS",
                   Call(requests, [](Friend_Requests& r) { r.BT_Open(); }), kButtonCalm, 20);
     manager->Logout_Button.Get()->SetActive(false);
 }

@@ -16,7 +16,8 @@ struct Binding {
 // Chosen: the arrows' up and down stay the string's taps (the kite reads them itself) and
 // W/A/S/D the joystick; the tug row reads 1 to 5 from left to right as it is drawn, with
 // its sides also on the left and right arrows; a controller's triggers tap, its
-// shoulders spin, X steadies and Y resets.
+// shoulders spin, its right stick pushed up or down tugs up or down (the D-pad's up and
+// down tap the string, as the arrows do), X steadies and Y resets.
 const std::vector<Binding>& Bindings() {
     static const std::vector<Binding> bindings = {
         {"BT_Dhil", {KeyCode::PadRightTrigger}},
@@ -24,9 +25,9 @@ const std::vector<Binding>& Bindings() {
         {"BT_Rotate_Left", {KeyCode::Q, KeyCode::PadLeftShoulder}},
         {"BT_Rotate_Right", {KeyCode::E, KeyCode::PadRightShoulder}},
         {"BT_Left_Thumka", {KeyCode::Alpha1, KeyCode::LeftArrow}},
-        {"BT_Up_Thumka", {KeyCode::Alpha2}},
+        {"BT_Up_Thumka", {KeyCode::Alpha2, KeyCode::PadRightStickUp}},
         {"BT_Sthir", {KeyCode::Alpha3, KeyCode::F, KeyCode::PadX}},
-        {"BT_Down_Thumka", {KeyCode::Alpha4}},
+        {"BT_Down_Thumka", {KeyCode::Alpha4, KeyCode::PadRightStickDown}},
         {"BT_Right_Thumka", {KeyCode::Alpha5, KeyCode::RightArrow}},
         {"BT_Reset", {KeyCode::R, KeyCode::PadY}},
         {"BT_Pause", {KeyCode::P}},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -24,6 +23,7 @@ constexpr uint32_t kDoubleTapMilliseconds = 300;  // a second finger tap within 
 constexpr float kDoubleTapPixels = 40.f;          // ... and this near the first
 constexpr double kLongestFrameSeconds = 0.25;     // a stall (a dragged window) counts as this
 constexpr int kLowestRefreshHz = 20;              // below this a display's rate is taken as unknown
+constexpr double kShortestWaitSeconds = 0.0005;   // a shorter rest of a frame is not slept
 
 bool IsWindowless(const std::string& driver) {
     return driver == "offscreen" || driver == "dummy";
@@ -128,22 +128,28 @@ bool DesktopWindow::Open(const Options& options) {
 void DesktopWindow::StartOpening(const Options& options) {
     if (window_ || opening_) return;
     openingOptions_ = options;
-    fontsFound_ = std::promise<bool>();
-    fontsReady_ = fontsFound_.get_future();
+    displayFound_ = std::promise<bool>();
+    displayKnown_ = displayFound_.get_future();
+    fontsFound_ = false;
     // An SDL thread, so that what SDL keeps per thread goes with it.
     opening_ = SDL_CreateThread(
         [](void* data) -> int {
             auto* self = static_cast<DesktopWindow*>(data);
-            if (self->OpenContext(self->openingOptions_, Fonts::Alongside))
+            if (self->OpenContext(self->openingOptions_, Fonts::Later))
                 SDL_GL_MakeCurrent(self->window_, nullptr);  // handed to the game thread
             return 0;
         },
         "window", this);
-    if (!opening_) fontsFound_.set_value(false);  // FinishOpening opens it on the calling thread
+    if (!opening_) displayFound_.set_value(false);  // FinishOpening opens it on the calling thread
 }
 
 void DesktopWindow::PrepareFirstFrame() {
-    if (fontsReady_.valid() && fontsReady_.get()) renderer_->LayOutTexts();
+    if (!displayKnown_.valid() || !displayKnown_.get()) return;
+    // Chosen: on the caller's thread, which waits for the window anyway, so a machine of
+    // few cores does not share them among three threads while the window is made.
+    renderer_->FindFonts();
+    fontsFound_ = true;
+    renderer_->LayOutTexts();
 }
 
 bool DesktopWindow::FinishOpening() {
@@ -151,6 +157,8 @@ bool DesktopWindow::FinishOpening() {
     SDL_WaitThread(opening_, nullptr);
     opening_ = nullptr;
     if (!window_) return false;
+    if (!fontsFound_) renderer_->FindFonts();
+    fontsFound_ = true;
     return Hook();
 }
 
@@ -160,7 +168,7 @@ bool DesktopWindow::OpenContext(const Options& options, Fonts fonts) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("window: no display (") + SDL_GetError() + ")");
-        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
+        if (fonts == Fonts::Later) displayFound_.set_value(false);
         return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -168,19 +176,12 @@ bool DesktopWindow::OpenContext(const Options& options, Fonts fonts) {
         Debug::LogWarning("window: no display (only SDL's " + driver +
                           " video driver is available)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (fonts == Fonts::Alongside) fontsFound_.set_value(false);
+        if (fonts == Fonts::Later) displayFound_.set_value(false);
         return false;
     }
-    // With a display the fonts are looked for beside the window's making.
-    std::thread findingFonts;
-    if (fonts == Fonts::Alongside)
-        findingFonts = std::thread([this] {
-            renderer_->FindFonts();
-            fontsFound_.set_value(true);
-        });
-    const bool opened = OpenWindowAndContext(options, fonts == Fonts::Now);
-    if (findingFonts.joinable()) findingFonts.join();
-    return opened;
+    // With a display known, the caller looks for the fonts while the window is made.
+    if (fonts == Fonts::Later) displayFound_.set_value(true);
+    return OpenWindowAndContext(options, fonts == Fonts::Now);
 }
 
 bool DesktopWindow::OpenWindowAndContext(const Options& options, bool findFonts) {
@@ -301,9 +302,18 @@ int DesktopWindow::drawableHeight() const {
 double DesktopWindow::DisplayFrameSeconds() const {
     SDL_DisplayMode mode{};
     const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= kLowestRefreshHz)
-        return 1.0 / double(mode.refresh_rate);
-    return kNominalFrameSeconds;
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0) return kNominalFrameSeconds;
+    return FrameSecondsAt(mode.refresh_rate);
+}
+
+double DesktopWindow::FrameSecondsAt(int refreshHz) {
+    return refreshHz >= kLowestRefreshHz ? 1.0 / double(refreshHz) : kNominalFrameSeconds;
+}
+
+double DesktopWindow::PacingWaitSeconds(double displayFrameSeconds, double elapsedSeconds, bool vsync) {
+    if (vsync) return 0.0;
+    const double wait = displayFrameSeconds - elapsedSeconds;
+    return wait > kShortestWaitSeconds ? wait : 0.0;
 }
 
 void DesktopWindow::UpdateScreenSize() {
@@ -532,12 +542,11 @@ void DesktopWindow::Run(const std::function<void()>& beforeFrame) {
             audio_->Open();
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        if (!vsync_) {
-            // Without vsync, wait out the rest of the display's frame so the game draws no
-            // faster than the display shows.
-            double elapsed = double(now - last) / double(frequency);
-            double wait = DisplayFrameSeconds() - elapsed;
-            if (wait > 0.0005) SDL_Delay(Uint32(std::lround(wait * 1000.0)));
+        // Without vsync, wait out the rest of the display's frame so the game draws no
+        // faster than the display shows.
+        const double wait = PacingWaitSeconds(DisplayFrameSeconds(), double(now - last) / double(frequency), vsync_);
+        if (wait > 0.0) {
+            SDL_Delay(Uint32(std::lround(wait * 1000.0)));
             now = SDL_GetPerformanceCounter();
         }
         seconds = double(now - last) / double(frequency);

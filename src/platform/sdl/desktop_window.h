@@ -54,8 +54,8 @@ class DesktopWindow {
     // PrepareFirstFrame, FinishOpening or Close may touch the window in between.
     void StartOpening(const Options& options);
     bool FinishOpening();
-    // Between the two, once the first scene is built: makes what its first frame needs that
-    // takes no GL context (the texts' glyphs).
+    // Between the two, once the first scene is built: finds the fonts and makes what its
+    // first frame needs that takes no GL context (the texts' glyphs).
     void PrepareFirstFrame();
     // Unhooks, frees the GL objects and closes the window; nothing when not open.
     void Close();
@@ -78,6 +78,13 @@ class DesktopWindow {
     bool hasVsync() const { return vsync_; }
     // Seconds of one refresh of the window's display (the nominal frame where unknown).
     double DisplayFrameSeconds() const;
+    // Seconds of one refresh at `refreshHz`; the nominal frame for a rate SDL leaves unknown
+    // (0) or one too low to be a display's.
+    static double FrameSecondsAt(int refreshHz);
+    // How long the frame loop sleeps after a frame that took `elapsedSeconds`, so frames come
+    // no faster than one a `displayFrameSeconds`: the rest of that frame, or 0 with vsync
+    // (the swap waits instead) or when the frame took that long already.
+    static double PacingWaitSeconds(double displayFrameSeconds, double elapsedSeconds, bool vsync);
     // The drawing surface in pixels.
     int drawableWidth() const;
     int drawableHeight() const;
@@ -86,9 +93,9 @@ class DesktopWindow {
     const CameraShake& cameraShake() const { return shake_; }
 
   private:
-    // When the fonts are found: with the GL objects, or on a thread beside the window's
-    // making once a display is known (setting fontsFound_), or not here at all.
-    enum class Fonts { Now, Alongside };
+    // When the fonts are found: with the GL objects, or by the opening's caller once the
+    // opening has said whether there is a display (displayFound_).
+    enum class Fonts { Now, Later };
     // The window, its context and the renderer's GL objects (and the fonts), current on
     // the calling thread; nothing is hooked into the engine.
     bool OpenContext(const Options& options, Fonts fonts);
@@ -115,8 +122,9 @@ class DesktopWindow {
     std::unique_ptr<AudioMixer> audio_;  // only while Run plays
     SDL_Thread* opening_ = nullptr;      // StartOpening's work, until FinishOpening
     Options openingOptions_;
-    std::promise<bool> fontsFound_;      // set by the opening: whether fonts were looked for
-    std::future<bool> fontsReady_;
+    std::promise<bool> displayFound_;    // set by the opening: whether a display was found
+    std::future<bool> displayKnown_;
+    bool fontsFound_ = false;            // the caller looked for them during the opening
     CameraShake shake_;
     GameControllers controllers_;
     SubscriptionId renderSubscription_ = 0;

@@ -116,6 +116,10 @@ bool GameControllers::Handle(const SDL_Event& event) {
                 case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -value; break;  // SDL's y points down
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Trigger(GamepadButton::LeftTrigger, value); return true;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Trigger(GamepadButton::RightTrigger, value); return true;
+                case SDL_CONTROLLER_AXIS_RIGHTY:  // SDL's y points down
+                    Trigger(GamepadButton::RightStickUp, -value);
+                    Trigger(GamepadButton::RightStickDown, value);
+                    return true;
                 default: return true;
             }
             Input::SetGamepadStick(stick_);

@@ -2,7 +2,8 @@
 // Game controllers through SDL's game-controller API, turned into the engine's input:
 // a controller plugged in is opened, one pulled out is closed and lets go of everything
 // it held; buttons go to Input::QueueGamepadButton, the left stick to
-// Input::SetGamepadStick, and each trigger counts as a button once pulled past half way.
+// Input::SetGamepadStick, and each trigger, and the right stick up and down, counts as a
+// button once pulled past half way.
 // Events are taken from any controller, so several play as one.
 
 #include <SDL.h>

@@ -67,6 +67,7 @@
     X(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)           \
     X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                 \
     X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
+    X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)       \
     X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)   \
     X(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)               \
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)         \

@@ -40,6 +40,7 @@ constexpr int kSkyDomeColumns = 32;   // around the viewer
 constexpr int kSkyDomeRows = 24;      // from straight down to straight up
 constexpr int kRadialSteps = 64;        // segments of a full radial fill
 constexpr int kCachePurgeFrames = 120;  // how often unused GPU copies are looked for
+constexpr int kFirstAtlasRows = 256;     // the GL glyph atlas's first height
 
 struct Vertex {
     float x, y, z;
@@ -299,8 +300,9 @@ struct GlRenderer::Impl {
     } sky{};
     GLuint whiteTexture = 0, atlasTexture = 0;
     uint64_t atlasRevision = 0;
+    int atlasRows = 0;  // the GL atlas's height: the text layout's top rows, the rest unused
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
-    GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int width = 0, height = 0;
     bool drawn = false;
     long frame = 0;
@@ -341,7 +343,7 @@ struct GlRenderer::Impl {
 
         const uint8_t white[4] = {255, 255, 255, 255};
         whiteTexture = MakeTexture(1, 1, white, TextureWrap::Clamp);
-        glGenTextures(1, &atlasTexture);
+        glGenTextures(1, &atlasTexture);  // its storage grows with the rows the glyphs reach
 
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
@@ -448,16 +450,20 @@ struct GlRenderer::Impl {
         if (framebuffer && w == width && h == height) return;
         if (!framebuffer) {
             glGenFramebuffers(1, &framebuffer);
-            glGenRenderbuffers(1, &colorBuffer);
+            glGenTextures(1, &colorTexture);
             glGenRenderbuffers(1, &depthBuffer);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        // A texture, so the copy to the window is one of this renderer's own draws.
+        glBindTexture(GL_TEXTURE_2D, colorTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  colorBuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   depthBuffer);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -522,6 +528,26 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Draws the off-screen frame onto the window's `w` x `h` pixels, texel for pixel. Chosen:
+    // a textured quad rather than a framebuffer blit, since a software driver makes a shader
+    // of its own for the blit on first use, which took longer than the rest of the first frame.
+    void CopyToWindow(int w, int h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_FALSE);
+        SetBlending(false);
+        batch.Clear();
+        batch.Rectangle({-1, -1, 2, 2}, {0, 0, 1, 1}, {1, 1, 1, 1});
+        StreamBatch(batch);
+        UseMeshProgram(glm::mat4(1), glm::mat4(1), {1, 1, 1, 1}, colorTexture, false);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+
     void Render(int w, int h);
     void WarmUp(int w, int h);
     void DrawSky(const Camera& camera, const Material& material, float aspect);
@@ -577,10 +603,7 @@ void GlRenderer::Impl::Render(int w, int h) {
     }
     DrawInterface();
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyToWindow(w, h);
     drawn = true;
 }
 
@@ -640,9 +663,9 @@ void GlRenderer::Impl::WarmUp(int w, int h) {
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    CopyToWindow(1, 1);  // into one pixel of the window, to be drawn over
     uint8_t pixel[4];  // reading a pixel waits until the draws are done
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteTextures(1, &repeating);
     drawn = false;  // nothing of the game is in the frame yet
 }
@@ -975,14 +998,15 @@ void GlRenderer::Impl::BatchGraphic(Graphic& graphic, const InputField* focused,
     }
 }
 
-// Adds the image's geometry (none when it is filled to nothing); returns its texture.
+// Adds the image's geometry (none when it is filled to nothing or wholly clear: a clear
+// face that only catches touches would cost a blended pass over its area); returns its texture.
 GLuint GlRenderer::Impl::BatchImage(const Image& image, const RectTransform& rt, Rect rect) {
     Color c = ButtonTint(image, image.color);
     const Sprite* sprite = image.sprite.get();
     Rect uv = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
     GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
     float amount = image.filled ? image.fillAmount() : 1.f;
-    if (amount <= 0.f) return texture;
+    if (amount <= 0.f || c.a <= 0.f) return texture;
     bool whole = !image.filled || amount >= 1.f;
     float turn = ScreenTurnRadians(rt);
     // A mirrored element (negative size) stretches whole: its sides would swap.
@@ -1015,14 +1039,17 @@ GLuint GlRenderer::Impl::BatchRawImage(const RawImage& raw, const RectTransform&
     Rect base = sprite ? sprite->uvRect : Rect{0, 0, 1, 1};
     Rect uv{base.x + raw.uvRect.x * base.width, base.y + raw.uvRect.y * base.height,
             raw.uvRect.width * base.width, raw.uvRect.height * base.height};
+    const GLuint texture = sprite ? TextureFor(sprite->texture) : whiteTexture;
+    const Color c = ButtonTint(raw, raw.color);
+    if (c.a <= 0.f) return texture;
     float turn = ScreenTurnRadians(rt);
     if (std::fabs(turn) > kTurnEpsilonRadians) {
         Vector3 pivot = rt.position();
-        TurnedRectangle(batch, rect, uv, ButtonTint(raw, raw.color), {pivot.x, pivot.y}, turn);
+        TurnedRectangle(batch, rect, uv, c, {pivot.x, pivot.y}, turn);
     } else {
-        batch.Rectangle(rect, uv, ButtonTint(raw, raw.color));
+        batch.Rectangle(rect, uv, c);
     }
-    return sprite ? TextureFor(sprite->texture) : whiteTexture;
+    return texture;
 }
 
 // Adds the text's glyphs and, in the focused field while it blinks on, the caret after them.
@@ -1032,8 +1059,10 @@ void GlRenderer::Impl::BatchText(const Text& label, const RectTransform& rt, Rec
     size_t first = batch.indices.size();
     float scale = rt.ScreenScale().y;
     TextLayoutResult laid = text.Layout(label.Runs(), scale, rect, label.alignment);
-    for (const GlyphQuad& g : laid.glyphs)
-        batch.Rectangle(g.screen, g.atlasUv, ButtonTint(label, g.color));
+    for (const GlyphQuad& g : laid.glyphs) {
+        const Color c = ButtonTint(label, g.color);
+        if (c.a > 0.f) batch.Rectangle(g.screen, g.atlasUv, c);
+    }
     AddUiDraw(draws, batch, atlasTexture, clip, first);
     bool caretShown =
         std::fmod(Time::realtimeSinceStartup, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
@@ -1048,9 +1077,24 @@ void GlRenderer::Impl::BatchText(const Text& label, const RectTransform& rt, Rec
 
 void GlRenderer::Impl::UploadAtlasIfChanged() {
     if (text.atlasRevision() == atlasRevision) return;
-    Upload(atlasTexture, TextLayout::kAtlasSizePixels, TextLayout::kAtlasSizePixels,
-           text.atlasPixels().data(), TextureWrap::Clamp);
     atlasRevision = text.atlasRevision();
+    TextLayout::RowSpan rows = text.TakeChangedAtlasRows();
+    if (rows.count == 0) return;
+    const int needed = rows.first + rows.count;
+    if (needed > atlasRows) {
+        // Chosen: doubling from kFirstAtlasRows, since storage for the whole atlas took the
+        // software driver longer to make than the rest of the renderer's start.
+        int grown = std::max(atlasRows, kFirstAtlasRows);
+        while (grown < needed) grown *= 2;
+        atlasRows = std::min(grown, TextLayout::kAtlasSizePixels);
+        Upload(atlasTexture, TextLayout::kAtlasSizePixels, atlasRows, nullptr, TextureWrap::Clamp);
+        rows = {0, needed};  // the new storage holds nothing yet
+    }
+    const size_t rowBytes = size_t(TextLayout::kAtlasSizePixels) * 4;
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, TextLayout::kAtlasSizePixels, rows.count, GL_RGBA,
+                    GL_UNSIGNED_BYTE, text.atlasPixels() + size_t(rows.first) * rowBytes);
 }
 
 // Draws the batch over everything, a draw at a time, each inside its clip.
@@ -1069,7 +1113,9 @@ void GlRenderer::Impl::SubmitInterface(const std::vector<UiDraw>& draws) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        UseMeshProgram(ortho, glm::mat4(1), {1, 1, 1, 1}, d.texture, false);
+        // Glyphs are placed in the whole atlas's coordinates; the GL copy holds its top rows.
+        const float atlasV = d.texture == atlasTexture ? float(TextLayout::kAtlasSizePixels) / float(atlasRows) : 1.f;
+        UseMeshProgram(ortho, glm::mat4(1), {1, 1, 1, 1}, d.texture, false, {1.f, atlasV});
         glBindVertexArray(streamVao);
         glDrawElements(GL_TRIANGLES, GLsizei(d.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(d.firstIndex * sizeof(uint32_t)));
@@ -1112,12 +1158,15 @@ void GlRenderer::Shutdown() {
     im.textures.clear();
     glDeleteTextures(1, &im.whiteTexture);
     glDeleteTextures(1, &im.atlasTexture);
+    im.atlasRevision = 0;
+    im.atlasRows = 0;
+    im.text.MarkAtlasChanged();  // a context made later starts with an empty copy
     glDeleteVertexArrays(1, &im.streamVao);
     glDeleteBuffers(1, &im.streamVbo);
     glDeleteBuffers(1, &im.streamIbo);
     if (im.framebuffer) {
         glDeleteFramebuffers(1, &im.framebuffer);
-        glDeleteRenderbuffers(1, &im.colorBuffer);
+        glDeleteTextures(1, &im.colorTexture);
         glDeleteRenderbuffers(1, &im.depthBuffer);
     }
     glDeleteProgram(im.meshProgram);
@@ -1145,10 +1194,12 @@ CapturedFrame GlRenderer::ReadFrame() const {
     frame.width = im.width;
     frame.height = im.height;
     std::vector<uint8_t> bottomUp(size_t(im.width) * size_t(im.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.framebuffer);
+    // Bound for drawing too: through the read binding alone, the software driver gave back
+    // a stale picture once the frame had been copied to the window.
+    glBindFramebuffer(GL_FRAMEBUFFER, im.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, im.width, im.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frame.rgba.resize(bottomUp.size());
     size_t row = size_t(im.width) * 4;
     for (int y = 0; y < im.height; ++y)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <unordered_map>
 
 #include "platform/debug.h"
@@ -71,15 +73,24 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
     return out;
 }
 
+uint8_t* ZeroedBytes(size_t count) {
+    auto* bytes = static_cast<uint8_t*>(std::calloc(count, 1));
+    if (!bytes) throw std::bad_alloc();
+    return bytes;
+}
+
 }  // namespace
 
 struct TextLayout::Impl {
     FT_Library library = nullptr;
     std::vector<Font> fonts;
-    std::vector<uint8_t> atlas =
-        std::vector<uint8_t>(size_t(kAtlasSizePixels) * kAtlasSizePixels * 4, 0);
+    static constexpr size_t kAtlasBytes = size_t(kAtlasSizePixels) * kAtlasSizePixels * 4;
+    // Zeroed by calloc, whose fresh pages come zero from the system: a start does not wait
+    // for 16 MB to be cleared, and rows no glyph reaches never take memory.
+    std::unique_ptr<uint8_t[], decltype(&std::free)> atlas{ZeroedBytes(kAtlasBytes), &std::free};
     uint64_t revision = 1;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    int changedFirst = kAtlasSizePixels, changedEnd = 0;  // rows written since the last take
     std::unordered_map<uint64_t, GlyphEntry> glyphs;
     hb_buffer_t* buffer = hb_buffer_create();
     float ascender = 0.93f;    // of the Latin font, in em
@@ -152,10 +163,16 @@ struct TextLayout::Impl {
     }
 
     void ClearAtlas() {
-        std::fill(atlas.begin(), atlas.end(), uint8_t(0));
+        std::fill(atlas.get(), atlas.get() + kAtlasBytes, uint8_t(0));
         glyphs.clear();
         shelfX = shelfY = shelfHeight = 0;
         ++revision;
+        MarkChanged(0, kAtlasSizePixels);
+    }
+
+    void MarkChanged(int first, int end) {
+        changedFirst = std::max(0, std::min(changedFirst, first));
+        changedEnd = std::min(kAtlasSizePixels, std::max(changedEnd, end));
     }
 
     // A place for a w x h picture in the atlas; false when it is full.
@@ -200,6 +217,8 @@ struct TextLayout::Impl {
         int ax = 0, ay = 0;
         if (!PlaceInAtlas(w, h, ax, ay)) return entry;
         CopyBoxFiltered(bitmap, bgra, scale, ax, ay, w, h);
+        // With the padding on both sides: linear filtering reads a texel past the glyph.
+        MarkChanged(ay - kAtlasPaddingPixels, ay + h + kAtlasPaddingPixels);
         ++revision;
         entry.empty = false;
         entry.color = bgra;
@@ -328,11 +347,21 @@ std::vector<std::string> TextLayout::FontFiles() const {
     return files;
 }
 
-const std::vector<uint8_t>& TextLayout::atlasPixels() const {
-    return impl_->atlas;
+const uint8_t* TextLayout::atlasPixels() const {
+    return impl_->atlas.get();
 }
 uint64_t TextLayout::atlasRevision() const {
     return impl_->revision;
+}
+TextLayout::RowSpan TextLayout::TakeChangedAtlasRows() {
+    RowSpan span;
+    if (impl_->changedEnd > impl_->changedFirst) span = {impl_->changedFirst, impl_->changedEnd - impl_->changedFirst};
+    impl_->changedFirst = kAtlasSizePixels;
+    impl_->changedEnd = 0;
+    return span;
+}
+void TextLayout::MarkAtlasChanged() {
+    impl_->MarkChanged(0, impl_->shelfY + impl_->shelfHeight);
 }
 
 namespace {

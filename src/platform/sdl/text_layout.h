@@ -49,9 +49,20 @@ class TextLayout {
     TextLayoutResult Layout(const std::vector<TextRun>& runs, float scale, Rect box,
                             TextAnchor alignment);
 
-    // The atlas, RGBA8, row 0 at v = 0; its revision moves on whenever glyphs are added.
-    const std::vector<uint8_t>& atlasPixels() const;
+    // The atlas, kAtlasSizePixels square, RGBA8, row 0 at v = 0; its revision moves on
+    // whenever glyphs are added.
+    const uint8_t* atlasPixels() const;
     uint64_t atlasRevision() const;
+    // The rows of the atlas changed since the last call, [first, first + count); count is
+    // 0 when none. Only rows given here were ever written, so a copy that takes just these
+    // (the whole atlas after a start-over) matches the atlas wherever a glyph samples it.
+    struct RowSpan {
+        int first = 0;
+        int count = 0;
+    };
+    RowSpan TakeChangedAtlasRows();
+    // Counts every row written so far as changed again (for a copy that was lost).
+    void MarkAtlasChanged();
 
     struct Impl;
 

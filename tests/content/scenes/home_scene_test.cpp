@@ -305,6 +305,38 @@ TEST_F(HomeSceneTest, EachPanelsButtonsFitTheScreenForAFinger) {
     }
 }
 
+// The home screen's right side holds the login strip, the tournament button and, once a
+// score is set, the best score: no two of them, nor the strip's own texts and buttons, nor
+// the top bar and the title beside them, cover one another.
+TEST_F(HomeSceneTest, TheLoginStripTournamentAndBestScoreLieApart) {
+    S::WriteInt(Keys::Mode_1_HighScore, 12);
+    EnterHome();
+    Headless::AdvanceFrames(60);
+    const char* strip = "HomeScreen_Can/Social_Strip";
+    const std::vector<std::vector<std::string>> groups = {
+        {strip, "BT_Tournament", "Highscore_Obj", "Title_Plate", "BT_Setting", "BT_Exit", "BT_Profile"},
+        {"HomeScreen_Can/Social_Strip/playerName", "HomeScreen_Can/Social_Strip/Guest_Avtar_Obj",
+         "HomeScreen_Can/Social_Strip/Login_Button", "HomeScreen_Can/Social_Strip/BT_Friends",
+         "HomeScreen_Can/Social_Strip/Home_SC_playerAvatar"},
+    };
+    for (const std::vector<std::string>& group : groups) {
+        std::vector<Rect> rects;
+        for (const std::string& name : group) {
+            GameObject* o = Object(name);
+            ASSERT_NE(o, nullptr) << name;
+            EXPECT_TRUE(o->activeInHierarchy()) << name;
+            const Rect r = static_cast<RectTransform&>(o->transform()).ScreenRect();
+            EXPECT_GE(r.x, 0.f) << name;
+            EXPECT_LE(r.x + r.width, float(Screen::width)) << name;
+            EXPECT_LE(r.y + r.height, float(Screen::height)) << name;
+            rects.push_back(r);
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_TRUE(Apart(rects[i], rects[j])) << group[i] << " overlaps " << group[j];
+    }
+}
+
 // Each dialog of the home screen and the first launch's panels, shown alone: no two of
 // its pressable controls overlap, and each lies on the screen.
 TEST_F(HomeSceneTest, NoTwoControlsOfAHomeDialogOverlap) {

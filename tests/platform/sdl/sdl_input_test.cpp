@@ -226,6 +226,23 @@ TEST_F(SdlInputTest, ATriggerIsDownPastHalfWayAndUpOnlyBelowItsReleasePoint) {
     EXPECT_FALSE(Input::GetKey(KeyCode::PadRightTrigger));
 }
 
+// The right stick up and down are the tugs' buttons, each held past half way like a
+// trigger; SDL's y grows downward.
+TEST_F(SdlInputTest, TheRightStickUpAndDownAreButtonsPastHalfWay) {
+    struct Step {
+        float y;
+        bool up, down;
+    };
+    const Step steps[] = {{-0.4f, false, false}, {-0.6f, true, false}, {-0.4f, true, false},
+                          {0.f, false, false},   {0.8f, false, true},  {-0.9f, true, false}, {0.f, false, false}};
+    for (const Step& s : steps) {
+        PushAxis(SDL_CONTROLLER_AXIS_RIGHTY, s.y);
+        Frame();
+        EXPECT_EQ(Input::GetKey(KeyCode::PadRightStickUp), s.up) << s.y;
+        EXPECT_EQ(Input::GetKey(KeyCode::PadRightStickDown), s.down) << s.y;
+    }
+}
+
 TEST_F(SdlInputTest, TheLeftStickIsTheGamesStickWithYUpAndAPulledOutControllerLetsGo) {
     PushAxis(SDL_CONTROLLER_AXIS_LEFTX, -1.f);
     PushAxis(SDL_CONTROLLER_AXIS_LEFTY, -0.5f);  // SDL's y grows downward
@@ -307,3 +324,26 @@ TEST(SdlControllerTest, AControllerPluggedInIsOpenedAndOnePulledOutClosed) {
 }
 
 }  // namespace
+
+// Without vsync the loop paces frames at the display's reported rate: it sleeps the rest
+// of one refresh, nothing once a frame took that long, and nothing with vsync.
+TEST(DesktopWindowPacing, FramesArePacedAtTheReportedDisplayRate) {
+    struct Case {
+        int refreshHz;
+        double elapsedSeconds;
+        bool vsync;
+        double waitSeconds;
+    };
+    const Case cases[] = {
+        {60, 0.004, false, 1.0 / 60 - 0.004},  {144, 0.002, false, 1.0 / 144 - 0.002},
+        {30, 0.010, false, 1.0 / 30 - 0.010},  {60, 0.020, false, 0.0},  // a slow frame: no sleep
+        {60, 0.004, true, 0.0},                // the swap waits for the display instead
+        {0, 0.004, false, DesktopWindow::kNominalFrameSeconds - 0.004},   // the rate unknown
+        {5, 0.004, false, DesktopWindow::kNominalFrameSeconds - 0.004},   // not a display's rate
+    };
+    for (const Case& c : cases) {
+        const double frame = DesktopWindow::FrameSecondsAt(c.refreshHz);
+        EXPECT_NEAR(DesktopWindow::PacingWaitSeconds(frame, c.elapsedSeconds, c.vsync), c.waitSeconds, 1e-9)
+            << c.refreshHz << " Hz, " << c.elapsedSeconds << " s, vsync " << c.vsync;
+    }
+}

@@ -292,7 +292,7 @@ TEST_F(SdlRenderTest, FallbackChainFindsAFontForEveryScript) {
         std::vector<TextRun> runs{{c.text, 32.f, {1, 0, 0, 1}}};
         TextLayoutResult laid = text.Layout(runs, 1.f, {0, 0, 400, 100}, TextAnchor::UpperLeft);
         ASSERT_FALSE(laid.glyphs.empty()) << c.text;
-        const std::vector<uint8_t>& atlas = text.atlasPixels();
+        const uint8_t* atlas = text.atlasPixels();
         // A glyph from the missing-glyph box would be one hollow rectangle; count inked texels
         // instead and check colour glyphs keep their own colours while the others take the run's.
         int inked = 0;
@@ -376,4 +376,41 @@ TEST_F(SdlRenderTest, WavingStripIsDrawnWhereItsWaveIsAtTheFrameTime) {
     EXPECT_GT(freeRows[0], 20.f) << "the free end swings up first";
     EXPECT_LT(freeRows[1], -20.f) << "and down half a turn later";
     EXPECT_EQ(strip->positions, rest) << "the wave is drawn, not written into the mesh";
+}
+
+// The GL copy of the glyph atlas starts small and grows with the rows the glyphs reach: a
+// text drawn before it grew still shows after, and so does the text that made it grow.
+TEST_F(SdlRenderTest, TextsShowOnBothSidesOfTheGlyphAtlasGrowing) {
+    GameObject* root = GameObject::CreateWith("Overlay", std::make_unique<RectTransform>());
+    root->AddComponent<Canvas>()->sortingOrder = 1000;
+    auto element = [root](const char* name, Rect r) {
+        GameObject* o = GameObject::CreateWith(name, std::make_unique<RectTransform>(), &root->transform());
+        auto& rt = static_cast<RectTransform&>(o->transform());
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetPivot({0, 0});
+        rt.SetSizeDelta(r.size());
+        rt.SetAnchoredPosition(r.min());
+        return o;
+    };
+    element("Black", {0, 0, 1280, 720})->AddComponent<Image>()->color = {0, 0, 0, 1};
+    // More glyphs than one shelf of the atlas holds, so the later glyphs start below them.
+    auto* early = element("Early", {40, 580, 1200, 130})->AddComponent<Text>();
+    early->text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    early->fontSize = 100;
+    RunFrames(1);
+    // Big glyphs of many letters take several more shelves, far past the atlas's first rows.
+    auto* late = element("Late", {40, 40, 1200, 480})->AddComponent<Text>();
+    late->text = "abcdefghijklmnopqrstuvwxyz";
+    late->fontSize = 200;
+    RunFrames(1);
+    Picture picture = Capture("sdl_atlas_growing.png");
+    auto inked = [&picture](Rect r) {
+        int count = 0;
+        for (int y = int(r.y); y < int(r.y + r.height); ++y)
+            for (int x = int(r.x); x < int(r.x + r.width); ++x)
+                count += picture.Inside(x, y) && picture.At(x, y).r > 200;
+        return count;
+    };
+    EXPECT_GT(inked(early->rectTransform()->ScreenRect()), 1000) << "the text from before the atlas grew";
+    EXPECT_GT(inked(late->rectTransform()->ScreenRect()), 5000) << "the text that made it grow";
 }
