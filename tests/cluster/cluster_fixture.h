@@ -56,12 +56,11 @@ class ClusterTest : public NetProtocol {
         servers[k]->Stop();  // reaps it
     }
 
-    // A client connected to process `k`.
+    // A client of process `k`, with the library's own time-outs.
     Peer& On(size_t k, const std::string& nickname, double resumeSeconds = 15.0) {
         uint16_t port = servers[k]->port();
         return Add(nickname, [&](Settings& s) {
             s.port = port;
-            s.peerTimeoutSeconds = 2.0;
             s.resumeSeconds = resumeSeconds;
         });
     }
