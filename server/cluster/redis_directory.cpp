@@ -293,7 +293,10 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
       ok = false;
       break;
     }
-    if (reply->integer == 0) log_("room directory: another process holds the name of our room " + key.substr(kRoomPrefixChars));
+    if (reply->IsError())
+      log_("room directory refused our room " + key.substr(kRoomPrefixChars) + ": " + reply->text);
+    else if (reply->integer == 0)
+      log_("room directory: another process holds the name of our room " + key.substr(kRoomPrefixChars));
   }
   for (const std::string& key : remove) {
     if (!ok) break;
