@@ -1,6 +1,7 @@
 #include "server/network_loop.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,9 @@ constexpr enet_uint32 kServiceWaitMs = 2;
 // Chosen: the server's timers (hello time-outs, fight decisions two seconds after a contact)
 // are checked every 10 ms rather than every turn, since a check walks every client and room.
 constexpr double kTickSeconds = 0.01;
+// Chosen: a silent peer is looked for every tenth of a second: within the time-out's own
+// precision, and a walk of every peer each tick costs a loaded server a few percent.
+constexpr double kSilenceCheckSeconds = 0.1;
 // Chosen: 4 MiB each way (the kernel may grant less), so a burst of thousands of players'
 // datagrams between two turns of the loop is not dropped by the socket.
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
@@ -78,10 +82,14 @@ NetworkLoop::~NetworkLoop() {
 
 void NetworkLoop::Run(const std::atomic<bool>& stop) {
   start_ = std::chrono::steady_clock::now();
-  double lastBusy = 0, lastTick = 0;
+  double lastBusy = 0, lastTick = 0, lastSilenceCheck = 0;
   while (!stop.load()) {
     HandleEvents();
     const double now = Now();
+    if (now - lastSilenceCheck >= kSilenceCheckSeconds) {
+      DropSilentPeers(now);
+      lastSilenceCheck = now;
+    }
     if (now - lastTick >= kTickSeconds) {
       server_.Tick(now);
       lastTick = now;
@@ -137,14 +145,35 @@ void NetworkLoop::Handle(ENetEvent& event, double now) {
   }
 }
 
+// ENet only checks a peer's time-out when a resend to it falls due, and the resends double,
+// so under load a dead peer outlives the time-out by seconds; an unanswered send is checked
+// here on a clock of our own instead.
+void NetworkLoop::DropSilentPeers(double now) {
+  const enet_uint32 clock = enet_time_get();
+  silent_.clear();
+  for (const auto& [id, peer] : peers_)
+    if (peer->earliestTimeout != 0 && ENET_TIME_DIFFERENCE(clock, peer->earliestTimeout) >= timeoutMs_ &&
+        (peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER))
+      silent_.push_back(id);
+  for (PeerId id : silent_) {
+    ENetPeer* peer = peers_[id];
+    peers_.erase(id);
+    peer->data = nullptr;
+    enet_peer_reset(peer);
+    server_.Disconnect(id, now, false);
+  }
+}
+
 void NetworkLoop::Flush() {
-  for (const Outgoing& out : server_.TakeOutgoing()) {
+  server_.TakeOutgoing(sending_);
+  for (const Outgoing& out : sending_) {
     auto it = peers_.find(out.peer);
     if (it == peers_.end()) continue;
     ENetPacket* packet = enet_packet_create(out.packet->data(), out.packet->size(),
                                             out.reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (enet_peer_send(it->second, out.channel, packet) != 0) enet_packet_destroy(packet);
   }
+  sending_.clear();  // the buffers go now; the vector's capacity stays for the next turn
   for (PeerId id : server_.TakeDisconnects()) {
     auto it = peers_.find(id);
     if (it != peers_.end()) enet_peer_disconnect_later(it->second, 0);

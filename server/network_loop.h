@@ -4,9 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "server/server.h"
 #include "server/settings.h"
@@ -34,6 +35,8 @@ class NetworkLoop {
   void HandleEvents();
   void Handle(ENetEvent& event, double now);
   double Now() const;
+  // Drops, as timed out, every peer that has left a reliable send unanswered for the time-out.
+  void DropSilentPeers(double now);
   void Flush();
 
   Server& server_;
@@ -43,7 +46,9 @@ class NetworkLoop {
   double idleExitSeconds_;  // 0: never
   PeerId nextPeer_ = 1;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::map<PeerId, ENetPeer*> peers_;
+  std::unordered_map<PeerId, ENetPeer*> peers_;
+  std::vector<Outgoing> sending_;  // kept between turns for its capacity
+  std::vector<PeerId> silent_;
 };
 
 }  // namespace kite::server

@@ -105,15 +105,28 @@ void Server::Receive(PeerId peer, uint8_t channel, std::span<const uint8_t> byte
     rule << "more than " << limits_.messagesPerSecond << " messages a second";
     return Refuse(*c, "packet", rule.str(), now);
   }
-  std::optional<PacketT> packet = Decode(bytes);
+  const Packet* packet = Verify(bytes);
   if (!packet) return Refuse(*c, "packet", "not a valid message", now);
-  Body type = BodyType(*packet);
+  Body type = packet->body_type();
   if ((channel == kPoseChannel) != (type == Body::Pose))
     return Refuse(*c, BodyName(type), "on the wrong channel", now);
-  if (Result rule = Dispatch(*c, *packet, now)) {
+  Result rule;
+  if (!c->greeted && type != Body::Hello) {
+    rule = "no Hello yet";
+  } else if (type == Body::Pose) {
+    // The bulk of the traffic is read in place and relayed without unpacking it.
+    rule = Handle(*c, *packet->body_as_Pose(), now);
+  } else if (type == Body::Rpc) {
+    rule = Handle(*c, *packet->body_as_Rpc(), now);
+  } else {
+    PacketT unpacked;
+    packet->UnPackTo(&unpacked);
+    rule = Dispatch(*c, unpacked, now);
+  }
+  if (rule) {
     std::string what = BodyName(type);
     if (type == Body::Rpc)
-      if (const CallRow* call = FindCall(packet->body.AsRpc()->call)) what = call->name;
+      if (const CallRow* call = FindCall(packet->body_as_Rpc()->call())) what = call->name;
     Refuse(*c, what, *rule, now);
     if (std::optional<Operation> operation = RoomOperation(type); operation && !c->dropping)
       Fail(*c, *operation, Failure::Refused, *rule);
@@ -163,6 +176,10 @@ void Server::Tick(double now) {
 }
 
 std::vector<Outgoing> Server::TakeOutgoing() { return std::exchange(outgoing_, {}); }
+void Server::TakeOutgoing(std::vector<Outgoing>& into) {
+  into.clear();
+  into.swap(outgoing_);
+}
 std::vector<PeerId> Server::TakeDisconnects() { return std::exchange(disconnects_, {}); }
 
 // ---- refusals ----
@@ -182,13 +199,11 @@ Server::Result Server::Dispatch(Client& c, const PacketT& packet, double now) {
     case Body::SetPlayerProperties: return Handle(c, *body.AsSetPlayerProperties(), now);
     case Body::SetRoomProperties: return Handle(c, *body.AsSetRoomProperties(), now);
     case Body::SetRoomFlags: return Handle(c, *body.AsSetRoomFlags(), now);
-    case Body::Rpc: return Handle(c, *body.AsRpc(), now);
     case Body::Instantiate: return Handle(c, *body.AsInstantiate(), now);
     case Body::Destroy: return Handle(c, *body.AsDestroy(), now);
     case Body::DestroyAll: return Handle(c, *body.AsDestroyAll(), now);
     case Body::LoadScene: return Handle(c, *body.AsLoadScene(), now);
     case Body::TimeRequest: return Handle(c, *body.AsTimeRequest(), now);
-    case Body::Pose: return Handle(c, *body.AsPose(), now);
     case Body::FightContact: return Handle(c, *body.AsFightContact(), now);
     case Body::FightSpeeds: return Handle(c, *body.AsFightSpeeds(), now);
     case Body::Resume: return Handle(c, *body.AsResume(), now);
@@ -340,6 +355,7 @@ Server::Result Server::Handle(Client& c, const HelloT& m, double now) {
   WelcomeT welcome;
   welcome.actor_nickname = c.nickname;
   welcome.server_time = now;
+  welcome.accounts_url = accountsUrl_;
   Send(c.peer, Encode(std::move(welcome)));
   return std::nullopt;
 }
@@ -849,61 +865,61 @@ Server::Result Server::CheckViewAccess(const Client& c, const CallRow& call, int
   return CheckViewUse(call, it->second.owner == c.actor ? kOwnKite : kOtherKite);
 }
 
-Server::Result Server::CheckFightCall(const Client& c, const RpcT& m, double now) {
+Server::Result Server::CheckFightCall(const Client& c, const Rpc& m, double now) {
   static const uint16_t kSpeeds = CallId("SendKhech_Dhil_Data"), kDeath = CallId("DeathPlayer"),
                         kDead = CallId("SendDeadData"), kScore = CallId("UpdateScore"),
                         kWinnerHealth = CallId("ResetMyHealth"), kTickHealth = CallId("SendCurrentHealth");
   FightArbiter& arbiter = c.room->arbiter;
   using Claim = FightArbiter::Claim;
-  if (m.call == kSpeeds) {
-    std::optional<float> value = m.args[0]->f;
-    bool dhil = m.args[1]->s == "Dhil";
+  // The arguments passed CheckArgs: each call's are there with their types.
+  auto arg = [&](flatbuffers::uoffset_t k) { return View(*m.args()->Get(k)); };
+  if (m.call() == kSpeeds) {
+    std::optional<float> value = arg(0).f;
+    bool dhil = arg(1).s == "Dhil";
     return arbiter.AcceptSpeeds(c.actor, dhil ? value : std::nullopt, dhil ? std::nullopt : value, now);
   }
-  if (m.call == kDeath) {
-    if (m.args[0]->i != c.actor) return std::string("play names another player than the sender");
+  if (m.call() == kDeath) {
+    if (arg(0).i != c.actor) return std::string("play names another player than the sender");
     return arbiter.AcceptClaim(Claim::WinnerDeath, c.actor, 0, now);
   }
-  if (m.call == kWinnerHealth) return arbiter.AcceptClaim(Claim::WinnerHealth, c.actor, 0, now);
-  if (m.call == kDead) {
+  if (m.call() == kWinnerHealth) return arbiter.AcceptClaim(Claim::WinnerHealth, c.actor, 0, now);
+  if (m.call() == kDead) {
     // The kite it marks dead is the view it goes through (its copies ignore any other id).
-    if (m.args[0]->i != m.view) return "viewId " + std::to_string(m.args[0]->i) + " is not the view it goes through";
-    return arbiter.AcceptClaim(Claim::LoserDead, c.actor, c.room->objects.at(m.view).owner, now);
+    if (arg(0).i != m.view()) return "viewId " + std::to_string(arg(0).i) + " is not the view it goes through";
+    return arbiter.AcceptClaim(Claim::LoserDead, c.actor, c.room->objects.at(m.view()).owner, now);
   }
-  if (m.call == kScore) return arbiter.AcceptClaim(Claim::LoserScore, c.actor, c.room->objects.at(m.view).owner, now);
-  if (m.call == kTickHealth) return arbiter.AcceptHealth(c.actor, now);
+  if (m.call() == kScore)
+    return arbiter.AcceptClaim(Claim::LoserScore, c.actor, c.room->objects.at(m.view()).owner, now);
+  if (m.call() == kTickHealth) return arbiter.AcceptHealth(c.actor, now);
   return std::nullopt;
 }
 
-Server::Result Server::Handle(Client& c, const RpcT& m, double now) {
+Server::Result Server::Handle(Client& c, const Rpc& m, double now) {
   if (!c.room) return std::string("not in a room");
   Room& room = *c.room;
-  const CallRow* call = FindCall(m.call);
-  if (!call) return "unknown call " + std::to_string(m.call);
-  if (Result rule = CheckTarget(*call, m.target)) return rule;
-  if (Result rule = CheckViewAccess(c, *call, m.view)) return rule;
-  if (Result rule = CheckArgs(*call, m.args)) return rule;
-  for (size_t k = 0; k < m.args.size(); ++k)
-    if (call->args[k].type == ArgType::Player && !room.FindMember(m.args[k]->i))
-      return call->args[k].name + " names actor " + std::to_string(m.args[k]->i) + ", who is not in the room";
-  bool buffered = m.target == Target::AllBuffered;
+  const CallRow* call = FindCall(m.call());
+  if (!call) return "unknown call " + std::to_string(m.call());
+  if (Result rule = CheckTarget(*call, m.target())) return rule;
+  if (Result rule = CheckViewAccess(c, *call, m.view())) return rule;
+  if (Result rule = CheckArgs(*call, m.args())) return rule;
+  for (flatbuffers::uoffset_t k = 0; k < call->args.size(); ++k)
+    if (int32_t actor = m.args()->Get(k)->i(); call->args[k].type == ArgType::Player && !room.FindMember(actor))
+      return call->args[k].name + " names actor " + std::to_string(actor) + ", who is not in the room";
+  bool buffered = m.target() == Target::AllBuffered;
   if (Dismiss(c, call->name, CheckFightCall(c, m, now))) return std::nullopt;
   // Only the latest fight mark of a kite matters to a copy made later.
   static const uint16_t kPatch = CallId("PatchData");
-  if (m.call == kPatch)
-    std::erase_if(room.buffer, [&](const BufferEntry& e) { return !e.instantiation && e.call == kPatch && e.view == m.view; });
+  if (m.call() == kPatch)
+    std::erase_if(room.buffer,
+                  [&](const BufferEntry& e) { return !e.instantiation && e.call == kPatch && e.view == m.view(); });
   if (buffered)
     if (Result rule = CheckBufferRoom(room)) return rule;
 
-  RpcEventT event;
-  event.sender = c.actor;
-  event.view = m.view;
-  event.call = m.call;
-  for (const ValuePtr& arg : m.args) event.args.push_back(CopyValue(*arg));
-  event.buffered = buffered;
-  auto packet = std::make_shared<const Bytes>(Encode(std::move(event)));
+  // Stamped with the real sender; the arguments go on as they came, every one checked.
+  auto event = CreateRpcEvent(builder_, c.actor, m.view(), m.call(), CopyValues(builder_, m.args()), buffered);
+  auto packet = std::make_shared<const Bytes>(FinishPacket(builder_, Body::RpcEvent, event.Union()));
   Broadcast(room, packet, c.actor);
-  if (buffered) room.Keep({c.actor, m.view, false, packet, m.call});
+  if (buffered) room.Keep({c.actor, m.view(), false, packet, m.call()});
   return std::nullopt;
 }
 
@@ -979,19 +995,20 @@ Server::Result Server::Handle(Client& c, const TimeRequestT& m, double now) {
 
 // ---- poses and the fight arbiter ----
 
-Server::Result Server::Handle(Client& c, const PoseT& m, double now) {
+Server::Result Server::Handle(Client& c, const Pose& m, double now) {
   if (!c.room) return std::string("not in a room");
-  auto it = c.room->objects.find(m.view);
+  auto it = c.room->objects.find(m.view());
   if (it == c.room->objects.end() || it->second.owner != c.actor || it->second.kind != ViewKind::Kite)
-    return "view " + std::to_string(m.view) + " is not the sender's kite";
-  if (!m.position || !m.rotation || !m.anchor || !Finite(*m.position) || !Finite(*m.rotation) || !Finite(*m.anchor))
+    return "view " + std::to_string(m.view()) + " is not the sender's kite";
+  const Vec3 *position = m.position(), *anchor = m.anchor();
+  const Quat* rotation = m.rotation();
+  if (!position || !rotation || !anchor || !Finite(*position) || !Finite(*rotation) || !Finite(*anchor))
     return std::string("pose missing or not finite");
-  c.room->arbiter.SetPose(c.actor, {m.anchor->x(), m.anchor->y(), m.anchor->z()},
-                         {m.position->x(), m.position->y(), m.position->z()}, now);
-  PoseT pose = m;
-  pose.actor = c.actor;
-  pose.server_time = now;
-  Broadcast(*c.room, std::make_shared<const Bytes>(Encode(std::move(pose))), c.actor, kPoseChannel, false);
+  c.room->arbiter.SetPose(c.actor, {anchor->x(), anchor->y(), anchor->z()},
+                         {position->x(), position->y(), position->z()}, now);
+  auto pose = CreatePose(builder_, c.actor, m.view(), m.sequence(), position, rotation, anchor, now);
+  Broadcast(*c.room, std::make_shared<const Bytes>(FinishPacket(builder_, Body::Pose, pose.Union())), c.actor,
+            kPoseChannel, false);
   return std::nullopt;
 }
 

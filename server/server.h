@@ -45,6 +45,8 @@ class Server {
   // may be null (no accounts). Both must outlive the server's use; call before the first
   // connection.
   void UseAccounts(AccountDirectory* directory, CutRecorder* cuts);
+  // The account service's address every Welcome names ("" names none).
+  void AnnounceAccounts(std::string url) { accountsUrl_ = std::move(url); }
   // The room directory shared with other processes (null: this process's rooms are the whole
   // lobby). Must outlive the server's use; call before the first connection.
   void UseRoomDirectory(cluster::RoomDirectory* rooms);
@@ -61,6 +63,8 @@ class Server {
 
   // What to send, in order; and the peers to disconnect once their messages are out.
   std::vector<Outgoing> TakeOutgoing();
+  // The same into `into` (emptied first), trading buffers so neither side allocates each turn.
+  void TakeOutgoing(std::vector<Outgoing>& into);
   std::vector<PeerId> TakeDisconnects();
 
   const Stats& stats() const { return stats_; }
@@ -100,13 +104,14 @@ class Server {
   Result Handle(Client& c, const wire::SetPlayerPropertiesT& m, double now);
   Result Handle(Client& c, const wire::SetRoomPropertiesT& m, double now);
   Result Handle(Client& c, const wire::SetRoomFlagsT& m, double now);
-  Result Handle(Client& c, const wire::RpcT& m, double now);
+  // The bulk of the traffic, read in place from the verified buffer.
+  Result Handle(Client& c, const wire::Rpc& m, double now);
+  Result Handle(Client& c, const wire::Pose& m, double now);
   Result Handle(Client& c, const wire::InstantiateT& m, double now);
   Result Handle(Client& c, const wire::DestroyT& m, double now);
   Result Handle(Client& c, const wire::DestroyAllT& m, double now);
   Result Handle(Client& c, const wire::LoadSceneT& m, double now);
   Result Handle(Client& c, const wire::TimeRequestT& m, double now);
-  Result Handle(Client& c, const wire::PoseT& m, double now);
   Result Handle(Client& c, const wire::FightContactT& m, double now);
   Result Handle(Client& c, const wire::FightSpeedsT& m, double now);
   Result Handle(Client& c, const wire::ResumeT& m, double now);
@@ -151,7 +156,7 @@ class Server {
   Result CheckBufferRoom(const Room& room) const;
   Result CheckViewAccess(const Client& c, const wire::CallRow& call, int32_t view) const;
   // The fight rules of the match calls: speeds as tap steps, claims as a decided fight implies.
-  Result CheckFightCall(const Client& c, const wire::RpcT& m, double now);
+  Result CheckFightCall(const Client& c, const wire::Rpc& m, double now);
   Result CheckScores(Room& room, int32_t actor, const wire::Properties& properties);
   // Gives the winner's account, when it has one, its cut in the room's current match.
   void RecordCut(const Room& room, int32_t winner);
@@ -176,6 +181,8 @@ class Server {
   std::string instance_;       // this process among the server's runs, for match keys
   AccountDirectory* directory_ = nullptr;
   CutRecorder* cuts_ = nullptr;
+  flatbuffers::FlatBufferBuilder builder_{256};  // reused by the relays, so they do not allocate it
+  std::string accountsUrl_;
   cluster::RoomDirectory* roomDirectory_ = nullptr;
   double loadReportedAt_ = 0;
   uint64_t receivedAtReport_ = 0;

@@ -32,30 +32,26 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net/client.h"
+#include "frame_slices.h"
+#include "match_stream.h"
+#include "process_stats.h"
 #include "relay_probe.h"
 #include "server_process.h"
 
 namespace {
 
 using namespace kite;
+using bench::CpuSeconds;
+using bench::Ratio;
+using bench::Seconds;
 
-constexpr double kPoseSeconds = 1.0 / wire::kPoseRatePerSecond;
-constexpr double kCallSeconds = 1.0 / 5;
-// Chosen: a player is polled once a frame at 60 Hz, as the game polls it. A worker polls an
-// eighth of its players every eighth of a frame, so that, like real players whose frames fall
-// at random, they do not all send in the same instant (bursts would queue at the server and
-// read as relay latency the server does not cause).
-constexpr double kFrameSeconds = 1.0 / 60;
-constexpr size_t kSlicesPerFrame = 8;
 // Chosen: each worker starts at most one room a frame (with four workers, 480 players a
 // second), so a step's handshakes arrive as a stream: a burst overflows the server's socket
 // buffer and the lost handshakes outlast the client's connect time-out.
@@ -65,27 +61,8 @@ constexpr double kSettleSeconds = 30.0;        // a step's players must all stre
 constexpr double kProbeSampleSeconds = 0.005;  // Chosen: 200 probe samples a second
 constexpr double kHeldLatencyRatio = 2.0;
 constexpr double kCallsDeliveredToHold = 0.99;  // calls are reliable: all but those in flight
-constexpr char kStreamedCall[] = "SendKhech_Dhil_Data";
 // Chosen: a fight every six seconds a room: two seconds of fight, four of flying between.
 constexpr double kFightEverySeconds = 6.0;
-constexpr float kDrumTopSpeed = 20.f;  // a drumming hand rises to this, then rests
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-// CPU seconds (user + system) the process has used so far; negative when unreadable.
-double CpuSeconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  size_t end = stat.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(end + 2));
-  std::string field;
-  double ticks = 0;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  for (int k = 3; k <= 15 && fields >> field; ++k)
-    if (k >= 14) ticks += std::stod(field);
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 struct Counters {
   std::atomic<uint64_t> callsSent{0}, callsReceived{0}, posesSent{0}, posesReceived{0};
@@ -116,8 +93,8 @@ struct Player {
   std::unique_ptr<net::Client> client;
   bool askedRoom = false, askedKite = false, streaming = false, lost = false;
   int32_t kite = 0;
-  double nextPoseAt = 0, nextCallAt = 0, nextFightAt = 0;
-  float speed = wire::kRestSpeed;  // the let-out speed its taps have reached
+  bench::MatchStream stream;
+  double nextFightAt = 0;
   bool awaitingOutcome = false;     // it reported a contact whose outcome has not come yet
 };
 
@@ -144,20 +121,14 @@ class Worker {
  private:
   void Run() {
     std::mt19937 random(static_cast<unsigned>(port_ + rooms_.size()));
-    double nextSlice = Seconds();
-    for (size_t slice = 0; !stop_; slice = (slice + 1) % kSlicesPerFrame) {
-      for (size_t k = slice; k < started_; k += kSlicesPerFrame) Drive(rooms_[k], Seconds(), random);
+    for (bench::FrameSlices slices; !stop_;) {
+      const size_t slice = slices.slice();
+      for (size_t k = slice; k < started_; k += bench::FrameSlices::kSlicesPerFrame)
+        Drive(rooms_[k], Seconds(), random);
       for (size_t n = 0; slice == 0 && n < kRoomsStartedPerFrame && started_ < target_; ++n)
         Start(rooms_[started_++], Seconds());
-      nextSlice += kFrameSeconds / kSlicesPerFrame;
-      double wait = nextSlice - Seconds();
       ++counters_.slices;
-      if (wait > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-      } else {
-        ++counters_.lateSlices;
-        nextSlice = Seconds();  // behind: do not try to catch up in a burst
-      }
+      if (!slices.Next()) ++counters_.lateSlices;
     }
   }
 
@@ -187,7 +158,7 @@ class Worker {
     for (Player* p : {&c, &j}) {
       if (!p->askedKite && p->client->state() == net::State::InRoom)
         p->askedKite = p->client->Instantiate("player_Prefeb", {}, {}) != 0;
-      if (p->streaming) Stream(*p, now);
+      if (p->streaming) p->stream.Send(*p->client, p->kite, now, counters_.posesSent, counters_.callsSent);
     }
     // The creator's string is the one entered, once both kites stream.
     if (c.streaming && j.streaming && now >= c.nextFightAt) {
@@ -212,8 +183,7 @@ class Worker {
         p.streaming = true;
         ++counters_.streaming;
         // Spread the players over the periods, as real ones would be.
-        p.nextPoseAt = now + std::uniform_real_distribution<double>(0, kPoseSeconds)(random);
-        p.nextCallAt = now + std::uniform_real_distribution<double>(0, kCallSeconds)(random);
+        p.stream.Begin(now, random);
         p.nextFightAt = now + std::uniform_real_distribution<double>(1, 1 + kFightEverySeconds)(random);
       } else if (const auto* changed = std::get_if<net::StateChanged>(&*event);
                  changed && changed->state == net::State::Disconnected && !p.lost) {
@@ -223,22 +193,6 @@ class Worker {
         if (p.streaming) --counters_.streaming;
         p.streaming = false;
       }
-    }
-  }
-
-  void Stream(Player& p, double now) {
-    if (now >= p.nextPoseAt) {
-      net::Pose pose;
-      pose.position = {1, 20, 30};
-      pose.anchor = {0, 1, 0};
-      if (p.client->SendPose(p.kite, pose)) ++counters_.posesSent;
-      p.nextPoseAt = std::max(p.nextPoseAt + kPoseSeconds, now);
-    }
-    if (now >= p.nextCallAt) {
-      p.speed = p.speed < kDrumTopSpeed ? p.speed + wire::kTapStep : wire::kRestSpeed;
-      if (p.client->SendCall(p.kite, kStreamedCall, wire::Target::Others, {p.speed, std::string("Dhil")}))
-        ++counters_.callsSent;
-      p.nextCallAt = std::max(p.nextCallAt + kCallSeconds, now);
     }
   }
 
@@ -270,31 +224,6 @@ Totals Sum(const std::vector<std::unique_ptr<Worker>>& workers) {
   return t;
 }
 
-// The machine's count of UDP datagrams dropped for a full socket buffer (/proc/net/snmp).
-long UdpReceiveBufferDrops() {
-  std::ifstream snmp("/proc/net/snmp");
-  std::string header, values;
-  while (std::getline(snmp, header) && std::getline(snmp, values)) {
-    if (!header.starts_with("Udp:")) continue;
-    std::istringstream names(header), counts(values);
-    for (std::string name, count; names >> name && counts >> count;)
-      if (name == "RcvbufErrors") return std::stol(count);
-  }
-  return -1;
-}
-
-double Ratio(uint64_t part, uint64_t whole) { return whole == 0 ? 0 : static_cast<double>(part) / static_cast<double>(whole); }
-
-std::vector<size_t> ParseSteps(const std::string& text) {
-  std::vector<size_t> steps;
-  std::stringstream list(text);
-  for (std::string item; std::getline(list, item, ',');) {
-    size_t players = std::strtoul(item.c_str(), nullptr, 10) / 2 * 2;  // rooms of two
-    if (players > 0 && (steps.empty() || players > steps.back())) steps.push_back(players);
-  }
-  return steps;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,7 +232,7 @@ int main(int argc, char** argv) {
   double stepSeconds = 5.0;
   size_t threads = 4;  // Chosen: at 4,000 players a worker polls 1,000, well inside its frame
   for (int k = 1; k + 1 < argc; k += 2) {
-    if (std::strcmp(argv[k], "--steps") == 0) steps = ParseSteps(argv[k + 1]);
+    if (std::strcmp(argv[k], "--steps") == 0) steps = bench::ParseSteps(argv[k + 1]);
     if (std::strcmp(argv[k], "--step-seconds") == 0) stepSeconds = std::max(1.0, std::atof(argv[k + 1]));
     if (std::strcmp(argv[k], "--threads") == 0) threads = std::max<size_t>(1, std::strtoul(argv[k + 1], nullptr, 10));
   }
@@ -379,7 +308,7 @@ int main(int argc, char** argv) {
     size_t probesLost = 0;
     const char* lastLost = "";
     double cpuStart = CpuSeconds(server.pid()), generatorStart = CpuSeconds(getpid()), start = Seconds();
-    long dropsBefore = UdpReceiveBufferDrops();
+    long dropsBefore = bench::UdpReceiveBufferDrops();
     before = Sum(workers);
     for (double nextSample = start; Seconds() < start + stepSeconds; nextSample += kProbeSampleSeconds) {
       double relayUs = 0, echoUs = 0;
@@ -394,7 +323,7 @@ int main(int argc, char** argv) {
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     Totals after = Sum(workers);
-    long drops = UdpReceiveBufferDrops() - dropsBefore;
+    long drops = bench::UdpReceiveBufferDrops() - dropsBefore;
     double elapsed = Seconds() - start;
     double cpuPercent = 100 * (CpuSeconds(server.pid()) - cpuStart) / elapsed;
     double generatorPercent = 100 * (CpuSeconds(getpid()) - generatorStart) / elapsed;

@@ -57,7 +57,8 @@ class EchoHost {
     enet_initialize();
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
-    ENetHost* host = enet_host_create(&address, 4, wire::kChannelCount, 0, 0);
+    // Room for a probe per server of a multi-server load, and those of earlier steps going.
+    ENetHost* host = enet_host_create(&address, kEchoPeers, wire::kChannelCount, 0, 0);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     if (write(portPipe, &bound.port, sizeof bound.port) != sizeof bound.port) return;
@@ -74,6 +75,7 @@ class EchoHost {
     }
   }
 
+  static constexpr size_t kEchoPeers = 64;
   pid_t pid_ = -1;
   uint16_t port_ = 0;
 };
@@ -86,12 +88,13 @@ inline double Percentile(std::vector<double> samples, double p) {
   return samples[at];
 }
 
-// A sender and a receiver in a room of their own on the server, and a client of the echo host.
+// A sender and a receiver in a hidden room of their own on the server (no random join of a
+// loaded lobby finds it), and a client of the echo host.
 class RelayProbe {
  public:
   RelayProbe(uint16_t serverPort, uint16_t echoPort, const std::string& room)
       : sender_(serverPort), receiver_(serverPort), echo_(echoPort) {
-    if (!sender_.Greet("Sender") || !receiver_.Greet("Receiver") || !sender_.Create(room) || !receiver_.Join(room))
+    if (!sender_.Greet("Sender") || !receiver_.Greet("Receiver") || !sender_.Create(room, 2, false) || !receiver_.Join(room))
       error_ = "could not set up the probe's room";
     else if (!echo_.connected())
       error_ = "the echo host did not answer";

@@ -8,11 +8,12 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "server/accounts/account_store.h"
 #include "server/accounts/chat_hub.h"
+#include "server/accounts/options.h"
 #include "server/accounts/picture.h"
+#include "server/accounts/redis_chat_hub.h"
 #include "server/accounts/sign_in_limiter.h"
 
 namespace kite::server::accounts {
@@ -30,6 +31,10 @@ constexpr size_t kServiceThreads = 64;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+// Chosen: presence is heard by the wall clock, which front-ends on several machines share.
+double PresenceSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 int64_t UnixSeconds() { return int64_t(std::time(nullptr)); }
 
@@ -85,15 +90,24 @@ json AccountList(const std::vector<Account>& accounts) {
 }  // namespace
 
 struct AccountsService::State {
-    explicit State(const AccountsSettings& s) : store(s.databasePath) {}
+    State(const AccountsSettings& s, const Log& log) : store(s.databasePath) {
+        if (s.redisHost.empty()) {
+            presence = std::make_unique<InMemoryPresence>();
+            router = std::make_unique<InMemoryRouter>();
+            return;
+        }
+        auto redis = std::make_shared<RedisPool>(s.redisHost, s.redisPort, log);
+        // A status outlives its connection's time-out a while, so a restart finds it.
+        presence = std::make_unique<RedisPresence>(redis, 4 * s.presenceTimeoutSeconds);
+        router = std::make_unique<RedisRouter>(redis);
+    }
     AccountStore store;
     SignInLimiter limiter;
-    InMemoryPresence presence;
-    InMemoryRouter router;
+    std::unique_ptr<PresenceDirectory> presence;
+    std::unique_ptr<MessageRouter> router;
     std::unique_ptr<httplib::Server> http;
-    std::mutex mutex;                                   // guards the two maps below
-    std::map<AccountId, std::set<AccountId>> watchers;  // account -> who subscribed to it
-    std::map<AccountId, AccountId> opponents;           // player -> the opponent it names
+    std::mutex mutex;                          // guards the map below
+    std::map<AccountId, AccountId> opponents;  // player -> the opponent it names
 };
 
 AccountsService::AccountsService(AccountsSettings settings, Log log)
@@ -105,14 +119,14 @@ AccountStore* AccountsService::store() { return state_ ? &state_->store : nullpt
 
 void AccountsService::Stop() {
     if (!state_) return;
-    state_->router.WakeAll();
+    state_->router->WakeAll();
     if (state_->http) state_->http->stop();
     if (thread_.joinable()) thread_.join();
     state_.reset();
 }
 
 bool AccountsService::Start(std::string& error) {
-    state_ = std::make_unique<State>(settings_);
+    state_ = std::make_unique<State>(settings_, log_);
     State& st = *state_;
     if (!st.store.ok()) {
         error = "cannot open the accounts database " + settings_.databasePath;
@@ -133,30 +147,31 @@ bool AccountsService::Start(std::string& error) {
     http.new_task_queue = [] { return new httplib::ThreadPool(kServiceThreads); };
     http.set_payload_max_length(kMaxUploadBytes);
     http.set_read_timeout(5, 0);
+    // Chosen: an idle kept-alive connection (a cluster member's) closes after a second, since
+    // each one holds up a stop until it does.
+    http.set_keep_alive_timeout(1);
+    // A reply goes out in more than one write; Nagle's wait on the second costs 40 ms.
+    http.set_tcp_nodelay(true);
     const double presenceTimeout = settings_.presenceTimeoutSeconds;
     const int sessionSeconds = settings_.sessionSeconds;
     Log log = log_;
 
     // Tells `id`'s watchers who are still its friends of its status.
     auto announce = [&st](AccountId id, int status) {
-        std::set<AccountId> watchers;
-        {
-            std::lock_guard lock(st.mutex);
-            watchers = st.watchers[id];
-        }
+        const std::vector<AccountId> watchers = st.presence->Watchers(id);
         const std::string event = json{{"kind", "status"}, {"user", IdText(id)}, {"status", status}}.dump();
         for (AccountId w : watchers)
-            if (st.store.AreFriends(w, id)) st.router.Deliver(w, event);
+            if (st.store.AreFriends(w, id)) st.router->Deliver(w, event);
     };
     auto sweep = [&st, announce, presenceTimeout] {
-        for (AccountId gone : st.presence.ExpireSilent(SteadySeconds() - presenceTimeout)) announce(gone, 0);
+        for (AccountId gone : st.presence->ExpireSilent(PresenceSeconds() - presenceTimeout)) announce(gone, 0);
     };
     auto endChat = [&st, announce](AccountId id) {
-        if (st.presence.Status(id) != 0) {
-            st.presence.Set(id, 0, SteadySeconds());
+        if (st.presence->Status(id) != 0) {
+            st.presence->Set(id, 0, PresenceSeconds());
             announce(id, 0);
         }
-        st.router.Drop(id);
+        st.router->Drop(id);
     };
     // The signed-in account of the request, or nothing (answered 401).
     auto signedIn = [&st, sweep](const httplib::Request& req, httplib::Response& res) -> std::optional<Account> {
@@ -271,11 +286,16 @@ bool AccountsService::Start(std::string& error) {
         if (png.empty()) return Refuse(res, 404, "no picture");
         res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
     });
-    http.Post("/me/opponent", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
-        auto asked = signedInWith(req, res, "id");
-        if (!asked) return;
+    // A route whose body names one other account by "id"; `act` answers for the two.
+    using ActOnAccount = std::function<void(AccountId me, AccountId other, httplib::Response&)>;
+    auto postNamingAccount = [&http, signedInWith](const char* path, ActOnAccount act) {
+        http.Post(path, [signedInWith, act](const httplib::Request& req, httplib::Response& res) {
+            if (auto asked = signedInWith(req, res, "id")) act(asked->first.id, ParseId(asked->second), res);
+        });
+    };
+    postNamingAccount("/me/opponent", [&st](AccountId me, AccountId other, httplib::Response& res) {
         std::lock_guard lock(st.mutex);
-        st.opponents[asked->first.id] = ParseId(asked->second);
+        st.opponents[me] = other;
         Answer(res, 200, json::object());
     });
 
@@ -296,23 +316,19 @@ bool AccountsService::Start(std::string& error) {
             case FriendRequestResult::Yourself: return Refuse(res, 400, "that is your own name");
         }
     });
-    http.Post("/friends/accept", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
-        auto asked = signedInWith(req, res, "id");
-        if (!asked) return;
-        if (!st.store.AcceptFriend(asked->first.id, ParseId(asked->second))) return Refuse(res, 404, "no such request");
+    postNamingAccount("/friends/accept", [&st](AccountId me, AccountId other, httplib::Response& res) {
+        if (!st.store.AcceptFriend(me, other)) return Refuse(res, 404, "no such request");
         Answer(res, 200, json::object());
     });
-    http.Post("/friends/remove", [&st, signedInWith](const httplib::Request& req, httplib::Response& res) {
-        auto asked = signedInWith(req, res, "id");
-        if (!asked) return;
-        if (!st.store.RemoveFriend(asked->first.id, ParseId(asked->second))) return Refuse(res, 404, "not a friend");
+    postNamingAccount("/friends/remove", [&st](AccountId me, AccountId other, httplib::Response& res) {
+        if (!st.store.RemoveFriend(me, other)) return Refuse(res, 404, "not a friend");
         Answer(res, 200, json::object());
     });
 
     http.Post("/chat/connect", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
         auto me = signedIn(req, res);
         if (!me) return;
-        st.presence.Touch(me->id, SteadySeconds());
+        st.presence->Touch(me->id, PresenceSeconds());
         Answer(res, 200, {{"user", IdText(me->id)}});
     });
     http.Post("/chat/disconnect", [signedIn, endChat](const httplib::Request& req, httplib::Response& res) {
@@ -329,7 +345,7 @@ bool AccountsService::Start(std::string& error) {
         auto status = body->find("status");
         if (status == body->end() || !status->is_number_integer() || *status < 0 || *status > 9)
             return Refuse(res, 400, "\"status\" is a whole number 0 to 9");
-        st.presence.Set(me->id, status->get<int>(), SteadySeconds());
+        st.presence->Set(me->id, status->get<int>(), PresenceSeconds());
         announce(me->id, status->get<int>());
         Answer(res, 200, json::object());
     });
@@ -345,13 +361,10 @@ bool AccountsService::Start(std::string& error) {
         for (const json& text : *ids) {
             const AccountId id = text.is_string() ? ParseId(text.get<std::string>()) : 0;
             if (id == 0 || !st.store.AreFriends(me->id, id)) continue;  // presence is for friends only
-            {
-                std::lock_guard lock(st.mutex);
-                st.watchers[id].insert(me->id);
-            }
+            st.presence->Watch(me->id, id);
             subscribed.push_back(IdText(id));
-            if (int status = st.presence.Status(id); status != 0)
-                st.router.Deliver(me->id, json{{"kind", "status"}, {"user", IdText(id)}, {"status", status}}.dump());
+            if (int status = st.presence->Status(id); status != 0)
+                st.router->Deliver(me->id, json{{"kind", "status"}, {"user", IdText(id)}, {"status", status}}.dump());
         }
         Answer(res, 200, {{"subscribed", subscribed}});
     });
@@ -367,7 +380,8 @@ bool AccountsService::Start(std::string& error) {
         if (text->size() > kMaxChatTextBytes) return Refuse(res, 400, "a message is at most 512 bytes");
         const AccountId id = ParseId(*to);
         if (!st.store.AreFriends(me->id, id)) return Refuse(res, 403, "messages go only to friends");
-        st.router.Deliver(id, json{{"kind", "message"}, {"from", IdText(me->id)}, {"text", *text}}.dump());
+        if (!st.router->Deliver(id, json{{"kind", "message"}, {"from", IdText(me->id)}, {"text", *text}}.dump()))
+            return Refuse(res, 503, "the message could not be passed on; try again");
         Answer(res, 200, json::object());
     });
     http.Get("/chat/events", [&st, signedIn](const httplib::Request& req, httplib::Response& res) {
@@ -376,10 +390,10 @@ bool AccountsService::Start(std::string& error) {
         double wait = 0;
         if (req.has_param("wait")) wait = std::atof(req.get_param_value("wait").c_str());
         wait = std::clamp(wait, 0.0, kMaxEventWaitSeconds);
-        st.presence.Touch(me->id, SteadySeconds());
+        st.presence->Touch(me->id, PresenceSeconds());
         json events = json::array();
-        for (const std::string& e : st.router.Take(me->id, wait)) events.push_back(json::parse(e));
-        st.presence.Touch(me->id, SteadySeconds());
+        for (const std::string& e : st.router->Take(me->id, wait)) events.push_back(json::parse(e));
+        st.presence->Touch(me->id, PresenceSeconds());
         Answer(res, 200, {{"events", events}});
     });
 
@@ -403,48 +417,36 @@ bool AccountsService::Start(std::string& error) {
 }
 
 bool TakeAccountsOptions(std::vector<std::string>& args, AccountsSettings& settings, std::string& error) {
-    std::vector<std::string> rest;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        const bool ours = arg == "--http-port" || arg == "--accounts-db" || arg == "--tls-cert" || arg == "--tls-key" ||
-                          arg == "--session-seconds" || arg == "--presence-timeout";
-        if (!ours) {
-            rest.push_back(arg);
-            continue;
-        }
-        if (k + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++k];
+    auto take = [&settings](const std::string& name, const std::string& value) {
         char* end = nullptr;
         const long number = std::strtol(value.c_str(), &end, 10);
-        const bool whole = !value.empty() && end && *end == '\0';
-        bool ok = true;
-        if (arg == "--http-port") {
-            ok = whole && number >= 0 && number <= 65535;
+        const bool whole = end && *end == '\0';
+        if (name == "--http-port") {
             settings.port = int(number);
-        } else if (arg == "--session-seconds") {
-            ok = whole && number >= 1 && number <= 365L * 24 * 3600;
+            return whole && number >= 0 && number <= 65535;
+        }
+        if (name == "--session-seconds") {
             settings.sessionSeconds = int(number);
-        } else if (arg == "--presence-timeout") {
-            ok = whole && number >= 1 && number <= 3600;
+            return whole && number >= 1 && number <= 365L * 24 * 3600;
+        }
+        if (name == "--presence-timeout") {
             settings.presenceTimeoutSeconds = double(number);
-        } else {
-            ok = !value.empty();
-            (arg == "--accounts-db" ? settings.databasePath : arg == "--tls-cert" ? settings.tlsCertificate
-                                                                                   : settings.tlsKey) = value;
+            return whole && number >= 1 && number <= 3600;
         }
-        if (!ok) {
-            error = "bad value for " + arg + ": " + value;
-            return false;
-        }
-    }
+        (name == "--accounts-db" ? settings.databasePath
+         : name == "--tls-cert"  ? settings.tlsCertificate
+                                 : settings.tlsKey) = value;
+        return true;
+    };
+    if (!TakeOptions(args,
+                     {"--http-port", "--accounts-db", "--tls-cert", "--tls-key", "--session-seconds",
+                      "--presence-timeout"},
+                     take, error))
+        return false;
     if (settings.tlsCertificate.empty() != settings.tlsKey.empty()) {
         error = "--tls-cert and --tls-key go together";
         return false;
     }
-    args = rest;
     return true;
 }
 

@@ -20,7 +20,8 @@
 //   POST /chat/connect, POST /chat/disconnect       -> {}   presence 0 on disconnect
 //   POST /chat/status    {"status":N}               -> {}   seen only by friends who subscribed
 //   POST /chat/friends   {"ids":[...]}              -> {"subscribed":[...]}  friends only; their status follows
-//   POST /chat/message   {"to","text"}              -> {}   friends only (403 otherwise)
+//   POST /chat/message   {"to","text"}              -> {}   friends only (403 otherwise); 503 when it
+//                                                           cannot be queued (Redis away)
 //   GET  /chat/events?wait=S                        -> {"events":[{"kind":"status","user","status"} |
 //                                                                 {"kind":"message","from","text"}]}
 //
@@ -30,6 +31,7 @@
 // player's friends and to an opponent both players name, so the id alone shows nothing.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +55,8 @@ struct AccountsSettings {
     std::string tlsCertificate, tlsKey;  // both given: HTTPS
     int sessionSeconds = 7 * 24 * 3600;
     double presenceTimeoutSeconds = 30;  // a chat connection not heard of this long is offline
+    std::string redisHost;  // presence and messages on this Redis (redis_chat_hub.h); "" in memory
+    uint16_t redisPort = 0;
 };
 
 // Takes the accounts options out of `args` (--http-port N, --accounts-db PATH,

@@ -32,7 +32,18 @@ std::vector<AccountId> InMemoryPresence::ExpireSilent(double before) {
     return gone;
 }
 
-void InMemoryRouter::Deliver(AccountId to, const std::string& event) {
+void InMemoryPresence::Watch(AccountId watcher, AccountId id) {
+    std::lock_guard lock(mutex_);
+    watchers_[id].insert(watcher);
+}
+
+std::vector<AccountId> InMemoryPresence::Watchers(AccountId id) {
+    std::lock_guard lock(mutex_);
+    auto w = watchers_.find(id);
+    return w == watchers_.end() ? std::vector<AccountId>{} : std::vector<AccountId>(w->second.begin(), w->second.end());
+}
+
+bool InMemoryRouter::Deliver(AccountId to, const std::string& event) {
     {
         std::lock_guard lock(mutex_);
         std::deque<std::string>& queue = queues_[to];
@@ -40,6 +51,7 @@ void InMemoryRouter::Deliver(AccountId to, const std::string& event) {
         queue.push_back(event);
     }
     changed_.notify_all();
+    return true;
 }
 
 std::vector<std::string> InMemoryRouter::Take(AccountId id, double seconds) {

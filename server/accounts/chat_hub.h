@@ -1,7 +1,8 @@
 #pragma once
 // Presence and private messages between friends, for the chat connections of the
 // accounts service. Two interfaces hold the shared state, so several server processes
-// can later share one directory and one router; their embedded form is in memory.
+// can share one directory and one router; their embedded form is in memory, their shared
+// one on Redis (redis_chat_hub.h).
 //
 // Chosen: chat travels inside the HTTP service, as a long-polled events endpoint
 // authenticated by the session token, so the game's wire protocol carries no chat.
@@ -11,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ using AccountId = int64_t;
 class PresenceDirectory {
 public:
     virtual ~PresenceDirectory() = default;
-    // Sets `id`'s status (0 offline, 2 online, other codes as given), heard at `now`.
+    // Sets `id`'s status (0 offline, 2 online, other codes as given), heard at `now` (Unix
+    // seconds, so that front-ends on several machines agree).
     virtual void Set(AccountId id, int status, double now) = 0;
     // Marks `id` heard at `now` without changing its status.
     virtual void Touch(AccountId id, double now) = 0;
@@ -30,13 +33,18 @@ public:
     virtual int Status(AccountId id) = 0;
     // The online accounts not heard of since `before`, now set offline.
     virtual std::vector<AccountId> ExpireSilent(double before) = 0;
+    // `watcher` follows `id`'s status from now on.
+    virtual void Watch(AccountId watcher, AccountId id) = 0;
+    // Who follows `id`'s status.
+    virtual std::vector<AccountId> Watchers(AccountId id) = 0;
 };
 
 // Hands events (one JSON object each, as text) to an account's chat connection.
 class MessageRouter {
 public:
     virtual ~MessageRouter() = default;
-    virtual void Deliver(AccountId to, const std::string& event) = 0;
+    // Queues `event` for `to`; false when it could not be kept.
+    virtual bool Deliver(AccountId to, const std::string& event) = 0;
     // Waits up to `seconds` of wall-clock time for events of `id`, and takes them all.
     virtual std::vector<std::string> Take(AccountId id, double seconds) = 0;
     // Drops what waits for `id` (its chat connection ended).
@@ -51,6 +59,8 @@ public:
     void Touch(AccountId id, double now) override;
     int Status(AccountId id) override;
     std::vector<AccountId> ExpireSilent(double before) override;
+    void Watch(AccountId watcher, AccountId id) override;
+    std::vector<AccountId> Watchers(AccountId id) override;
 
 private:
     struct Entry {
@@ -59,13 +69,14 @@ private:
     };
     std::mutex mutex_;
     std::map<AccountId, Entry> entries_;
+    std::map<AccountId, std::set<AccountId>> watchers_;
 };
 
 class InMemoryRouter : public MessageRouter {
 public:
     static constexpr size_t kMaxQueued = 256;  // a connection that never reads loses the oldest
 
-    void Deliver(AccountId to, const std::string& event) override;
+    bool Deliver(AccountId to, const std::string& event) override;
     std::vector<std::string> Take(AccountId id, double seconds) override;
     void Drop(AccountId id) override;
     void WakeAll() override;

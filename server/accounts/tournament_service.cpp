@@ -7,6 +7,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "server/accounts/options.h"
+
 namespace kite::server::accounts {
 
 namespace {
@@ -74,9 +76,11 @@ bool TournamentService::Open(const std::string& databasePath, std::string& error
     return false;
 }
 
-void TournamentService::RecordArbitratedCut(AccountId account, const std::string& match) {
-    const int64_t now = clock_();
-    store_->RecordArbitratedCut(account, match, zone_.DayOf(now), now);
+bool TournamentService::RecordArbitratedCut(AccountId account, const std::string& match, const std::string& cut,
+                                            int64_t ageSeconds) {
+    // Chosen: a cut that waited to be sent counts for the day it was made, not the day it came.
+    const int64_t made = clock_() - ageSeconds;
+    return store_->RecordArbitratedCut(account, match, zone_.DayOf(made), made, cut);
 }
 
 void TournamentService::AddRoutes(httplib::Server& http, AccountStore& accounts,
@@ -249,21 +253,11 @@ void TournamentService::AddRoutes(httplib::Server& http, AccountStore& accounts,
 }
 
 bool TakeTournamentOptions(std::vector<std::string>& args, TournamentSettings& settings, std::string& error) {
-    std::vector<std::string> rest;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        if (arg != "--tournament-tz" && arg != "--tournament-clock-file") {
-            rest.push_back(arg);
-            continue;
-        }
-        if (k + 1 >= args.size() || args[k + 1].empty()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        (arg == "--tournament-tz" ? settings.zone : settings.clockFile) = args[++k];
-    }
-    args = rest;
-    return true;
+    auto take = [&settings](const std::string& name, const std::string& value) {
+        (name == "--tournament-tz" ? settings.zone : settings.clockFile) = value;
+        return true;
+    };
+    return TakeOptions(args, {"--tournament-tz", "--tournament-clock-file"}, take, error);
 }
 
 std::string TournamentUsage() {

@@ -58,8 +58,10 @@ public:
     void AddRoutes(httplib::Server& http, AccountStore& accounts, const AccountsService::Authenticate& signedIn);
 
     // One cut the game server's fight arbiter gave `account` in the match `match` (any key
-    // unique to that match, such as the room name and its start time). Any thread.
-    void RecordArbitratedCut(AccountId account, const std::string& match);
+    // unique to that match, such as the room name and its start time), made `ageSeconds` ago;
+    // a non-empty `cut` id counts once. False when it could not be stored. Any thread.
+    bool RecordArbitratedCut(AccountId account, const std::string& match, const std::string& cut = "",
+                             int64_t ageSeconds = 0);
 
 private:
     TournamentZone zone_;

@@ -3,32 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "server/accounts/sqlite_statement.h"
+
 namespace kite::server::accounts {
-
-namespace {
-
-// A prepared statement that finalizes itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement& Bind(int i, int64_t v) { return sqlite3_bind_int64(stmt_, i, v), *this; }
-    Statement& Bind(int i, const std::string& v) {
-        return sqlite3_bind_text(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT), *this;
-    }
-    bool Step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
-    int64_t Int(int i) { return sqlite3_column_int64(stmt_, i); }
-    std::string Text(int i) {
-        const unsigned char* t = sqlite3_column_text(stmt_, i);
-        return t ? reinterpret_cast<const char*>(t) : "";
-    }
-    int Changes() { return sqlite3_changes(sqlite3_db_handle(stmt_)); }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-}  // namespace
 
 TournamentStore::TournamentStore(const std::string& path) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
@@ -44,6 +21,8 @@ TournamentStore::TournamentStore(const std::string& path) {
         "CREATE TABLE IF NOT EXISTS tournament_matches(account INTEGER, match TEXT, day INTEGER, cuts INTEGER,"
         " reported INTEGER, at INTEGER, PRIMARY KEY(account, match));"
         "CREATE INDEX IF NOT EXISTS tournament_matches_day ON tournament_matches(day);"
+        "CREATE TABLE IF NOT EXISTS tournament_cuts(cut TEXT PRIMARY KEY, at INTEGER);"
+        "CREATE INDEX IF NOT EXISTS tournament_cuts_at ON tournament_cuts(at);"
         "CREATE TABLE IF NOT EXISTS tournament_claims(account INTEGER, event_id TEXT, mobile TEXT, address TEXT,"
         " at INTEGER, PRIMARY KEY(account, event_id));";
     if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -61,32 +40,48 @@ bool TournamentStore::Register(int64_t account, int64_t now) {
                      "INSERT INTO tournament_players(account, registered_at, reward_given, reported_until)"
                      " VALUES(?, ?, 1, 0) ON CONFLICT(account) DO UPDATE SET reward_given = 1,"
                      " registered_at = excluded.registered_at WHERE reward_given = 0");
-    insert.Bind(1, account).Bind(2, now).Step();
+    insert.Bind(account).Bind(now).Run();
     return insert.Changes() == 1;
 }
 
-void TournamentStore::RecordArbitratedCut(int64_t account, const std::string& match, int64_t day, int64_t now) {
+bool TournamentStore::RecordArbitratedCut(int64_t account, const std::string& match, int64_t day, int64_t now,
+                                          const std::string& cut) {
+    constexpr int64_t kCutIdSeconds = 7 * 86400;
     std::lock_guard lock(mutex_);
-    Statement upsert(db_,
-                     "INSERT INTO tournament_matches(account, match, day, cuts, reported, at) VALUES(?, ?, ?, 1, 0, ?)"
-                     " ON CONFLICT(account, match) DO UPDATE SET cuts = cuts + 1, at = excluded.at");
-    upsert.Bind(1, account).Bind(2, "online:" + match).Bind(3, day).Bind(4, now).Step();
+    // One transaction: the id and the count are kept together or not at all, in one sync.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool counted = true, fresh = true;
+    if (!cut.empty()) {
+        counted = Statement(db_, "DELETE FROM tournament_cuts WHERE at < ?").Bind(now - kCutIdSeconds).Run();
+        Statement seen(db_, "INSERT OR IGNORE INTO tournament_cuts(cut, at) VALUES(?, ?)");
+        counted = counted && seen.Bind(cut).Bind(now).Run();
+        fresh = seen.Changes() == 1;
+    }
+    if (counted && fresh) {
+        Statement upsert(db_,
+                         "INSERT INTO tournament_matches(account, match, day, cuts, reported, at) VALUES(?, ?, ?, 1, 0, ?)"
+                         " ON CONFLICT(account, match) DO UPDATE SET cuts = cuts + 1, at = excluded.at");
+        counted = upsert.Bind(account).Bind("online:" + match).Bind(day).Bind(now).Run();
+    }
+    if (counted && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 bool TournamentStore::RecordReportedMatch(int64_t account, int cuts, int seconds, int64_t day, int64_t now) {
     std::lock_guard lock(mutex_);
     Statement last(db_, "SELECT reported_until FROM tournament_players WHERE account = ?");
-    last.Bind(1, account);
-    const int64_t reportedUntil = last.Step() ? last.Int(0) : 0;
+    last.Bind(account);
+    const int64_t reportedUntil = last.Row() ? last.Int(0) : 0;
     // Two matches of one player cannot have been played at the same time.
     if (now - seconds < reportedUntil) return false;
     Statement mark(db_,
                    "INSERT INTO tournament_players(account, registered_at, reward_given, reported_until)"
                    " VALUES(?, ?, 0, ?) ON CONFLICT(account) DO UPDATE SET reported_until = excluded.reported_until");
-    mark.Bind(1, account).Bind(2, now).Bind(3, now).Step();
+    mark.Bind(account).Bind(now).Bind(now).Run();
     Statement insert(db_, "INSERT OR REPLACE INTO tournament_matches(account, match, day, cuts, reported, at)"
                           " VALUES(?, ?, ?, ?, 1, ?)");
-    insert.Bind(1, account).Bind(2, "reported:" + std::to_string(now)).Bind(3, day).Bind(4, cuts).Bind(5, now).Step();
+    insert.Bind(account).Bind("reported:" + std::to_string(now)).Bind(day).Bind(cuts).Bind(now).Run();
     return true;
 }
 
@@ -98,12 +93,12 @@ std::vector<RankedScore> TournamentStore::Ranking(int64_t firstDay, int64_t last
                     " (SELECT account, MAX(cuts) AS best, at AS reached FROM tournament_matches"
                     "  WHERE day BETWEEN ? AND ? GROUP BY account, day)"
                     " WHERE best > 0 GROUP BY account");
-    query.Bind(1, firstDay).Bind(2, lastDay);
+    query.Bind(firstDay).Bind(lastDay);
     struct Row {
         int64_t account, score, reached;
     };
     std::vector<Row> rows;
-    while (query.Step()) rows.push_back({query.Int(0), query.Int(1), query.Int(2)});
+    while (query.Row()) rows.push_back({query.Int(0), query.Int(1), query.Int(2)});
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return std::tuple(-a.score, a.reached, a.account) < std::tuple(-b.score, b.reached, b.account);
     });
@@ -118,14 +113,14 @@ void TournamentStore::Claim(int64_t account, const std::string& eventId, const s
     std::lock_guard lock(mutex_);
     Statement insert(db_, "INSERT OR REPLACE INTO tournament_claims(account, event_id, mobile, address, at)"
                           " VALUES(?, ?, ?, ?, ?)");
-    insert.Bind(1, account).Bind(2, eventId).Bind(3, mobile).Bind(4, address).Bind(5, now).Step();
+    insert.Bind(account).Bind(eventId).Bind(mobile).Bind(address).Bind(now).Run();
 }
 
 std::string TournamentStore::ClaimedMobile(int64_t account, const std::string& eventId) {
     std::lock_guard lock(mutex_);
     Statement query(db_, "SELECT mobile FROM tournament_claims WHERE account = ? AND event_id = ?");
-    query.Bind(1, account).Bind(2, eventId);
-    return query.Step() ? query.Text(0) : "";
+    query.Bind(account).Bind(eventId);
+    return query.Row() ? query.Text(0) : "";
 }
 
 }  // namespace kite::server::accounts

@@ -7,6 +7,8 @@
 //                      reported INTEGER, at INTEGER, PRIMARY KEY(account, match))
 //       day: the tournament zone's day number; reported 1: counted by the player's game,
 //       0: arbitrated by the server; at: when the count last grew
+//   tournament_cuts(cut TEXT PRIMARY KEY, at INTEGER)
+//       the ids of cuts sent from other processes, kept a week so a resent one counts once
 //   tournament_claims(account INTEGER, event_id TEXT, mobile TEXT, address TEXT, at INTEGER,
 //                     PRIMARY KEY(account, event_id))
 //
@@ -40,8 +42,10 @@ public:
     // Registers the account; true only the first time (when the login reward is due).
     bool Register(int64_t account, int64_t now);
 
-    // One cut the server's arbiter decided in `match`, on `day`.
-    void RecordArbitratedCut(int64_t account, const std::string& match, int64_t day, int64_t now);
+    // One cut the server's arbiter decided in `match`, on `day`. A non-empty `cut` id is
+    // counted once however often it comes. False when it could not be stored.
+    bool RecordArbitratedCut(int64_t account, const std::string& match, int64_t day, int64_t now,
+                             const std::string& cut = "");
     // A whole match's count from the player's game, played for `seconds` up to `now`. False
     // (and nothing kept) when it overlaps the last reported match.
     bool RecordReportedMatch(int64_t account, int cuts, int seconds, int64_t day, int64_t now);

@@ -297,14 +297,15 @@ int main(int argc, char** argv) {
     // scripted run (the tests) goes online only where a server is named, so what happens
     // to hold the default port on this machine never changes what it does.
     const bool driven = options.headless || !options.script.empty() || !options.screenshot.empty();
-    std::optional<std::string> accountsUrl = ChooseAccounts(args, std::getenv("KITE_ACCOUNTS"), *server, serverError);
+    std::shared_ptr<accounts::ServiceAddress> accountsUrl =
+        ChooseAccounts(args, std::getenv("KITE_ACCOUNTS"), *server, serverError);
     if (!accountsUrl) {
         std::cerr << "kite: --accounts " << serverError << "\n";
         return 2;
     }
     if (!driven || !server->embedded) {
-        InstallOnlineService(*server, Application::dataFolder());
-        InstallSocialNetwork(*accountsUrl);
+        InstallOnlineService(*server, Application::dataFolder(), accountsUrl);
+        InstallSocialNetwork(accountsUrl);
     }
     RegisterAllScenes();
     if (!SceneManager::IsRegistered(options.scene)) {

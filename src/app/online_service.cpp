@@ -186,7 +186,8 @@ std::optional<ServerChoice> ChooseServer(const std::vector<std::string>& args, c
     return ServerChoice{kLoopback, kite::wire::kDefaultPort, true};
 }
 
-void InstallOnlineService(const ServerChoice& choice, const fs::path& dataFolder) {
+void InstallOnlineService(const ServerChoice& choice, const fs::path& dataFolder,
+                          std::shared_ptr<accounts::ServiceAddress> accounts) {
     if (choice.embedded) StartEmbeddedServerIfMissing(choice.port, dataFolder);
     NetSettings settings;
     settings.host = choice.host;
@@ -196,6 +197,12 @@ void InstallOnlineService(const ServerChoice& choice, const fs::path& dataFolder
         return network && network->IsLoggedIn() ? network->SessionToken() : std::string();
     };
     // The version is the home scene's to set (its chat presence manager's GameVersionCode).
-    Network::Install(std::make_unique<kite::net::NetService>([](const std::string& line) { Debug::Log(line); }),
-                     settings);
+    auto service = std::make_unique<kite::net::NetService>([](const std::string& line) { Debug::Log(line); });
+    if (accounts)
+        service->OnAccountsUrl([accounts](const std::string& url) {
+            if (!accounts->Heard(url)) return;
+            const std::string why = url.empty() ? "" : ", as the server says";
+            Debug::Log("kite: the account service is " + accounts->url() + why);
+        });
+    Network::Install(std::move(service), settings);
 }

@@ -11,10 +11,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/accounts/service_address.h"
 
 struct ServerChoice {
     std::string host;
@@ -30,5 +33,7 @@ std::optional<ServerChoice> ChooseServer(const std::vector<std::string>& args, c
                                          std::string& error);
 // Installs the game's multiplayer service for `choice`, after starting the local server
 // for the embedded default when none is there. The local server's log goes to
-// `dataFolder`/kite-server.log.
-void InstallOnlineService(const ServerChoice& choice, const std::filesystem::path& dataFolder);
+// `dataFolder`/kite-server.log. Each account service address a server's welcome names is
+// handed to `accounts` (may be null).
+void InstallOnlineService(const ServerChoice& choice, const std::filesystem::path& dataFolder,
+                          std::shared_ptr<accounts::ServiceAddress> accounts = nullptr);

@@ -107,32 +107,15 @@ void Camera_Follow::Update() {
     Transform* start = LinePoint1.Get();
     Transform* end = LinePoint2.Get();
     if (!start || !end) return;
-    if (LineRenderer* string = line.Get()) {
-        string->SetPosition(0, start->position());
-        string->SetPosition(1, end->position());
-    }
-    start->LookAt(*end);
-    if (auto* volume = start->GetComponent<BoxCollider>()) {
-        const float d = Distance(startPos, endPos);
-        volume->center = {0, 0, d * 0.5f - kVolumeBackOffsetUnits};
-        volume->size = {kVolumeThicknessUnits, kVolumeThicknessUnits, d};
-    }
+    Player_Camera::StretchStringAlong(line.Get(), *start, *end, start->GetComponent<BoxCollider>(),
+                                      Distance(startPos, endPos), kVolumeThicknessUnits);
 }
 
 void Camera_Follow::Delete_Dori() {
     Transform* end = LinePoint2.Get();
     if (!end) return;
-    if (LineRenderer* string = line.Get()) {
-        string->SetPosition(0, end->position());
-        string->SetPosition(1, end->position());
-    }
-    if (Transform* start = LinePoint1.Get()) {
-        start->LookAt(*end);
-        if (auto* volume = start->GetComponent<BoxCollider>()) {
-            volume->center = {0, 0, 0};
-            volume->size = {0, 0, 0};
-        }
-    }
+    Transform* start = LinePoint1.Get();
+    Player_Camera::CollapseStringInto(line.Get(), *end, start, start ? start->GetComponent<BoxCollider>() : nullptr);
 }
 
 void Camera_Follow::Check_Selected_Item(int reel) {

@@ -19,7 +19,6 @@ public:
     static constexpr float kLocalStringWidthUnits = 0.015f;
     static constexpr float kRemoteStringWidthUnits = 0.03f;
     static constexpr float kVolumeThicknessUnits = 0.1f;
-    static constexpr float kVolumeBackOffsetUnits = 0.5f;
     static constexpr float kReelDegreesPerFrame = 10.f;
 
     Ref<Transform> LinePoint1;     // string start; carries the volume and the cut detector

@@ -350,15 +350,7 @@ void FlyingKite::Reset_Kite() {
         transform().SetPosition({0, 0, 0});
         transform().SetEulerAngles({0, 0, 0});
     }
-    if (auto* body = GetComponent<Rigidbody>()) body->useGravity = false;
-    LFT_Thumka = false;
-    RIT_Thumka = false;
-    Thumka = false;
-    Val_Dhil = kRestSpeed;
-    Val_Khech = kRestSpeed;
-    TEMP_Val_Dhil = 0.f;
-    TEMP_Val_Khech = 0.f;
-    StopBodyMotion();
+    SettleForRelaunch();
     if (playContext_ == PlayContext::Online) {
         ResetOnline();
         if (point) transform().SetEulerAngles(point->eulerAngles());
@@ -388,6 +380,18 @@ void FlyingKite::StopBodyMotion() const {
     if (!body) return;
     body->SetKinematic(true);
     body->SetKinematic(false);
+}
+
+void FlyingKite::SettleForRelaunch() {
+    if (auto* body = GetComponent<Rigidbody>()) body->useGravity = false;
+    LFT_Thumka = false;
+    RIT_Thumka = false;
+    Thumka = false;
+    Val_Dhil = kRestSpeed;
+    Val_Khech = kRestSpeed;
+    TEMP_Val_Dhil = 0.f;
+    TEMP_Val_Khech = 0.f;
+    StopBodyMotion();
 }
 
 void FlyingKite::SetRoll(float degrees) {

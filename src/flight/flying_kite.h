@@ -146,6 +146,9 @@ private:
     void ReleaseJoystick() const;
     // Makes the body kinematic and at once dynamic again, which drops its velocity.
     void StopBodyMotion() const;
+    // Ready to fly again from a spawn: gravity off, no tug held, both speeds at rest with no
+    // peak, and the body's motion stopped.
+    void SettleForRelaunch();
     void SetRoll(float degrees);
     // A tug button: acts once until its latch is cleared, turning the kite to `rollDegrees`.
     void TugButton(bool& latch, bool& oppositeLatch, float rollDegrees);

@@ -13,7 +13,6 @@
 #include "flight/texture_change.h"
 #include "menus/sound_manager.h"
 #include "platform/network.h"
-#include "platform/physics.h"
 #include "platform/stored_settings.h"
 
 namespace {
@@ -183,15 +182,7 @@ void FlyingKite::ResetDoori() {
     IS_Patch_Start_Khech = false;
     IS_KITE_PATCH = 0;
     Health = kFullHealth;
-    StopBodyMotion();
-    if (auto* body = GetComponent<Rigidbody>()) body->useGravity = false;
-    LFT_Thumka = false;
-    RIT_Thumka = false;
-    Thumka = false;
-    Val_Dhil = kRestSpeed;
-    Val_Khech = kRestSpeed;
-    TEMP_Val_Dhil = 0.f;
-    TEMP_Val_Khech = 0.f;
+    SettleForRelaunch();
     if (auto* sway = gameObject().GetComponentInChildren<Rotation_Kite_Loop>(true)) sway->transform().SetLocalEulerAngles(kSwayModelAngles);
     if (point) transform().SetEulerAngles(point->eulerAngles());
 }

@@ -188,17 +188,7 @@ bool Player_Camera::StringCut() const {
 
 // The string vanishes into the kite and can no longer touch anything.
 void Player_Camera::CollapseString() {
-    Transform* end = LinePoint2.Get();
-    if (!end) return;
-    if (LineRenderer* string = line.Get()) {
-        string->SetPosition(0, end->position());
-        string->SetPosition(1, end->position());
-    }
-    if (Transform* start = LinePoint1.Get()) start->LookAt(*end);
-    if (BoxCollider* volume = StringVolume()) {
-        volume->center = {0, 0, 0};
-        volume->size = {0, 0, 0};
-    }
+    if (Transform* end = LinePoint2.Get()) CollapseStringInto(line.Get(), *end, LinePoint1.Get(), StringVolume());
 }
 
 // Per frame, not per second.
@@ -248,16 +238,7 @@ void Player_Camera::StretchString() {
     Transform* start = LinePoint1.Get();
     Transform* end = LinePoint2.Get();
     if (!start || !end) return;
-    if (LineRenderer* string = line.Get()) {
-        string->SetPosition(0, start->position());
-        string->SetPosition(1, end->position());
-    }
-    start->LookAt(*end);
-    if (BoxCollider* volume = StringVolume()) {
-        float d = Distance(startPos, endPos);
-        volume->center = {0, 0, d * 0.5f - kVolumeBackOffsetUnits};
-        volume->size = {kVolumeThicknessUnits, kVolumeThicknessUnits, d};
-    }
+    StretchStringAlong(line.Get(), *start, *end, StringVolume(), Distance(startPos, endPos), kVolumeThicknessUnits);
 }
 
 void Player_Camera::DistanceGauge() const {
@@ -348,6 +329,33 @@ void Player_Camera::BT_Reel_Inc() {
 }
 
 // ---- Helpers ----
+
+// The length comes from the caller: the rigs measure it where their frame took the positions,
+// before the kite was turned.
+void Player_Camera::StretchStringAlong(LineRenderer* string, Transform& start, Transform& end, BoxCollider* volume,
+                                       float lengthUnits, float thicknessUnits) {
+    if (string) {
+        string->SetPosition(0, start.position());
+        string->SetPosition(1, end.position());
+    }
+    start.LookAt(end);
+    if (volume) {
+        volume->center = {0, 0, lengthUnits * 0.5f - kVolumeBackOffsetUnits};
+        volume->size = {thicknessUnits, thicknessUnits, lengthUnits};
+    }
+}
+
+void Player_Camera::CollapseStringInto(LineRenderer* string, Transform& end, Transform* start, BoxCollider* volume) {
+    if (string) {
+        string->SetPosition(0, end.position());
+        string->SetPosition(1, end.position());
+    }
+    if (start) start->LookAt(end);
+    if (volume) {
+        volume->center = {0, 0, 0};
+        volume->size = {0, 0, 0};
+    }
+}
 
 BoxCollider* Player_Camera::StringVolume() const {
     Transform* start = LinePoint1.Get();

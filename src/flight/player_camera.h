@@ -36,6 +36,14 @@ public:
     // The string a rig draws from the reel to the kite: a two-point line on `rig`, `width` wide,
     // in the colour strings start with.
     static LineRenderer* AddString(GameObject& rig, float width);
+    // Draws `string` (may be null) from `start` to `end`, turns `start` toward `end`, and lays
+    // `volume` (may be null) along it, `lengthUnits` long and `thicknessUnits` wide and high,
+    // its centre kVolumeBackOffsetUnits back from the middle.
+    static void StretchStringAlong(LineRenderer* string, Transform& start, Transform& end, BoxCollider* volume,
+                                   float lengthUnits, float thicknessUnits);
+    // Draws `string` (may be null) as a point at `end`, turns `start` (may be null) toward it,
+    // and shrinks `volume` (may be null) to nothing, so the string can touch nothing.
+    static void CollapseStringInto(LineRenderer* string, Transform& end, Transform* start, BoxCollider* volume);
 
     static constexpr float kSwipePixels = 30.f;         // a touch must move further to be a swipe
     static constexpr float kReelDegreesPerFrame = 10.f;  // reel spin while string runs

@@ -21,16 +21,51 @@ Bytes EncodePacket(const PacketT& packet) {
   return Bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
 }
 
-std::optional<PacketT> Decode(std::span<const uint8_t> bytes) {
+const Packet* Verify(std::span<const uint8_t> bytes) {
   flatbuffers::Verifier verifier(bytes.data(), bytes.size(), kMaxDepth, kMaxTables);
-  if (!VerifyPacketBuffer(verifier)) return std::nullopt;
+  if (!VerifyPacketBuffer(verifier)) return nullptr;
   const Packet* packet = GetPacket(bytes.data());
-  // A body type without its table passes the Verifier; it is not a message.
-  if (packet->body_type() == Body::NONE || !packet->body()) return std::nullopt;
+  // A body type without its table passes the Verifier, and so does a type this side does not
+  // know (newer readers' forward compatibility); neither is a message.
+  if (packet->body_type() == Body::NONE || packet->body_type() > Body::MAX || !packet->body()) return nullptr;
+  return packet;
+}
+
+std::optional<PacketT> Decode(std::span<const uint8_t> bytes) {
+  const Packet* packet = Verify(bytes);
+  if (!packet) return std::nullopt;
   PacketT result;
   packet->UnPackTo(&result);
   if (!result.body.value) return std::nullopt;  // a type whose table could not be read as it
   return result;
+}
+
+Bytes FinishPacket(flatbuffers::FlatBufferBuilder& builder, Body type, flatbuffers::Offset<void> body) {
+  builder.Finish(CreatePacket(builder, type, body));
+  Bytes bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+  builder.Clear();
+  return bytes;
+}
+
+flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<Value>>> CopyValues(
+    flatbuffers::FlatBufferBuilder& builder, const flatbuffers::Vector<flatbuffers::Offset<Value>>* values) {
+  if (!values) return 0;
+  // Chosen: the argument lists of the table are short; more than this is copied all the same.
+  constexpr size_t kInlineValues = 8;
+  flatbuffers::Offset<Value> few[kInlineValues];
+  std::vector<flatbuffers::Offset<Value>> spill;
+  flatbuffers::Offset<Value>* copies = few;
+  if (values->size() > kInlineValues) {
+    spill.resize(values->size());
+    copies = spill.data();
+  }
+  for (flatbuffers::uoffset_t k = 0; k < values->size(); ++k) {
+    const Value* v = values->Get(k);
+    // An empty string is written as none, as the object API packs it.
+    flatbuffers::Offset<flatbuffers::String> s = v->s() && v->s()->size() ? builder.CreateString(v->s()) : 0;
+    copies[k] = CreateValue(builder, v->kind(), v->i(), v->f(), v->b(), s, v->d());
+  }
+  return builder.CreateVector(copies, values->size());
 }
 
 const char* BodyName(Body body) { return EnumNameBody(body); }

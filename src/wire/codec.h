@@ -27,6 +27,16 @@ Bytes EncodePacket(const PacketT& packet);
 // The packet in `bytes`, or nothing when the Verifier refuses the buffer (no field of a
 // refused buffer is read) or the body is empty.
 std::optional<PacketT> Decode(std::span<const uint8_t> bytes);
+// The same checks without unpacking: the verified packet read in place inside `bytes` (valid
+// as long as they are), or null; its body is one of the union's known messages.
+const Packet* Verify(std::span<const uint8_t> bytes);
+
+// Finishes the packet whose body of `type` was built last in `builder` and clears the
+// builder for the next one; it keeps its memory, so a reused builder does not allocate.
+Bytes FinishPacket(flatbuffers::FlatBufferBuilder& builder, Body type, flatbuffers::Offset<void> body);
+// A copy of verified `values` (null: none) into `builder`, every field as it came.
+flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<Value>>> CopyValues(
+    flatbuffers::FlatBufferBuilder& builder, const flatbuffers::Vector<flatbuffers::Offset<Value>>* values);
 
 // The type of the body of a decoded packet, and its name ("Rpc", "Hello", ...).
 inline Body BodyType(const PacketT& packet) { return packet.body.type; }

@@ -9,7 +9,8 @@
 //
 // Session. The client connects and sends Hello (application id, game version, protocol
 // version, nickname). The server answers Welcome (the nickname as it keeps it: at most
-// kMaxNameChars characters, control characters removed, and the server time) or Refused with
+// kMaxNameChars characters, control characters removed, the server time, and the account
+// service's address when the server is told it, checked by CheckServiceUrl) or Refused with
 // a reason and disconnects: another application or protocol version never gets in. Clients
 // of different game versions are kept in separate lobbies and never see each other's rooms.
 //

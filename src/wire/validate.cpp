@@ -75,7 +75,14 @@ const char* ArgTypeName(ArgType type) {
   return "?";
 }
 
-Rule CheckValue(const ValueRow& declared, const ValueT& value) {
+ValueView View(const ValueT& value) { return {value.kind, value.i, value.f, value.b, value.s, value.d}; }
+
+ValueView View(const Value& value) {
+  std::string_view s = value.s() ? value.s()->string_view() : std::string_view();
+  return {value.kind(), value.i(), value.f(), value.b(), s, value.d()};
+}
+
+Rule CheckValue(const ValueRow& declared, const ValueView& value) {
   if (!KnownKind(value.kind)) return declared.name + " has an unknown kind";
   if (KindType(value.kind) != declared.type)
     return declared.name + " is " + ArgTypeName(KindType(value.kind)) + ", expected " + ArgTypeName(declared.type);
@@ -105,6 +112,15 @@ Rule CheckArgs(const CallRow& call, const Values& args) {
     if (!args[k]) return call.args[k].name + " is missing";
     if (Rule rule = CheckValue(call.args[k], *args[k])) return rule;
   }
+  return std::nullopt;
+}
+
+Rule CheckArgs(const CallRow& call, const flatbuffers::Vector<flatbuffers::Offset<Value>>* args) {
+  size_t count = args ? args->size() : 0;
+  if (count != call.args.size())
+    return std::to_string(count) + " arguments, the call takes " + std::to_string(call.args.size());
+  for (size_t k = 0; k < count; ++k)
+    if (Rule rule = CheckValue(call.args[k], View(*args->Get(static_cast<flatbuffers::uoffset_t>(k))))) return rule;
   return std::nullopt;
 }
 
@@ -161,6 +177,42 @@ std::string CleanName(std::string_view raw) {
     at += length;
   }
   return clean;
+}
+
+Rule CheckServiceUrl(std::string_view url) {
+  constexpr size_t kMaxUrlBytes = 255;
+  if (url.size() > kMaxUrlBytes) return "longer than 255 bytes";
+  std::string_view rest;
+  if (url.substr(0, 7) == "http://") rest = url.substr(7);
+  else if (url.substr(0, 8) == "https://") rest = url.substr(8);
+  else return "not http:// or https://";
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  if (rest.find_first_of("/?#") != std::string_view::npos) return "a path, query or fragment";
+  if (rest.find('@') != std::string_view::npos) return "a user part";
+  std::string_view host;
+  size_t colon;
+  if (!rest.empty() && rest.front() == '[') {
+    const size_t close = rest.find(']');
+    if (close == std::string_view::npos || close < 3) return "an unclosed IPv6 address";
+    host = rest.substr(1, close - 1);
+    if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return "a bad IPv6 address";
+    colon = close + 1;
+    if (colon >= rest.size() || rest[colon] != ':') return "no port";
+  } else {
+    colon = rest.rfind(':');
+    if (colon == std::string_view::npos) return "no port";
+    host = rest.substr(0, colon);
+    if (host.empty()) return "no host";
+    if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.") !=
+        std::string_view::npos)
+      return "a host that is not a name or an address";
+  }
+  const std::string_view port = rest.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+    return "no port";
+  const long number = std::stol(std::string(port));
+  if (number < 1 || number > 65535) return "a port outside 1 to 65535";
+  return std::nullopt;
 }
 
 }  // namespace kite::wire

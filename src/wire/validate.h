@@ -13,13 +13,28 @@ namespace kite::wire {
 
 using Rule = std::optional<std::string>;
 
+// The fields of one value, unpacked or read in place from a verified buffer (the text then
+// points into that buffer).
+struct ValueView {
+  ValueKind kind;
+  int32_t i;
+  float f;
+  bool b;
+  std::string_view s;
+  double d;
+};
+ValueView View(const ValueT& value);
+ValueView View(const Value& value);
+
 // A value against its row of the table: kind, then range (ints, floats: finite and within [min, max]),
 // length in characters and the allowed list (strings). A player reference is only kind-checked
 // here; whether it names a member is the room's question.
-Rule CheckValue(const ValueRow& declared, const ValueT& value);
+Rule CheckValue(const ValueRow& declared, const ValueView& value);
+inline Rule CheckValue(const ValueRow& declared, const ValueT& value) { return CheckValue(declared, View(value)); }
 
-// A call's argument list: count, then each argument in order.
+// A call's argument list: count, then each argument in order; unpacked, or in place (null: none).
 Rule CheckArgs(const CallRow& call, const Values& args);
+Rule CheckArgs(const CallRow& call, const flatbuffers::Vector<flatbuffers::Offset<Value>>* args);
 
 // The target must be the call's own; the view use must be one the call allows.
 Rule CheckTarget(const CallRow& call, Target target);
@@ -37,5 +52,10 @@ size_t CharCount(std::string_view text);
 std::string CleanName(std::string_view raw);
 
 const char* ArgTypeName(ArgType type);
+
+// An account service's address as a server names it: "http://HOST:PORT" or
+// "https://HOST:PORT" (HOST a name, an IPv4 address or a bracketed IPv6 one), with no user
+// part, path, query or fragment; a single trailing "/" is allowed.
+Rule CheckServiceUrl(std::string_view url);
 
 }  // namespace kite::wire

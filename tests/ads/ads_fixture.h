@@ -10,6 +10,7 @@
 #include "ads/ads_config.h"
 #include "ads/fb_ads.h"
 #include "ads/google_mobile_ads_demo_script.h"
+#include "ads/live_ad_ids.h"
 #include "ads/startapp_ads_manager.h"
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -46,11 +47,7 @@ protected:
 
     // Live ids, test mode off, unless a test changes them.
     static AdsSettings Settings() {
-        AdsSettings s;
-        s.istest_ad = false;
-        s.Bannerid = "banner-1";
-        s.Interstitialid = "inter-1";
-        s.Rewardvideoid = "video-1";
+        AdsSettings s = LiveAdIds();
         s.ADMOB_APP_ID = "app~1";
         for (size_t i = 0; i < s.ADMOB_Int_ID.size(); ++i) s.ADMOB_Int_ID[i] = "unit/" + std::to_string(i + 1);
         return s;

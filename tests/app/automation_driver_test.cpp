@@ -25,10 +25,7 @@ using json = nlohmann::json;
 std::vector<json> Answers(const std::string& script) {
     fs::path data = fs::temp_directory_path() / ("kite-driver-" + std::to_string(getpid()));
     fs::remove_all(data);
-    GameRun run = RunGame("--headless --scene FlightTest --data-dir " + data.string(), script);
-    EXPECT_EQ(run.exitCode, 0);
-    std::vector<json> answers;
-    for (const std::string& line : run.lines) answers.push_back(json::parse(line));
+    std::vector<json> answers = RunForAnswers("--headless --scene FlightTest --data-dir " + data.string(), script);
     fs::remove_all(data);
     return answers;
 }

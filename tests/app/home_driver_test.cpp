@@ -337,10 +337,8 @@ TEST(HomeThroughTheDriver, StoredNumbersNearTheEndsOfTheirRangeStayThere) {
 std::vector<json> RunHome(const std::filesystem::path& data, const std::vector<std::string>& commands) {
     std::string script;
     for (const std::string& c : commands) script += c + "\n";
-    GameRun run = RunGame("--headless --scene HomeScreen --data-dir " + data.string(), script + "quit\n");
-    EXPECT_EQ(run.exitCode, 0);
-    std::vector<json> answers;
-    for (const std::string& line : run.lines) answers.push_back(json::parse(line));
+    std::vector<json> answers =
+        RunForAnswers("--headless --scene HomeScreen --data-dir " + data.string(), script + "quit\n");
     EXPECT_EQ(answers.size(), commands.size() + 1);
     for (size_t i = 0; i < answers.size() && i < commands.size(); ++i)
         EXPECT_EQ(answers[i]["ok"], true) << commands[i] << ": " << answers[i].dump();

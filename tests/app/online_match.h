@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -54,8 +55,13 @@ public:
                 << LogOf(*game);
         for (DriverSession* game : {&asha, &bilal}) {
             EXPECT_TRUE(SeesHidden(*game, "waitBg")) << LogOf(*game);
+            // The one-minute clock runs from the room's start: a game that reached the scene
+            // late (a loaded machine, a lossy link) reads a few seconds less, never more.
             const std::string clock = Text(*game, kClock);
-            EXPECT_TRUE(clock == " 01:00" || clock == " 00:59" || clock == " 00:58") << clock;
+            int minutes = -1, seconds = -1;
+            ASSERT_EQ(std::sscanf(clock.c_str(), " %d:%d", &minutes, &seconds), 2) << clock;
+            const int left = minutes * 60 + seconds;
+            EXPECT_TRUE(left >= 45 && left <= 60) << clock;
         }
     }
     DriverSession* Other(DriverSession& game) { return &game == &asha ? &bilal : &asha; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/online_service.h"
+#include "app/social_service.h"
 
 namespace {
 
@@ -52,6 +53,35 @@ TEST(ServerAddress, TheArgumentWinsOverTheEnvironmentAndNeitherMeansTheLocalServ
     EXPECT_EQ(local->host, "127.0.0.1");
     EXPECT_EQ(local->port, 7777);
     EXPECT_FALSE(ChooseServer({"--server", "a:x"}, nullptr, error));
+}
+
+TEST(AccountsAddress, TheServersWordMovesOnlyAnAddressThePlayerDidNotChoose) {
+    const ServerChoice server{"192.168.1.20", 7800, false};
+    struct Case {
+        std::vector<std::string> args;
+        const char* environment;
+        const char* before;  // the address before any welcome
+        const char* afterWelcome;
+    };
+    const Case cases[] = {
+        {{}, nullptr, "http://192.168.1.20:7800", "http://10.0.0.5:9000"},
+        {{"--accounts", "https://mine.example:8443/"}, nullptr, "https://mine.example:8443",
+         "https://mine.example:8443"},
+        {{}, "http://env.example:81", "http://env.example:81", "http://env.example:81"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::shared_ptr<accounts::ServiceAddress> address = ChooseAccounts(c.args, c.environment, server, error);
+        ASSERT_TRUE(address) << error;
+        EXPECT_EQ(address->url(), c.before);
+        address->Heard("http://10.0.0.5:9000");
+        EXPECT_EQ(address->url(), c.afterWelcome);
+        address->Heard("");  // a server that names none: back to the game's own
+        EXPECT_EQ(address->url(), c.before);
+    }
+    std::string error;
+    EXPECT_FALSE(ChooseAccounts({"--accounts", "ftp://x:1"}, nullptr, server, error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

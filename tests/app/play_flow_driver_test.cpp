@@ -24,10 +24,8 @@ std::vector<json> Play(const std::vector<std::string>& commands) {
     fs::remove_all(data);
     std::string script;
     for (const std::string& c : commands) script += c + "\n";
-    GameRun run = RunGame("--headless --scene HomeScreen --data-dir " + data.string(), script + "quit\n");
-    EXPECT_EQ(run.exitCode, 0);
-    std::vector<json> answers;
-    for (const std::string& line : run.lines) answers.push_back(json::parse(line));
+    std::vector<json> answers =
+        RunForAnswers("--headless --scene HomeScreen --data-dir " + data.string(), script + "quit\n");
     fs::remove_all(data);
     EXPECT_EQ(answers.size(), commands.size() + 1);
     answers.resize(commands.size() + 1);

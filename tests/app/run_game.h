@@ -1,12 +1,15 @@
 #pragma once
 // Runs the game binary the way a player or a script would, and collects its output lines.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 struct GameRun {
     int exitCode = -1;
@@ -38,4 +41,14 @@ inline GameRun RunGame(const std::string& arguments, const std::string& input = 
     }
     std::remove(inputFile.c_str());
     return run;
+}
+
+// Runs `kite ARGUMENTS` on `input` as RunGame does and reads each line it printed as one JSON
+// answer; the game is expected to exit with 0.
+inline std::vector<nlohmann::json> RunForAnswers(const std::string& arguments, const std::string& input) {
+    GameRun run = RunGame(arguments, input);
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<nlohmann::json> answers;
+    for (const std::string& line : run.lines) answers.push_back(nlohmann::json::parse(line));
+    return answers;
 }

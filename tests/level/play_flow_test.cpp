@@ -8,6 +8,7 @@
 #include "ads/ads_config.h"
 #include "ads/fb_ads.h"
 #include "ads/google_mobile_ads_demo_script.h"
+#include "ads/live_ad_ids.h"
 #include "platform/standin/install.h"
 #include "level_fixture.h"
 
@@ -313,12 +314,7 @@ namespace {
 // video watched and closed, the game back in play.
 TEST_F(LevelTest, WatchVideoButtonContinuesThroughTheAdController) {
     standin::AdStandIns ads = standin::InstallAdStandIns();
-    AdsSettings settings;
-    settings.istest_ad = false;
-    settings.Bannerid = "banner-1";
-    settings.Interstitialid = "inter-1";
-    settings.Rewardvideoid = "video-1";
-    AdsConfig::Use(settings);
+    AdsConfig::Use(LiveAdIds());
     GameObject::Create("FBAds")->AddComponent<FBAds>();
     // The button is offered only when the mediation manager has a video when play starts.
     ads.mediation->LoadRewardedVideo();

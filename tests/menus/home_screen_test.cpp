@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/ads_config.h"
+#include "ads/live_ad_ids.h"
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "content/scenes/persistent_objects.h"
@@ -72,12 +73,7 @@ protected:
         ResetHomeWorld();
         Debug::SetQuiet(true);
         ads = standin::InstallAdStandIns();
-        AdsSettings settings;
-        settings.istest_ad = false;
-        settings.Bannerid = "banner-1";
-        settings.Interstitialid = "inter-1";
-        settings.Rewardvideoid = "video-1";
-        AdsConfig::Use(settings);
+        AdsConfig::Use(LiveAdIds());
         DeviceClock::SetWeekdayOverride("Tuesday");
         SceneManager::Register(SceneNames::Loading, [] { GameObject::Create("LoadingStandIn"); });
         SceneManager::Register(SceneNames::HomeScreen, [] {});
@@ -172,6 +168,14 @@ protected:
     }
 
     void Start() { Headless::AdvanceFrames(1); }
+    // The world made afresh and the home screen built and started for a returning player, so
+    // each case of a table starts from the same screen.
+    void FreshReturningHome() {
+        SetUp();
+        Build();
+        ReturningPlayer();
+        Start();
+    }
 
     bool Shown(const char* panel) { return panels.at(panel)->activeSelf(); }
     std::string TickOf(const Ref<RawImage>& tick) { return tick->texture ? tick->texture->name : ""; }
@@ -373,10 +377,7 @@ TEST_F(HomeScreenTest, AWatchedVideoPaysWhatItsButtonAskedFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        Build();
-        ReturningPlayer();
-        Start();
+        FreshReturningHome();
         const int coins = S::ReadInt(Keys::TOTAL_COIN), spins = S::ReadInt(Keys::TOTAL_SPIN);
         c.press(*home);
         if (c.throughMediation)
@@ -440,10 +441,7 @@ TEST_F(HomeScreenTest, TheOnlineButtonsNeedTheInternetAndOtherwiseOnlyShowTheNot
         [](HomeScreen& h) { h.BT_M_Mode_FB_Login(); }};
     for (size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(i);
-        SetUp();
-        Build();
-        ReturningPlayer();
-        Start();
+        FreshReturningHome();
         S::WriteInt(Keys::MODE_SELECT, 2);
         Sound_Manager::currentStatus = Sound_Manager::Status::Offline;
         Device::SetInternetReachable(false);
@@ -481,10 +479,7 @@ TEST_F(HomeScreenTest, EachWayIntoPlayWritesItsKeysFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        Build();
-        ReturningPlayer();
-        Start();
+        FreshReturningHome();
         S::WriteInt(Keys::MODE_SELECT, 7);
         S::WriteInt(Keys::ONLINE_MODE, 5);
         S::WriteInt(Keys::OFFLINE_ROOM_JOIN, 5);
@@ -534,10 +529,7 @@ TEST_F(HomeScreenTest, TheStartInterstitialIsAtOnceAfterPlayAndTwoSecondsLaterOt
     EXPECT_EQ(GoogleMobileAdsDemoScript::instance->Current_ADS_ID, 4);
     EXPECT_EQ(S::ReadInt(Keys::CALL_ADS_AT_HOME), 0);
 
-    SetUp();
-    Build();
-    ReturningPlayer();
-    Start();
+    FreshReturningHome();
     GoogleMobileAdsDemoScript::instance->Current_ADS_ID = 0;
     Seconds(1.9);
     EXPECT_EQ(GoogleMobileAdsDemoScript::instance->Current_ADS_ID, 0);

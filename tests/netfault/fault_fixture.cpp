@@ -89,9 +89,18 @@ void FaultTest::SetUp() {
   return AddressBothEnds("kf0");
 }
 
-::testing::AssertionResult FaultTest::LinkOwnNamespace(const Namespace& ns, std::unique_ptr<VethPair>& pair) {
-  pair = std::make_unique<VethPair>(*serverNs, "kf1", ns, "kf0");
-  if (!pair->ok()) return ::testing::AssertionFailure() << pair->error();
+::testing::AssertionResult FaultTest::BuildDirectLink() {
+  directLink = std::make_unique<VethPair>(*serverNs, "kf0", *clientNs, "kf0");
+  if (!directLink->ok()) return ::testing::AssertionFailure() << directLink->error();
+  return AddressBothEnds("kf0");
+}
+
+::testing::AssertionResult FaultTest::BuildOwnNamespace() {
+  ownNs = std::make_unique<Namespace>(UniqueName("bil"));
+  if (!ownNs->ok()) return ::testing::AssertionFailure() << ownNs->error();
+  const Namespace& ns = *ownNs;
+  ownLink = std::make_unique<VethPair>(*serverNs, "kf1", ns, "kf0");
+  if (!ownLink->ok()) return ::testing::AssertionFailure() << ownLink->error();
   for (auto [at, device, address] : {std::tuple{static_cast<const Namespace*>(serverNs.get()), "kf1", kServerSecondAddress},
                                      std::tuple{&ns, "kf0", kOwnNamespaceAddress}}) {
     CommandResult added = at->Exec({"ip", "addr", "add", std::string(address) + kPrefix, "dev", device});
@@ -101,6 +110,25 @@ void FaultTest::SetUp() {
   }
   CommandResult route = ns.Exec({"ip", "route", "add", std::string(kServerAddress) + "/32", "via", kServerSecondAddress});
   if (!route.ok) return ::testing::AssertionFailure() << route.output;
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FaultTest::NftInstalled() {
+  if (std::optional<std::string> missing = MissingProgram({"nft"}))
+    return ::testing::AssertionFailure() << *missing << " is not installed (scripts/setup installs it)";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FaultTest::DropPackets(int percent) {
+  loss = std::make_unique<NftTable>(*serverNs, "kfault", LossRules(percent));
+  if (!loss->ok()) return ::testing::AssertionFailure() << loss->error();
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FaultTest::LossApplied() const {
+  std::optional<long> dropped = loss ? loss->CounterPackets("dropped") : std::nullopt;
+  if (!dropped) return ::testing::AssertionFailure() << "the drop counter could not be read";
+  if (*dropped <= 0) return ::testing::AssertionFailure() << "no packet was dropped: the loss never applied";
   return ::testing::AssertionSuccess();
 }
 

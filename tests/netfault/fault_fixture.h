@@ -65,9 +65,20 @@ class FaultTest : public ::testing::Test {
   // Joins the namespaces through vde switches and a wirefilter that delays each direction by
   // `delayMs` +/- `jitterMs` (tap interfaces kf0, addressed); the processes go with the test.
   ::testing::AssertionResult BuildDelayedLink(int delayMs, int jitterMs);
-  // Joins `ns` to the server namespace by a veth pair (kf1 there, kf0 in `ns`), addressed
-  // kServerSecondAddress and kOwnNamespaceAddress, with a route to kServerAddress.
-  ::testing::AssertionResult LinkOwnNamespace(const Namespace& ns, std::unique_ptr<VethPair>& pair);
+  // Joins the client namespace to the server's by a veth pair (kf0 at both ends), addressed
+  // as AddressBothEnds does; the pair is `directLink`.
+  ::testing::AssertionResult BuildDirectLink();
+  // Makes `ownNs`, a namespace for one player alone, and joins it to the server namespace by
+  // `ownLink` (kf1 there, kf0 in `ownNs`), addressed kServerSecondAddress and
+  // kOwnNamespaceAddress, with a route to kServerAddress.
+  ::testing::AssertionResult BuildOwnNamespace();
+  // Fails where nft, which spoils and cuts the links, is not installed.
+  static ::testing::AssertionResult NftInstalled();
+  // Drops `percent` of the UDP packets both ways in the server namespace (LossRules); the
+  // table is `loss`.
+  ::testing::AssertionResult DropPackets(int percent);
+  // `loss` has dropped at least one packet.
+  ::testing::AssertionResult LossApplied() const;
   // Starts kite-server in the server namespace on kServerAddress and waits for its port.
   void StartServer(const std::vector<std::string>& extraArgs = {});
   // Adds a player connected from the client namespace (or `from`) and waits for the server's
@@ -93,6 +104,11 @@ class FaultTest : public ::testing::Test {
   std::unique_ptr<Process> server;
   uint16_t port = 0;
   std::vector<std::unique_ptr<Player>> players;
+  // Declared last so they go before the server and the players, as a test's own would.
+  std::unique_ptr<VethPair> directLink;
+  std::unique_ptr<Namespace> ownNs;
+  std::unique_ptr<VethPair> ownLink;
+  std::unique_ptr<NftTable> loss;
 };
 
 }  // namespace kite::netfault

@@ -34,11 +34,9 @@ class GameMatch : public FaultTest {
 };
 
 TEST_F(GameMatch, ThroughLossDelayAndJitterAFightAndTheResultAgreeOnBothScreens) {
-  if (std::optional<std::string> missing = MissingProgram({"nft"}))
-    GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
+  ASSERT_TRUE(NftInstalled());
   ASSERT_TRUE(BuildDelayedLink(200, 50));
-  NftTable loss(*serverNs, "kfault", LossRules(10));
-  ASSERT_TRUE(loss.ok()) << loss.error();
+  ASSERT_TRUE(DropPackets(10));
   StartServer();
   std::unique_ptr<DriverSession> asha = Game(*clientNs), bilal = Game(*clientNs);
   MatchPair match(*asha, *bilal, kGameWaitSeconds);
@@ -55,23 +53,16 @@ TEST_F(GameMatch, ThroughLossDelayAndJitterAFightAndTheResultAgreeOnBothScreens)
     EXPECT_TRUE(aCut(Until(*game, "net", aCut, kGameWaitSeconds, {match.Other(*game)}))) << LogOf(*game) << Logs();
   match.EndsAgreeing(kMatchSeconds);
 
-  std::optional<long> dropped = loss.CounterPackets("dropped");
-  ASSERT_TRUE(dropped);
-  EXPECT_GT(*dropped, 0) << "the loss never applied";
+  EXPECT_TRUE(LossApplied());
   EXPECT_EQ(asha->Quit(), 0);
   EXPECT_EQ(bilal->Quit(), 0);
 }
 
 TEST_F(GameMatch, APlayerCutOffForTenSecondsComesBackIntoTheSameMatch) {
-  if (std::optional<std::string> missing = MissingProgram({"nft"}))
-    GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
-  VethPair link(*serverNs, "kf0", *clientNs, "kf0");
-  ASSERT_TRUE(link.ok()) << link.error();
-  ASSERT_TRUE(AddressBothEnds("kf0"));
-  Namespace bilalNs(UniqueName("bil"));
-  ASSERT_TRUE(bilalNs.ok()) << bilalNs.error();
-  std::unique_ptr<VethPair> second;
-  ASSERT_TRUE(LinkOwnNamespace(bilalNs, second));
+  ASSERT_TRUE(NftInstalled());
+  ASSERT_TRUE(BuildDirectLink());
+  ASSERT_TRUE(BuildOwnNamespace());
+  const Namespace& bilalNs = *ownNs;
   // Chosen: the server's ENet also checks its time-out only when a resend falls due, so under
   // load a 5 s time-out can outlast the cut; 3 s lets it see the cut well inside it.
   StartServer({"--peer-timeout", "3"});

@@ -20,13 +20,9 @@ constexpr int kCallsEachWay = 100;
 class Loss : public FaultTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Loss, PlayersMeetByCodeAndEveryCallArrivesInOrder) {
-  if (std::optional<std::string> missing = MissingProgram({"nft"}))
-    GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
-  VethPair link(*serverNs, "kf0", *clientNs, "kf0");
-  ASSERT_TRUE(link.ok()) << link.error();
-  ASSERT_TRUE(AddressBothEnds("kf0"));
-  NftTable loss(*serverNs, "kfault", LossRules(GetParam()));
-  ASSERT_TRUE(loss.ok()) << loss.error();
+  ASSERT_TRUE(NftInstalled());
+  ASSERT_TRUE(BuildDirectLink());
+  ASSERT_TRUE(DropPackets(GetParam()));
 
   StartServer();
   Player& a = AddPlayer("Asha");
@@ -34,9 +30,7 @@ TEST_P(Loss, PlayersMeetByCodeAndEveryCallArrivesInOrder) {
   ASSERT_TRUE(FormRoomByCode(a, b, RoomCode()));
   EXPECT_TRUE(ExchangeCallsInOrder(a, b, kCallsEachWay));
 
-  std::optional<long> dropped = loss.CounterPackets("dropped");
-  ASSERT_TRUE(dropped) << "the drop counter could not be read";
-  EXPECT_GT(*dropped, 0) << "no packet was dropped: the loss never applied";
+  EXPECT_TRUE(LossApplied());
 }
 
 INSTANTIATE_TEST_SUITE_P(Percent, Loss, ::testing::Values(10, 15),

@@ -55,11 +55,9 @@ class MatchTest : public FaultTest {
 class MatchFlow : public MatchTest {};
 
 TEST_F(MatchFlow, ThroughLossDelayAndJitterBothPlayersAgreeOnTheFight) {
-  if (std::optional<std::string> missing = MissingProgram({"nft"}))
-    GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
+  ASSERT_TRUE(NftInstalled());
   ASSERT_TRUE(BuildDelayedLink(200, 50));
-  NftTable loss(*serverNs, "kfault", LossRules(10));
-  ASSERT_TRUE(loss.ok()) << loss.error();
+  ASSERT_TRUE(DropPackets(10));
   StartServer();
   Player& a = AddPlayer("Asha");
   Player& b = AddPlayer("Bilal");
@@ -112,23 +110,16 @@ TEST_F(MatchFlow, ThroughLossDelayAndJitterBothPlayersAgreeOnTheFight) {
   EXPECT_EQ(b.calls.back().call, "DeathPlayer");
   EXPECT_EQ(a.calls.back().call, "UpdateScore");
 
-  std::optional<long> dropped = loss.CounterPackets("dropped");
-  ASSERT_TRUE(dropped);
-  EXPECT_GT(*dropped, 0) << "the loss never applied";
+  EXPECT_TRUE(LossApplied());
 }
 
 class Partition : public MatchTest {};
 
 TEST_F(Partition, APlayerCutOffForTenSecondsComesBackToItsSeat) {
-  if (std::optional<std::string> missing = MissingProgram({"nft"}))
-    GTEST_FAIL() << *missing << " is not installed (scripts/setup installs it)";
-  VethPair link(*serverNs, "kf0", *clientNs, "kf0");
-  ASSERT_TRUE(link.ok()) << link.error();
-  ASSERT_TRUE(AddressBothEnds("kf0"));
-  Namespace bilalNs(UniqueName("bil"));
-  ASSERT_TRUE(bilalNs.ok()) << bilalNs.error();
-  std::unique_ptr<VethPair> second;
-  ASSERT_TRUE(LinkOwnNamespace(bilalNs, second));
+  ASSERT_TRUE(NftInstalled());
+  ASSERT_TRUE(BuildDirectLink());
+  ASSERT_TRUE(BuildOwnNamespace());
+  const Namespace& bilalNs = *ownNs;
 
   StartServer({"--peer-timeout", std::to_string(int(kDropSeconds)), "--seat-hold", "15"});
   Player& a = AddPlayer("Asha", kDropSeconds);

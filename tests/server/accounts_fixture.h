@@ -18,27 +18,39 @@ namespace kite::server::testing {
 
 class AccountsServer {
 public:
-    explicit AccountsServer(std::vector<std::string> extraArgs = {}) {
+    explicit AccountsServer(std::vector<std::string> extraArgs = {}) : extraArgs_(std::move(extraArgs)) {
         database_ = ::testing::TempDir() + "accounts-" + std::to_string(::getpid()) + "-" +
                     std::to_string(counter_++) + ".db";
-        std::vector<std::string> args{"--http-port", "0", "--accounts-db", database_};
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        process_ = std::make_unique<ServerProcess>(args);
-        const std::string marker = "accounts service listening on 127.0.0.1 port ";
-        if (process_->port() == 0 || !process_->WaitForLog(marker)) return;
-        const std::string log = process_->Log();
-        httpPort_ = std::atoi(log.c_str() + log.find(marker) + marker.size());
+        Start();
     }
     ~AccountsServer() {
         process_.reset();
         for (const char* suffix : {"", "-wal", "-shm"}) std::remove((database_ + suffix).c_str());
+    }
+    // Stops the process (by its pid) and answers its wait status; the database stays.
+    int Stop() { return process_->Stop(); }
+    // Starts it again on the HTTP port it had, with the same database.
+    void Restart() {
+        process_.reset();
+        Start();
     }
     int httpPort() const { return httpPort_; }
     uint16_t gamePort() const { return process_->port(); }
     ServerProcess& process() { return *process_; }
 
 private:
+    void Start() {
+        std::vector<std::string> args{"--http-port", std::to_string(httpPort_), "--accounts-db", database_};
+        args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
+        process_ = std::make_unique<ServerProcess>(args);
+        const std::string marker = "accounts service listening on 127.0.0.1 port ";
+        if (process_->port() == 0 || !process_->WaitForLog(marker)) return;
+        const std::string log = process_->Log();
+        httpPort_ = std::atoi(log.c_str() + log.find(marker) + marker.size());
+    }
+
     static inline int counter_ = 0;
+    std::vector<std::string> extraArgs_;
     std::string database_;
     std::unique_ptr<ServerProcess> process_;
     int httpPort_ = 0;

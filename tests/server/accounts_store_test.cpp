@@ -81,7 +81,8 @@ TEST(AccountStore, TokensExpireAndSignOutRevokesThem) {
     EXPECT_NE(first->token, second->token);
     EXPECT_TRUE(store.Authenticate(first->token, kNow + 99));
     EXPECT_FALSE(store.Authenticate(first->token, kNow + 100)) << "expired";
-    EXPECT_FALSE(store.Authenticate("0" + first->token.substr(1), kNow)) << "a wrong token";
+    const std::string wrong = (first->token[0] == '0' ? "1" : "0") + first->token.substr(1);
+    EXPECT_FALSE(store.Authenticate(wrong, kNow)) << "a wrong token";
     store.SignOut(second->token, kNow);
     EXPECT_FALSE(store.Authenticate(second->token, kNow)) << "revoked";
     EXPECT_FALSE(store.SignIn("walker", "password2", kNow)) << "a wrong password";

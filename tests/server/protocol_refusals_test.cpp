@@ -193,5 +193,54 @@ TEST_F(IdleExit, TheServerStopsOnceNoClientHasBeenConnectedForItsIdleTime) {
   EXPECT_FALSE(server->Running());
 }
 
+
+// A silent peer must go within the time-out even where that falls between two of ENet's
+// doubling resends (3 s does on the loopback: the resend after it comes past 5 s), while other
+// rooms keep the server busy.
+class LoadedTimeout : public Refusals {
+ protected:
+  static constexpr double kTimeoutSeconds = 3.0;
+  static constexpr double kMarginSeconds = 1.0;
+  static constexpr int kLoadRooms = 8;
+  std::vector<std::string> ServerArgs() const override { return {"--peer-timeout", "3", "--seat-hold", "30"}; }
+};
+
+TEST_F(LoadedTimeout, ASilentPeerIsAwayWithinTheTimeOutWhileOtherRoomsStream) {
+  struct Stream {
+    TestClient* client;
+    int32_t kite;
+  };
+  std::vector<Stream> streams;
+  for (int k = 0; k < kLoadRooms; ++k) {
+    TestClient& x = Client("Load" + std::to_string(2 * k));
+    TestClient& y = Client("Load" + std::to_string(2 * k + 1));
+    ASSERT_TRUE(x.Create("load " + std::to_string(k)));
+    ASSERT_TRUE(y.Join("load " + std::to_string(k)));
+    streams.push_back({&x, x.Instantiate()});
+    streams.push_back({&y, y.Instantiate()});
+  }
+  PoseT pose;
+  pose.position = MakeVec3(1, 20, 30);
+  pose.rotation = MakeQuat(0, 0, 0, 1);
+  pose.anchor = MakeVec3(0, 1, 0);
+  a->Stall();
+  auto stalled = std::chrono::steady_clock::now();
+  auto waited = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - stalled).count(); };
+  std::optional<MemberAwayT> away;
+  while (!away && waited() < kTimeoutSeconds + kMarginSeconds) {
+    for (const Stream& s : streams) {
+      pose.view = s.kite;
+      s.client->Send(pose, kPoseChannel, false);
+      s.client->Call(s.kite, "VibrateDevice", Args());
+      s.client->Poll();
+    }
+    // Reliable traffic towards the silent peer, so the server waits on its acknowledgements.
+    b->Call(kMatchViewId, "SendEmoji_Other", Args(IntValue(3)));
+    away = b->WaitFor<MemberAwayT>(nullptr, 0.01);
+  }
+  ASSERT_TRUE(away) << "no MemberAway within " << kTimeoutSeconds + kMarginSeconds << " s of the peer going silent";
+  EXPECT_EQ(away->actor, 1);
+}
+
 }  // namespace
 }  // namespace kite::server::testing

@@ -2,8 +2,7 @@
 // real kite-server running its accounts and tournaments on free loopback ports.
 #include <gtest/gtest.h>
 
-#include "accounts_fixture.h"
-#include "test_client.h"
+#include "signed_in_match.h"
 
 namespace kite::server::testing {
 namespace {
@@ -11,70 +10,19 @@ namespace {
 using namespace kite::wire;
 using json = nlohmann::json;
 
-class SignedInCuts : public ::testing::Test {
+class SignedInCuts : public SignedInMatch {
  protected:
-  // Asha (master, actor 1) and Bilal (actor 2) in one room with their kites, both with
-  // accounts, neither presenting its session yet.
+  // Both players have accounts; neither presents its session yet.
   void SetUp() override {
     ASSERT_NE(server.httpPort(), 0) << server.process().Log();
     ASSERT_NE(asha.Join("asha"), "");
     ASSERT_NE(bilal.Join("bilal"), "");
-    a = std::make_unique<TestClient>(server.gamePort());
-    b = std::make_unique<TestClient>(server.gamePort());
-    ASSERT_TRUE(a->Greet("Asha") && b->Greet("Bilal"));
-    ASSERT_TRUE(a->Create("Room 4242"));
-    ASSERT_TRUE(b->Join("Room 4242"));
-    kiteA = a->Instantiate();
-    kiteB = b->Instantiate();
-    ASSERT_TRUE(kiteA && kiteB);
+    Seat(server.gamePort());
   }
-  void TearDown() override {
-    a.reset();
-    b.reset();
-  }
-
-  void SignIn(TestClient& client, const std::string& token) {
-    SignInT signIn;
-    signIn.token = token;
-    client.Send(std::move(signIn));
-  }
-  void StartMatch() {
-    LoadSceneT load;
-    load.scene = SceneId("PlayArea_IND_Online");
-    a->Send(load);
-    ASSERT_TRUE(b->WaitFor<SceneLoadedT>());
-  }
-  // A fight `winner` reports: the reporting side wins at equal speeds.
-  void Fight(TestClient& winner, int32_t winnerKite, TestClient& loser, int32_t loserKite) {
-    for (auto [client, view, x] : {std::tuple{&winner, winnerKite, 0.f}, std::tuple{&loser, loserKite, 1.f}}) {
-      PoseT pose;
-      pose.view = view;
-      pose.position = MakeVec3(x, 20, 10);
-      pose.rotation = MakeQuat(0, 0, 0, 1);
-      pose.anchor = MakeVec3(x, 0, 0);
-      client->Send(pose, kPoseChannel, false);
-    }
-    ASSERT_TRUE(loser.WaitFor<PoseT>() && winner.WaitFor<PoseT>());
-    FightContactT contact;
-    contact.opponent = loser.actor;
-    winner.Send(contact);
-    std::optional<FightOutcomeT> outcome = winner.WaitFor<FightOutcomeT>(nullptr, kFightSeconds + kWaitSeconds);
-    ASSERT_TRUE(outcome);
-    ASSERT_EQ(outcome->winner, winner.actor);
-    ASSERT_TRUE(loser.WaitFor<FightOutcomeT>());
-  }
-  // Today's top list as the tournament serves it: account id -> score.
-  std::map<std::string, int> DailyRanking() {
-    json data = asha.Get("/tournament/winners").body["data"];
-    std::map<std::string, int> scores;
-    for (const json& entry : data["daily_winners"]) scores[entry["user_id"]] = entry["user_score"];
-    return scores;
-  }
+  std::map<std::string, int> DailyRanking() { return SignedInMatch::DailyRanking(asha); }
 
   AccountsServer server;
   AccountsClient asha{server.httpPort()}, bilal{server.httpPort()};
-  std::unique_ptr<TestClient> a, b;
-  int32_t kiteA = 0, kiteB = 0;
 };
 
 TEST_F(SignedInCuts, ASignedInWinnersCutsCountPerMatchAndAGuestsNone) {

@@ -34,6 +34,15 @@ TEST(TournamentStore, ADayKeepsTheBestMatchAndAWeekSumsTheDays) {
     EXPECT_TRUE(store.Ranking(kMonday + 6, kMonday + 6).empty());
 }
 
+TEST(TournamentStore, ACutSentAgainUnderItsIdCountsOnce) {
+    TournamentStore store(":memory:");
+    for (const char* cut : {"p1-0", "p1-1", "p1-0", "p1-1", "p1-2"})
+        EXPECT_TRUE(store.RecordArbitratedCut(1, "Room 1234@1", kMonday, kNoon, cut));
+    std::vector<RankedScore> monday = store.Ranking(kMonday, kMonday);
+    ASSERT_EQ(monday.size(), 1u);
+    EXPECT_EQ(monday[0].score, 3);
+}
+
 TEST(TournamentStore, ATieGoesToWhoReachedTheScoreFirstAndRanksNeverRepeat) {
     TournamentStore store(":memory:");
     ASSERT_TRUE(store.RecordReportedMatch(7, 5, 60, kMonday, kNoon + 500));

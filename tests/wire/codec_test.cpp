@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include "wire/codec.h"
 
@@ -39,6 +40,33 @@ TEST(Codec, EveryArgumentKindSurvivesTheRoundTrip) {
   EXPECT_EQ(back.args[3]->s, "नमस्ते");
   EXPECT_EQ(back.args[4]->kind, ValueKind::Player);
   EXPECT_EQ(back.args[4]->i, 3);
+}
+
+// What the server relays: values read in place and copied into a new packet, every field
+// as it came (also the fields of other kinds, and an empty string as none).
+TEST(Codec, CopiedValuesKeepEveryField) {
+  RpcT rpc;
+  rpc.args = Args(IntValue(-5), FloatValue(2.5f), BoolValue(true), StringValue("नमस्ते"), PlayerValue(3),
+                  DoubleValue(1e12 + 0.25), StringValue(""));
+  rpc.args[0]->d = 7.5;  // a field the kind does not read travels all the same
+  RpcT sent = rpc;
+  Bytes bytes = Encode(std::move(rpc));
+  const Packet* in = Verify(bytes);
+  ASSERT_TRUE(in);
+
+  flatbuffers::FlatBufferBuilder builder;
+  auto event = CreateRpcEvent(builder, 2, 0, 0, CopyValues(builder, in->body_as_Rpc()->args()));
+  std::optional<PacketT> out = Decode(FinishPacket(builder, Body::RpcEvent, event.Union()));
+  ASSERT_TRUE(out);
+  const RpcEventT& relayed = *out->body.AsRpcEvent();
+  ASSERT_EQ(relayed.args.size(), sent.args.size());
+  for (size_t k = 0; k < sent.args.size(); ++k) {
+    const ValueT &got = *relayed.args[k], &want = *sent.args[k];
+    EXPECT_EQ(std::tie(got.kind, got.i, got.f, got.b, got.s, got.d),
+              std::tie(want.kind, want.i, want.f, want.b, want.s, want.d))
+        << "argument " << k;
+  }
+  EXPECT_EQ(builder.GetSize(), 0u) << "the builder is left clear for the next packet";
 }
 
 TEST(Codec, EveryTruncationOfAValidPacketIsRefused) {

@@ -36,6 +36,16 @@ TEST(ProtocolTable, NamesAndIdsLookEachOtherUp) {
   EXPECT_THROW(CallId("sendkhech_dhil_data"), std::logic_error);
 }
 
+// The arguments as the server reads them: in place, in a verified packet kept for the test.
+const flatbuffers::Vector<flatbuffers::Offset<Value>>* InPlaceArgs(Values args) {
+  static std::vector<Bytes> kept;
+  RpcT rpc;
+  rpc.args = std::move(args);
+  kept.push_back(Encode(std::move(rpc)));
+  const Packet* packet = Verify(kept.back());
+  return packet ? packet->body_as_Rpc()->args() : nullptr;
+}
+
 struct ArgCase {
   const char* call;
   std::function<Values()> args;
@@ -77,6 +87,8 @@ TEST(CheckArgs, TypesCountsAndRangesOfEveryKind) {
     const CallRow* call = FindCall(c.call);
     ASSERT_TRUE(call) << c.call;
     Rule rule = CheckArgs(*call, c.args());
+    // Read in place from the verified packet, the same arguments get the same answer.
+    EXPECT_EQ(CheckArgs(*call, InPlaceArgs(c.args())), rule) << c.call;
     if (!c.rule) {
       EXPECT_FALSE(rule) << c.call << ": " << *rule;
     } else {
@@ -89,7 +101,9 @@ TEST(CheckArgs, TypesCountsAndRangesOfEveryKind) {
 TEST(CheckArgs, AnUnknownValueKindIsRefused) {
   ValuePtr odd = IntValue(1);
   odd->kind = static_cast<ValueKind>(42);
-  EXPECT_TRUE(CheckArgs(*FindCall("PatchData"), Args(std::move(odd))));
+  Values args = Args(std::move(odd));
+  EXPECT_TRUE(CheckArgs(*FindCall("PatchData"), InPlaceArgs(Args(CopyValue(*args[0])))));
+  EXPECT_TRUE(CheckArgs(*FindCall("PatchData"), args));
 }
 
 TEST(CheckViewUse, KiteCallsGoThroughTheViewsTheMatchSendsThemBy) {
@@ -146,6 +160,42 @@ TEST(CleanName, ControlCharactersGoAndLongNamesAreCut) {
   };
   for (const Case& c : cases) EXPECT_EQ(CleanName(c.raw), c.clean) << c.raw;
   EXPECT_EQ(CharCount("पतंग"), 4u);
+}
+
+TEST(CheckServiceUrl, OnlyHttpOrHttpsToAHostAndPortWithNothingElse) {
+  struct Case {
+    const char* url;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"http://10.0.0.5:7777", true},
+      {"https://accounts.kites.example:8443", true},
+      {"https://accounts.kites.example:8443/", true},
+      {"http://[fd00::5]:7777", true},
+      {"http://kites:1", true},
+      {"ftp://kites:21", false},
+      {"HTTP://kites:80", false},
+      {"http://kites", false},
+      {"http://kites:", false},
+      {"http://:80", false},
+      {"http://kites:0", false},
+      {"http://kites:65536", false},
+      {"http://kites:80x", false},
+      {"http://user@kites:80", false},
+      {"http://user:pass@kites:80", false},
+      {"http://kites:80/path", false},
+      {"http://kites:80?q=1", false},
+      {"http://kites:80#top", false},
+      {"http://kites:80//", false},
+      {"http://ki tes:80", false},
+      {"http://kites\r\n:80", false},
+      {"http://[fd00::5:7777", false},
+      {"http://[]:7777", false},
+      {"http://[fd00::5]7777", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(!CheckServiceUrl(c.url), c.ok) << c.url;
+  EXPECT_TRUE(CheckServiceUrl("http://" + std::string(300, 'k') + ":80"));
 }
 
 }  // namespace

@@ -162,13 +162,8 @@ GameObject* BuildAiKiteRig(bool offlineRoom) {
     reelModel->SetMaterial(reelLook);
     reel->SetActive(false);  // shown in the simulated room only
 
-    // The string's flier end: its trigger volume is stretched along the string by the
-    // kite each step and starts empty, so nothing enters it before the first step.
-    GameObject* hands = GameObject::Create("LinePoint1", &rig->transform());
-    hands->transform().SetLocalPosition(kHandsLocalPosition);
-    auto* volume = hands->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = {0, 0, 0};
+    // The string's flier end; the kite stretches its volume each step.
+    GameObject* hands = BuildStringStart(rig->transform(), kHandsLocalPosition);
 
     auto* kite = kiteObject->AddComponent<AI_FlyingKite>();
     kite->LinePoint1 = &hands->transform();
@@ -182,6 +177,17 @@ GameObject* BuildAiKiteRig(bool offlineRoom) {
 }
 
 }  // namespace
+
+// Chosen: the string's volume is a trigger, so that it reports crossings and never pushes a
+// kite out of the string.
+GameObject* BuildStringStart(Transform& rig, Vector3 localPosition) {
+    GameObject* start = GameObject::Create("LinePoint1", &rig);
+    start->transform().SetLocalPosition(localPosition);
+    auto* volume = start->AddComponent<BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {0, 0, 0};
+    return start;
+}
 
 void RegisterAiKiteTemplate() {
     Templates::Register(kAiKiteTemplate, [] { return BuildAiKiteRig(false); });

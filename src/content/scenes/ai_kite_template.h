@@ -21,5 +21,10 @@ inline const std::string kAiKiteOfflineRoomTemplate = "AI_Kite_OfflineRoom";
 // "dancing", "idle_standing").
 GameObject* BuildFlier(const char* name, Color clothes, Transform& rig);
 
+// The string's start under `rig` at `localPosition`, named "LinePoint1", with the string's
+// volume: a trigger, so it reports crossings and pushes nothing, empty until its kite or rig
+// first stretches it along the string.
+GameObject* BuildStringStart(Transform& rig, Vector3 localPosition);
+
 // Registers kAiKiteTemplate and kAiKiteOfflineRoomTemplate with the templates.
 void RegisterAiKiteTemplate();

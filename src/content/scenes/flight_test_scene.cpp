@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "content/scenes/ai_kite_template.h"
 #include "content/scenes/joystick_direction_stand_in.h"
 #include "content/scenes/persistent_objects.h"
 #include "content/ui/ui_building.h"
@@ -93,14 +94,9 @@ GameObject* BuildRig() {
     rig->AddComponent<Camera>();
     auto* camera = rig->AddComponent<Player_Camera>();
 
-    // The string's start, with the volume the rig stretches along the string. Chosen: a
-    // trigger, so that it reports crossings and never pushes the kite out of the string.
-    GameObject* reel = GameObject::Create("LinePoint1", &rig->transform());
+    // The string's start, tagged for the cut detectors.
+    GameObject* reel = BuildStringStart(rig->transform(), kReelLocalPosition);
     reel->tag = "Player";
-    reel->transform().SetLocalPosition(kReelLocalPosition);
-    auto* volume = reel->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = {0, 0, 0};
     camera->LinePoint1 = &reel->transform();
     camera->Firki_Obj = GameObject::Create("Firki", &rig->transform());
 

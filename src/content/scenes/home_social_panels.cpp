@@ -28,49 +28,17 @@ namespace {
 using namespace UiStyle;
 
 constexpr const char* kFriendEntryTemplate = "FriendEntry";
-constexpr Color kFieldFace{1, 1, 1, 0.92f};
-constexpr Color kFieldText{0.1f, 0.08f, 0.16f, 1};
-constexpr Color kHintText{0.45f, 0.42f, 0.5f, 1};
 constexpr Color kErrorText{1.f, 0.55f, 0.5f, 1};
 constexpr Color kStrip{0.05f, 0.05f, 0.12f, 0.75f};
 constexpr Color kLoggedOutBadge{0.45f, 0.45f, 0.5f, 1}, kLoggedInBadge{0.25f, 0.5f, 0.95f, 1};
+constexpr Vector2 kFieldSize{460, 64};
+constexpr int kFieldFontSize = 30;
 constexpr int kFieldCharacters = 16;
 constexpr int kPasswordCharacters = 64;
 constexpr float kFriendEntryHeight = 104;
 constexpr float kDialogSeconds = 0.25f;
 
 RectTransform& RectOf(GameObject& e) { return static_cast<RectTransform&>(e.transform()); }
-
-// Shows a hint while its field is empty and, for a password, dots in place of the letters.
-class FieldFace : public Behaviour {
-public:
-    Ref<InputField> field;
-    Ref<Text> hint, shown;
-    bool masked = false;
-    void Update() override {
-        const InputField* f = field.Get();
-        const std::string text = f ? f->text() : "";
-        if (Text* h = hint.Get()) h->SetEnabled(text.empty());
-        if (Text* s = shown.Get()) s->text = masked ? std::string(text.size(), '*') : text;
-    }
-};
-
-InputField* TextField(const std::string& name, Transform* parent, Vector2 position, const std::string& hintText,
-                      int limit, bool masked) {
-    GameObject* object = Element(name, parent, {0.5f, 0.5f}, position, {460, 64});
-    object->AddComponent<Image>()->sprite = ButtonFace();
-    object->GetComponent<Image>()->color = kFieldFace;
-    auto* input = object->AddComponent<InputField>();
-    input->SetCharacterLimit(limit);
-    auto* face = object->AddComponent<FieldFace>();
-    face->field = input;
-    face->masked = masked;
-    face->hint = Label("Hint", &object->transform(), {0.5f, 0.5f}, {0, 0}, {430, 56}, hintText, 26,
-                       TextAnchor::MiddleCenter, kHintText);
-    face->shown = Label("Text", &object->transform(), {0.5f, 0.5f}, {0, 0}, {430, 56}, "", 30,
-                        TextAnchor::MiddleCenter, kFieldText);
-    return input;
-}
 
 // A badge picture: a round face in one colour.
 SpriteRef Badge() { return RoundFace(); }
@@ -102,9 +70,10 @@ void BuildSignInPanel(Parts& parts, Facebook_Manager* manager) {
     GameObject* panel = Modal("SignIn_Can", parts.ui, {760, 520}, "LOG IN");
     Transform* box = BoxOf(*panel);
     Label("Text", box, {0.5f, 1}, {0, -110}, {680, 40}, "Your account keeps your name, picture and friends.", 24);
-    manager->SignIn_Name = TextField("SignIn_Name", box, {0, 70}, "Account name", kFieldCharacters, false);
-    manager->SignIn_Password = TextField("SignIn_Password", box, {0, -10}, "Password (8 or more)", kPasswordCharacters,
-                                         true);
+    manager->SignIn_Name =
+        TextField("SignIn_Name", box, {0, 70}, kFieldSize, "Account name", kFieldCharacters, kFieldFontSize);
+    manager->SignIn_Password = TextField("SignIn_Password", box, {0, -10}, kFieldSize, "Password (8 or more)",
+                                         kPasswordCharacters, kFieldFontSize, true);
     manager->SignIn_Error = Label("SignIn_Error", box, {0.5f, 0.5f}, {0, -72}, {680, 40}, "", 24,
                                   TextAnchor::MiddleCenter, kErrorText);
     CaptionButton("BT_SignIn", box, {0.5f, 0}, {-200, 70}, {220, 72}, "SIGN IN",
@@ -119,7 +88,8 @@ void BuildSignInPanel(Parts& parts, Facebook_Manager* manager) {
 void BuildFriendsDialog(Parts& parts, Friend_Requests* requests) {
     GameObject* panel = Modal("Friends_Can", parts.ui, {760, 500}, "FRIENDS");
     Transform* box = BoxOf(*panel);
-    requests->friendName = TextField("Friend_Name", box, {-90, 90}, "Friend's account name", kFieldCharacters, false);
+    requests->friendName = TextField("Friend_Name", box, {-90, 90}, kFieldSize, "Friend's account name",
+                                     kFieldCharacters, kFieldFontSize);
     CaptionButton("BT_AddFriend", box, {0.5f, 0.5f}, {250, 90}, {180, 64}, "ADD",
                   Call(requests, [](Friend_Requests& r) { r.BT_AddFriend(); }), kButtonGood, 26);
     requests->info = Label("Friend_Info", box, {0.5f, 0.5f}, {0, 30}, {680, 40}, "", 22);

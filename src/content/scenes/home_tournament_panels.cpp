@@ -22,41 +22,10 @@ using namespace UiStyle;
 
 constexpr Color kRowFace{0.05f, 0.05f, 0.12f, 0.55f};
 constexpr Color kRowHighlight{1.f, 0.70f, 0.10f, 0.45f};
-constexpr Color kFieldFace{1, 1, 1, 0.92f};
-constexpr Color kFieldText{0.1f, 0.08f, 0.16f, 1};
 constexpr float kRowHeight = 38;
 constexpr const char* kPrizeForm = "Winner_Form_Can";
 constexpr int kAddressCharacters = 200, kMobileCharacters = 20;
-
-// Shows a field's text, or its hint while it is empty.
-class PrizeFieldFace : public Behaviour {
-public:
-    Ref<InputField> field;
-    Ref<Text> shown;
-    std::string hint;
-    void Update() override {
-        const InputField* f = field.Get();
-        Text* s = shown.Get();
-        if (!f || !s) return;
-        s->text = f->text().empty() ? hint : f->text();
-        s->color = f->text().empty() ? Color{0.45f, 0.42f, 0.5f, 1} : kFieldText;
-    }
-};
-
-InputField* PrizeField(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
-                       const std::string& hint, int limit) {
-    GameObject* object = Element(name, parent, {0.5f, 0.5f}, position, size);
-    object->AddComponent<Image>()->sprite = ButtonFace();
-    object->GetComponent<Image>()->color = kFieldFace;
-    auto* input = object->AddComponent<InputField>();
-    input->SetCharacterLimit(limit);
-    auto* face = object->AddComponent<PrizeFieldFace>();
-    face->field = input;
-    face->hint = hint;
-    face->shown = Label("Text", &object->transform(), {0.5f, 0.5f}, {0, 0}, {size.x - 30, size.y - 8}, hint, 26,
-                        TextAnchor::MiddleCenter, kFieldText);
-    return input;
-}
+constexpr int kPrizeFieldFontSize = 26;
 
 // A top-ten panel: eleven rows of rank, name and cuts with their highlights, and the
 // player's own rank beside the eleventh.
@@ -113,8 +82,10 @@ void BuildPrizeForm(Parts& parts) {
     Transform* box = BoxOf(*panel);
     Label("Text", box, {0.5f, 1}, {0, -110}, {680, 40}, "Where should we send your prize?", 26);
     auto* form = panel->AddComponent<Get_UserDetail>();
-    form->mobileInput = PrizeField("Mobile_Input", box, {0, 70}, {460, 64}, "Mobile number", kMobileCharacters);
-    form->addressInput = PrizeField("Address_Input", box, {0, -20}, {620, 90}, "Address", kAddressCharacters);
+    form->mobileInput = TextField("Mobile_Input", box, {0, 70}, {460, 64}, "Mobile number", kMobileCharacters,
+                                  kPrizeFieldFontSize);
+    form->addressInput = TextField("Address_Input", box, {0, -20}, {620, 90}, "Address", kAddressCharacters,
+                                   kPrizeFieldFontSize);
     Ref<Get_UserDetail> f = form;
     CaptionButton("BT_Send", box, {0.5f, 0}, {-130, 64}, {220, 70}, "SEND", CallOn(f, &Get_UserDetail::WinnerDataUpload),
                   kButtonGood, 28);

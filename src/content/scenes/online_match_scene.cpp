@@ -91,12 +91,8 @@ GameObject* BuildOnlinePlayer() {
     GameObject* rigObject = GameObject::Create("Rig", &root->transform());
     rigObject->transform().SetLocalPosition(kRigLocalPosition);
     auto* rig = rigObject->AddComponent<Camera_Follow>();
-    GameObject* start = GameObject::Create("LinePoint1", &rigObject->transform());
+    GameObject* start = BuildStringStart(rigObject->transform(), kPlayerReelLocalPosition);
     start->tag = "Player";
-    start->transform().SetLocalPosition(kPlayerReelLocalPosition);
-    auto* volume = start->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = {0, 0, 0};
     auto* detector = start->AddComponent<kite_cut_detection_Online>();
     rig->LinePoint1 = &start->transform();
     rig->Firki_Obj = BuildPlayerReel(&rigObject->transform());

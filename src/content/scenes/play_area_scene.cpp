@@ -247,15 +247,9 @@ Player_Camera* BuildRig(int theme) {
     camera->backgroundColor = ArtWorld::SkyZenith(theme);
     auto* rig = rigObject->AddComponent<Player_Camera>();
 
-    // The string's start, carrying the volume the rig stretches along the string. A
-    // trigger: it reports crossings and pushes nothing. Tagged for the AI strings'
-    // cut detectors.
-    GameObject* start = GameObject::Create("LinePoint1", &rigObject->transform());
+    // The string's start, tagged for the AI strings' cut detectors.
+    GameObject* start = BuildStringStart(rigObject->transform(), kReelLocalPosition);
     start->tag = "Player";
-    start->transform().SetLocalPosition(kReelLocalPosition);
-    auto* volume = start->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = {0, 0, 0};
     rig->LinePoint1 = &start->transform();
 
     GameObject* reel = BuildPlayerReel(&rigObject->transform());

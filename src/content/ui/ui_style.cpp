@@ -38,6 +38,11 @@ constexpr float kKnobScale = 1.6f;  // the slider knob against the track's heigh
 constexpr int kFocusRingPixels = 64;
 constexpr float kFocusRingCornerPixels = 22.f;
 constexpr float kFocusRingBandPixels = 7.f;
+constexpr Color kFieldFace{1, 1, 1, 0.92f};
+constexpr Color kFieldText{0.1f, 0.08f, 0.16f, 1};
+constexpr Color kFieldHint{0.45f, 0.42f, 0.5f, 1};
+constexpr int kFieldHintFontSize = 26;
+constexpr Vector2 kFieldTextInset{30, 8};
 
 constexpr Color kWhite{1, 1, 1, 1};
 
@@ -192,6 +197,20 @@ class SliderLook : public Behaviour {
             k->SetAnchors({v, 0.5f}, {v, 0.5f});
             k->SetAnchoredPosition({0, 0});
         }
+    }
+};
+
+// Shows a hint while its field is empty and, for a password, stars in place of the letters.
+class FieldFace : public Behaviour {
+public:
+    Ref<InputField> field;
+    Ref<Text> hint, shown;
+    bool masked = false;
+    void Update() override {
+        const InputField* f = field.Get();
+        const std::string text = f ? f->text() : "";
+        if (Text* h = hint.Get()) h->SetEnabled(text.empty());
+        if (Text* s = shown.Get()) s->text = masked ? std::string(text.size(), '*') : text;
     }
 };
 
@@ -368,6 +387,24 @@ GameObject* DialogPanel(const std::string& name, Transform* parent, Vector2 size
     }
     dialog->SetActive(false);
     return dialog;
+}
+
+InputField* TextField(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
+                      const std::string& hint, int limit, int textFontSize, bool masked) {
+    GameObject* object = Element(name, parent, {0.5f, 0.5f}, position, size);
+    auto* image = object->AddComponent<Image>();
+    image->sprite = ButtonFace();
+    image->color = kFieldFace;
+    auto* input = object->AddComponent<InputField>();
+    input->SetCharacterLimit(limit);
+    auto* face = object->AddComponent<FieldFace>();
+    face->field = input;
+    face->masked = masked;
+    face->hint = Label("Hint", &object->transform(), {0.5f, 0.5f}, {0, 0}, size - kFieldTextInset, hint,
+                       kFieldHintFontSize, TextAnchor::MiddleCenter, kFieldHint);
+    face->shown = Label("Text", &object->transform(), {0.5f, 0.5f}, {0, 0}, size - kFieldTextInset, "", textFontSize,
+                        TextAnchor::MiddleCenter, kFieldText);
+    return input;
 }
 
 }  // namespace UiStyle

@@ -12,6 +12,7 @@
 
 class Button;
 class GameObject;
+class InputField;
 class Slider;
 class Transform;
 
@@ -84,5 +85,10 @@ GameObject* ScreenPanel(const std::string& name, Transform* parent, bool shown,
 // `title` in marigold on a ribbon at its top (an empty title adds neither).
 GameObject* DialogPanel(const std::string& name, Transform* parent, Vector2 size,
                         const std::string& title);
+// A text field `size` big in the middle of its parent on a white button face, taking at most
+// `limit` code points: `hint` in grey (a child "Hint") while it is empty, else what was typed
+// (a child "Text", `textFontSize`, a star a letter when `masked`).
+InputField* TextField(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
+                      const std::string& hint, int limit, int textFontSize, bool masked = false);
 
 }  // namespace UiStyle

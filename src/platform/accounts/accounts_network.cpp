@@ -202,7 +202,8 @@ private:
 
 class AccountsNetwork : public SocialNetwork {
 public:
-    AccountsNetwork(std::string baseUrl, Log log) : baseUrl_(std::move(baseUrl)), log_(std::move(log)) {}
+    AccountsNetwork(std::shared_ptr<const ServiceAddress> address, Log log)
+        : address_(std::move(address)), log_(std::move(log)) {}
     ~AccountsNetwork() override {
         if (!token_.empty()) LogOut();
     }
@@ -224,7 +225,8 @@ public:
                                   const std::string& password, bool create,
                                   std::function<void(const LoginResult&)> callback) override {
         worker_.Post([this, name, password, create, callback] {
-            auto client = MakeClient(baseUrl_);
+            const std::string url = address_->url();
+            auto client = MakeClient(url);
             const std::string body = json{{"name", name}, {"password", password}}.dump();
             LoginResult result;
             if (create) result.error = ErrorOf(client->Post("/signup", body, "application/json"));
@@ -240,10 +242,11 @@ public:
                 if (result.error.empty() && (token.empty() || id.empty())) result.error = "the sign-in answer is not one";
             }
             if (!result.error.empty()) log_("accounts: sign-in refused: " + result.error);
-            completions_.Push([this, result, token, id, callback] {
+            completions_.Push([this, result, token, id, url, callback] {
                 if (result.error.empty()) {
                     token_ = token;
                     userId_ = id;
+                    sessionUrl_ = url;
                 }
                 if (callback) callback(result);
             });
@@ -251,8 +254,8 @@ public:
     }
     void LogOut() override {
         if (token_.empty()) return;
-        worker_.Post([this, token = token_] {
-            const std::string error = ErrorOf(MakeClient(baseUrl_)->Post("/signout", Bearer(token), "{}", "application/json"));
+        worker_.Post([this, token = token_, url = sessionUrl_] {
+            const std::string error = ErrorOf(MakeClient(url)->Post("/signout", Bearer(token), "{}", "application/json"));
             if (!error.empty()) log_("accounts: sign-out: " + error);
         });
         token_.clear();
@@ -297,41 +300,44 @@ public:
     }
     void Poll() override { completions_.RunAll(); }
     std::unique_ptr<ChatClient> CreateChatClient(ChatListener& listener) override {
-        return std::make_unique<AccountsChat>(baseUrl_, token_, userId_, listener, log_);
+        return std::make_unique<AccountsChat>(SessionUrl(), token_, userId_, listener, log_);
     }
 
 private:
     void Get(const std::string& path, std::function<void(const GraphResult&)> callback) {
-        worker_.Post([this, path, token = token_, callback] {
-            GraphResult answer = ToGraphResult(MakeClient(baseUrl_)->Get(path.c_str(), Bearer(token)));
+        worker_.Post([this, path, token = token_, url = SessionUrl(), callback] {
+            GraphResult answer = ToGraphResult(MakeClient(url)->Get(path.c_str(), Bearer(token)));
             completions_.Push([answer = std::move(answer), callback] {
                 if (callback) callback(answer);
             });
         });
     }
     void PostJson(const std::string& path, const json& body, std::function<void(const GraphResult&)> callback) {
-        worker_.Post([this, path, text = body.dump(), token = token_, callback] {
+        worker_.Post([this, path, text = body.dump(), token = token_, url = SessionUrl(), callback] {
             GraphResult answer =
-                ToGraphResult(MakeClient(baseUrl_)->Post(path.c_str(), Bearer(token), text, "application/json"));
+                ToGraphResult(MakeClient(url)->Post(path.c_str(), Bearer(token), text, "application/json"));
             completions_.Push([answer = std::move(answer), callback] {
                 if (callback) callback(answer);
             });
         });
     }
 
-    std::string baseUrl_;
+    // Where a request of the session goes: the service that signed it in.
+    std::string SessionUrl() const { return token_.empty() ? address_->url() : sessionUrl_; }
+
+    std::shared_ptr<const ServiceAddress> address_;
     Log log_;
     bool initialized_ = false;
     std::function<void(bool)> onAppHidden_;
-    std::string token_, userId_;  // the session; game thread only
+    std::string token_, userId_, sessionUrl_;  // the session; game thread only
     Completions completions_;
     BackgroundWorker worker_;  // last: it stops (finishing its jobs) before the rest goes
 };
 
 }  // namespace
 
-std::unique_ptr<SocialNetwork> MakeAccountsNetwork(const std::string& baseUrl, Log log) {
-    return std::make_unique<AccountsNetwork>(baseUrl, std::move(log));
+std::unique_ptr<SocialNetwork> MakeAccountsNetwork(std::shared_ptr<const ServiceAddress> address, Log log) {
+    return std::make_unique<AccountsNetwork>(std::move(address), std::move(log));
 }
 
 }  // namespace accounts

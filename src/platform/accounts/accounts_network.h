@@ -10,13 +10,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/accounts/service_address.h"
 #include "platform/social_network.h"
 
 namespace accounts {
 
-// The network at `baseUrl` ("http://127.0.0.1:7777", or https://); `log` gets one line
-// per failure (never a token or a password).
-std::unique_ptr<SocialNetwork> MakeAccountsNetwork(const std::string& baseUrl,
+// The network at `address` ("http://127.0.0.1:7777", or https://), read again for each
+// sign-in; `log` gets one line per failure (never a token or a password).
+//
+// Chosen: a session's requests go to the service that signed it in, even when the address
+// moves meanwhile, so a token never reaches a service that did not issue it.
+std::unique_ptr<SocialNetwork> MakeAccountsNetwork(std::shared_ptr<const ServiceAddress> address,
                                                    std::function<void(const std::string&)> log);
 
 }  // namespace accounts

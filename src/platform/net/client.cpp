@@ -216,6 +216,14 @@ void Client::Receive(const TransportEvent& event) {
         if (!std::isfinite(welcome->server_time))
             return Drop("Welcome", "the server time is not a number");
         welcomed_ = true;
+        accountsUrl_.clear();
+        if (!welcome->accounts_url.empty()) {
+            if (Rule bad = CheckServiceUrl(welcome->accounts_url))
+                Log("ignored the Welcome's account service address: " + *bad);
+            else
+                accountsUrl_ = welcome->accounts_url;
+            if (!accountsUrl_.empty() && accountsUrl_.back() == '/') accountsUrl_.pop_back();
+        }
         // The same server's clock: the filter keeps what it learnt, and time never goes back.
         if (state_ != State::Reconnecting) time_.Seed(welcome->server_time, now_);
         nextPingAt_ = now_;

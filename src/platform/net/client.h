@@ -119,6 +119,9 @@ class Client {
     bool Reachable() const;
     // The nickname as the server keeps it after the greeting (cleaned and cut), else as set.
     const std::string& nickname() const { return nickname_; }
+    // The account service's address the server's last Welcome named, checked by
+    // wire::CheckServiceUrl; "" when it named none or one that fails the check (logged).
+    const std::string& accountsUrl() const { return accountsUrl_; }
     // Sets the nickname; sent to the server at once when connected, else used by the next Connect.
     void SetNickname(const std::string& nickname);
     // The account session's token ("" for a guest): presented right after each Hello, and at
@@ -259,6 +262,7 @@ class Client {
     State joinFrom_ = State::ConnectedToServer;
     EndReason endReason_ = EndReason::None;
     std::string nickname_;
+    std::string accountsUrl_;
     bool linkOpen_ = false;  // the transport was opened and has not closed
     bool welcomed_ = false;  // a Welcome arrived on this link (not necessarily delivered)
     bool helloSent_ = false;  // on this link

@@ -135,6 +135,12 @@ void NetService::Poll(double now, std::vector<NetEvent>& events) {
     if (!client_) return;
     if (sessionToken_) client_->SetSessionToken(sessionToken_());
     client_->Poll(now);
+    // Only a greeted link speaks for a server.
+    const bool greeted = client_->state() != State::Disconnected && client_->state() != State::Connecting;
+    if (onAccountsUrl_ && greeted && client_->accountsUrl() != accountsUrl_) {
+        accountsUrl_ = client_->accountsUrl();
+        onAccountsUrl_(accountsUrl_);
+    }
     while (std::optional<Event> event = client_->NextEvent()) Translate(std::move(*event), events);
 }
 

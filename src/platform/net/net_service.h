@@ -22,6 +22,9 @@ public:
     // `log` receives the client's log lines (may be empty).
     explicit NetService(std::function<void(const std::string&)> log = nullptr);
     ~NetService() override;
+    // `heard` gets, on the polling thread, each new account service address a Welcome names
+    // (Client::accountsUrl; "" when the server names none).
+    void OnAccountsUrl(std::function<void(const std::string& url)> heard) { onAccountsUrl_ = std::move(heard); }
 
     void Connect(const NetSettings& settings) override;
     void Disconnect() override;
@@ -69,6 +72,8 @@ private:
     std::unique_ptr<Client> client_;
     std::string nickName_;
     std::function<std::string()> sessionToken_;
+    std::function<void(const std::string&)> onAccountsUrl_;
+    std::string accountsUrl_;  // the last one handed to onAccountsUrl_
     bool hold_ = false;
     int ownSceneLoads_ = 0;  // the master's loads whose echo is still to come
     NetRoom room_;

@@ -11,16 +11,11 @@
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "content/scenes/home_scene.h"
-#include "content/scenes/loading_scene.h"
-#include "game_reset.h"
+#include "home_scene_fixture.h"
 #include "menus/back_pressed.h"
-#include "menus/chat_status_manager.h"
-#include "menus/counter.h"
 #include "menus/fortune_wheel_manager.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
-#include "platform/debug.h"
-#include "platform/device_clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -34,34 +29,8 @@ namespace {
 
 using S = StoredSettings;
 
-class HomeSceneTest : public ::testing::Test {
+class HomeSceneTest : public HomeSceneFixture {
 protected:
-    void SetUp() override {
-        ResetGameWorld();
-        HomeScreen::ResetStatics();
-        Chat_Status_Manager::ResetStatics();
-        Counter::ResetStatics();
-        Debug::SetQuiet(true);
-        DeviceClock::SetWeekdayOverride("Friday");
-        RegisterLoadingScene();
-        RegisterHomeScene();
-    }
-    void TearDown() override {
-        ResetGameWorld();
-        DeviceClock::ClearOverride();
-        Debug::SetQuiet(false);
-    }
-
-    // The home scene as a returning player meets it.
-    static void EnterHome(bool returning = true) {
-        if (returning) {
-            S::WriteInt(Keys::FIRST_TIME_SELECT_COUNTRY, 100);
-            S::WriteInt(Keys::MULTIPLAYER_FIRSTTIME_NAME_ENTER_NEW, 100);
-        }
-        SceneManager::LoadScene(SceneNames::HomeScreen);
-        Headless::AdvanceFrames(2);
-        ASSERT_EQ(SceneManager::ActiveSceneName(), SceneNames::HomeScreen);
-    }
     static GameObject* Object(const std::string& path) {
         return GameObject::FindIncludingInactive(std::string(HomeSceneLayout::kCanvas) + "/" + path);
     }

@@ -9,18 +9,13 @@
 #include "common/scene_names.h"
 #include "common/stored_keys.h"
 #include "content/scenes/home_scene.h"
-#include "content/scenes/loading_scene.h"
 #include "flight/player_camera.h"
-#include "game_reset.h"
+#include "home_scene_fixture.h"
 #include "key_press.h"
 #include "level/playarea.h"
-#include "menus/chat_status_manager.h"
-#include "menus/counter.h"
 #include "menus/home_screen.h"
 #include "menus/kite_buy_select.h"
 #include "play_area_fixture.h"
-#include "platform/debug.h"
-#include "platform/device_clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -56,17 +51,10 @@ bool Choose(const std::string& name) {
     return true;
 }
 
-class KeyboardHomeTest : public ::testing::Test {
+class KeyboardHomeTest : public HomeSceneFixture {
 protected:
     void SetUp() override {
-        ResetGameWorld();
-        HomeScreen::ResetStatics();
-        Chat_Status_Manager::ResetStatics();
-        Counter::ResetStatics();
-        Debug::SetQuiet(true);
-        DeviceClock::SetWeekdayOverride("Friday");
-        RegisterLoadingScene();
-        RegisterHomeScene();
+        HomeSceneFixture::SetUp();
         // A returning player: past the first-run steps, the theme and the name.
         S::WriteInt(Keys::OneTIME_Value_SET, 100);
         S::WriteInt(Keys::NEW_UPDATE_OneTIME_Value_SET, 100);
@@ -74,15 +62,7 @@ protected:
         S::WriteInt(Keys::IND_PAK_MODE_SELECT, 1);
         S::WriteInt(Keys::KiteBuyKey(1, 1), 1);
         S::WriteInt(Keys::SelectedKiteKey(1), 1);
-        S::WriteInt(Keys::FIRST_TIME_SELECT_COUNTRY, 100);
-        S::WriteInt(Keys::MULTIPLAYER_FIRSTTIME_NAME_ENTER_NEW, 100);
-        SceneManager::LoadScene(SceneNames::HomeScreen);
-        Headless::AdvanceFrames(2);
-    }
-    void TearDown() override {
-        ResetGameWorld();
-        DeviceClock::ClearOverride();
-        Debug::SetQuiet(false);
+        EnterHome();
     }
 
     // Opens the shop by keys and waits for its list to be in.
