@@ -257,7 +257,19 @@ void Server::Fail(Client& c, Operation operation, Failure failure, const std::st
 
 // ---- several processes ----
 
+namespace {
+
 const char kDirectoryAway[] = "the lobby cannot reach its room directory; try again in a moment";
+
+// What a ticket binds: the operation (a random join is sent on as a join of its room), the
+// lobby, the room and the player.
+cluster::Ticket TicketTerms(Operation operation, const std::string& game, const std::string& name,
+                            const std::string& nickname) {
+  return {operation == Operation::CreateRoom ? cluster::TicketOperation::Create : cluster::TicketOperation::Join,
+          game, name, nickname};
+}
+
+}  // namespace
 
 bool Server::DirectoryReachable(Client& c, Operation operation) {
   if (!roomDirectory_ || roomDirectory_->Available()) return true;
@@ -266,10 +278,7 @@ bool Server::DirectoryReachable(Client& c, Operation operation) {
 }
 
 void Server::Redirect(Client& c, Operation operation, const std::string& name, const cluster::Endpoint& host) {
-  cluster::Ticket terms{operation == Operation::CreateRoom ? cluster::TicketOperation::Create
-                                                           : cluster::TicketOperation::Join,
-                        c.game, name, c.nickname};
-  std::string ticket = roomDirectory_->IssueTicket(terms);
+  std::string ticket = roomDirectory_->IssueTicket(TicketTerms(operation, c.game, name, c.nickname));
   if (ticket.empty()) return Fail(c, operation, Failure::Refused, kDirectoryAway);
   log_(std::string(EnumNameOperation(operation)) + " " + Quoted(name) + " by " + Who(c) + " sent to " + host.host +
        ":" + std::to_string(host.port));
@@ -293,10 +302,7 @@ bool Server::TakeTicket(Client& c, Operation operation, const std::string& name,
     Fail(c, operation, Failure::Refused, kDirectoryAway);
     return false;
   }
-  cluster::Ticket wanted{operation == Operation::CreateRoom ? cluster::TicketOperation::Create
-                                                            : cluster::TicketOperation::Join,
-                         c.game, name, c.nickname};
-  if (!terms || !(*terms == wanted)) {
+  if (!terms || !(*terms == TicketTerms(operation, c.game, name, c.nickname))) {
     Fail(c, operation, Failure::Refused,
          terms ? "the ticket is for another room or player" : "the ticket is unknown, used or expired");
     return false;
@@ -469,9 +475,8 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
         Fail(c, Operation::CreateRoom, Failure::Refused, kDirectoryAway);
       return std::nullopt;
     }
-  } else if (!m.ticket.empty()) {
-    TakeTicket(c, Operation::CreateRoom, name, m.ticket);
-    return std::nullopt;
+  } else if (!m.ticket.empty() && !TakeTicket(c, Operation::CreateRoom, name, m.ticket)) {
+    return std::nullopt;  // a process sharing no lobby never issued one
   }
   Room& room = rooms_[key];
   room.game = c.game;

@@ -231,17 +231,18 @@ std::optional<Ticket> RedisDirectory::TakeTicket(const std::string& id, bool& re
 // ---- the worker ----
 
 void RedisDirectory::Work() {
+  const std::string where = settings_.redis.host + ":" + std::to_string(settings_.redis.port);
   std::unique_ptr<RedisConnection> redis;
+  bool outageLogged = false;
   while (!stop_) {
     bool republish = false;
     if (!redis) {
       std::string error;
       redis = RedisConnection::Connect(settings_.redis.host, settings_.redis.port, kDialSeconds, error);
-      if (redis) {
-        republish = true;
-      } else if (wasAvailable_ || !available_) {
-        if (wasAvailable_) log_("room directory lost: " + error + "; retrying");
-        wasAvailable_ = false;
+      republish = redis != nullptr;
+      if (!redis && !outageLogged) {
+        log_("room directory at " + where + " unreachable: " + error + "; retrying");
+        outageLogged = true;
       }
     }
     if (redis) {
@@ -251,13 +252,13 @@ void RedisDirectory::Work() {
         log_("room directory lost: " + redis->error() + "; retrying");
         redis.reset();
         available_ = false;
-        wasAvailable_ = false;
-      } else if (!wasAvailable_) {
+        outageLogged = true;
+      } else if (!available_) {
         available_ = true;
-        wasAvailable_ = true;
+        outageLogged = false;
         std::lock_guard lock(mutex_);
-        log_("room directory reachable at " + settings_.redis.host + ":" + std::to_string(settings_.redis.port) +
-             " as process " + process_ + "; " + std::to_string(own_.size()) + " rooms published");
+        log_("room directory reachable at " + where + " as process " + process_ + "; " +
+             std::to_string(own_.size()) + " rooms published");
       }
     }
     std::unique_lock lock(mutex_);
@@ -292,7 +293,10 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
       ok = false;
       break;
     }
-    if (reply->integer == 0) log_("room directory: another process holds the name of our room " + key.substr(kRoomPrefixChars));
+    if (reply->IsError())
+      log_("room directory refused our room " + key.substr(kRoomPrefixChars) + ": " + reply->text);
+    else if (reply->integer == 0)
+      log_("room directory: another process holds the name of our room " + key.substr(kRoomPrefixChars));
   }
   for (const std::string& key : remove) {
     if (!ok) break;

@@ -97,7 +97,6 @@ class RedisDirectory : public RoomDirectory {
   std::map<std::string, Listed> remote_;    // room key -> another process's room
   std::vector<RoomChange> changes_;
   std::vector<Process> processes_;           // the others
-  bool wasAvailable_ = false;  // the worker's: the last round reached Redis
   double lastBeat_ = -1e9;     // the worker's: steady-clock seconds of the last heartbeat
 
   std::unique_ptr<RedisConnection> sync_;  // the server thread's

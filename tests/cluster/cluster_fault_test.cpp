@@ -13,9 +13,9 @@
 namespace kite::net::testing {
 namespace {
 
-// Chosen: the client's peer time-out (2 s here) and a short seat hold, plus slack for a
-// loaded machine: the lost path must come well inside it.
-constexpr double kLostWithinSeconds = 12.0;
+// The client's peer time-out (5 s) notices the dead link, and its one attempt to take the
+// seat back gives up after the connect time-out (5 s); with slack for a loaded machine.
+constexpr double kLostWithinSeconds = 16.0;
 // Entries live three seconds and are swept on the next read; slack for load.
 constexpr double kForgottenWithinSeconds = 8.0;
 
@@ -99,7 +99,7 @@ TEST_F(ClusterTest, PlayersOfARestartedProcessComeBackToAWorkingLobby) {
     ASSERT_TRUE(Pair(asha, bilal, "Phoenix"));
     const uint16_t port = servers[1]->port();
     Kill(1);
-    ASSERT_TRUE(WaitState(asha, State::Reconnecting));
+    ASSERT_TRUE(WaitState(asha, State::Reconnecting, kLostWithinSeconds));
     StartServer(port);
     ASSERT_EQ(servers.back()->port(), port);
     // The new process holds no seat: each is told so and stays connected to it.

@@ -32,14 +32,14 @@ class ClusterTest : public NetProtocol {
         }
     }
 
-    // Starts `count` processes on the test's Redis; `port` gives one a port of its choosing.
+    // Starts `count` processes on the test's Redis, each on a free port.
     void StartServers(size_t count) {
         for (size_t k = 0; k < count; ++k) StartServer(0);
     }
-    server::testing::ServerProcess& StartServer(uint16_t port, const std::vector<std::string>& extra = {}) {
+    // One more process, on `port` (0: a free one), once it has reached Redis.
+    server::testing::ServerProcess& StartServer(uint16_t port) {
         std::vector<std::string> args = {"--redis", redis->Address()};
         if (port != 0) args.insert(args.end(), {"--port", std::to_string(port)});
-        args.insert(args.end(), extra.begin(), extra.end());
         servers.push_back(std::make_unique<server::testing::ServerProcess>(args));
         server::testing::ServerProcess& s = *servers.back();
         EXPECT_NE(s.port(), 0) << "kite-server did not start";
@@ -56,12 +56,11 @@ class ClusterTest : public NetProtocol {
         servers[k]->Stop();  // reaps it
     }
 
-    // A client connected to process `k`.
+    // A client of process `k`, with the library's own time-outs.
     Peer& On(size_t k, const std::string& nickname, double resumeSeconds = 15.0) {
         uint16_t port = servers[k]->port();
         return Add(nickname, [&](Settings& s) {
             s.port = port;
-            s.peerTimeoutSeconds = 2.0;
             s.resumeSeconds = resumeSeconds;
         });
     }
