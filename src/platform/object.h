@@ -89,7 +89,7 @@ class Component;
 
 namespace detail {
 // dynamic_cast<T*>(component), with the answer for each class of component kept after
-// the first ask: the engine sorts components by kind every frame, and a failed
+// the first ask: the engine looks components up by kind every frame, and a failed
 // dynamic_cast walks the class tree comparing type names. Null gives null.
 template <class T>
 T* ComponentCast(Component* component);
@@ -299,13 +299,17 @@ inline void Destroy(Ref<GameObject> object) { Destroy(object.Get()); }
 void DontDestroyOnLoad(GameObject* object);
 
 namespace detail {
-// By kind: 0 not asked yet, 1 a T, 2 not a T.
+// By kind: 0 not asked yet, 1 a T, 2 not a T. Never freed, as objects that statics
+// hold may be looked up as they die.
 template <class T>
-inline std::vector<uint8_t> componentKindAnswers;
+std::vector<uint8_t>& ComponentKindAnswers() {
+    static auto* answers = new std::vector<uint8_t>();
+    return *answers;
+}
 
 template <class T>
 [[gnu::noinline]] T* FirstComponentCast(Component* component, uint32_t kind) {
-    std::vector<uint8_t>& answers = componentKindAnswers<T>;
+    std::vector<uint8_t>& answers = ComponentKindAnswers<T>();
     if (kind >= answers.size()) answers.resize(kind + 1, 0);
     T* typed = dynamic_cast<T*>(component);
     answers[kind] = typed ? 1 : 2;
@@ -320,7 +324,7 @@ T* ComponentCast(Component* component) {
         if (!component) return nullptr;
         uint32_t& kind = component->kind_;
         if (kind == 0) kind = ComponentKind(typeid(*component));
-        const std::vector<uint8_t>& answers = componentKindAnswers<T>;
+        const std::vector<uint8_t>& answers = ComponentKindAnswers<T>();
         const uint8_t known = kind < answers.size() ? answers[kind] : 0;
         if (known == 2) return nullptr;
         // A component has one Component base, so the T holding it is found without a search;

@@ -439,8 +439,9 @@ Object::~Object() {
 // ---- Components and objects ----
 
 uint32_t detail::ComponentKind(const std::type_info& type) {
-    static std::unordered_map<std::type_index, uint32_t> kinds;
-    return kinds.try_emplace(type, uint32_t(kinds.size() + 1)).first->second;
+    // Never freed: objects that statics hold may be looked up as they die.
+    static auto* kinds = new std::unordered_map<std::type_index, uint32_t>();
+    return kinds->try_emplace(type, uint32_t(kinds->size() + 1)).first->second;
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
