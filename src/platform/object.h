@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -83,6 +85,20 @@ private:
     uint32_t generation_ = 0;
 };
 
+class Component;
+
+namespace detail {
+// dynamic_cast<T*>(component), with the answer for each class of component kept after
+// the first ask: the engine looks components up by kind every frame, and a failed
+// dynamic_cast walks the class tree comparing type names. Null gives null.
+template <class T>
+T* ComponentCast(Component* component);
+template <class T>
+const T* ComponentCast(const Component* component);
+// A number above 0 for each class of component, the same for every component of it.
+uint32_t ComponentKind(const std::type_info& type);
+}  // namespace detail
+
 // Something attached to a GameObject.
 class Component : public Object {
 public:
@@ -108,8 +124,11 @@ protected:
 private:
     friend class GameObject;
     friend struct WorldAccess;
+    template <class T>
+    friend T* detail::ComponentCast(Component*);
     GameObject* gameObject_ = nullptr;
     bool destroyPending_ = false;
+    uint32_t kind_ = 0;  // detail::ComponentKind of the class, 0 until first asked
 };
 
 enum class Space { Self, World };
@@ -212,14 +231,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_) return typed;
+            if (auto* typed = detail::ComponentCast<T>(c.get()); typed && !c->destroyPending_) return typed;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : components_)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_) found.push_back(typed);
+            if (auto* typed = detail::ComponentCast<T>(c.get()); typed && !c->destroyPending_) found.push_back(typed);
         return found;
     }
     // The first T on this object or a descendant (depth first), skipping inactive ones unless asked.
@@ -278,6 +297,48 @@ void Destroy(Component* component);
 inline void Destroy(Ref<GameObject> object) { Destroy(object.Get()); }
 // Keeps the object's whole tree alive across scene loads.
 void DontDestroyOnLoad(GameObject* object);
+
+namespace detail {
+// By kind: 0 not asked yet, 1 a T, 2 not a T. Never freed, as objects that statics
+// hold may be looked up as they die.
+template <class T>
+std::vector<uint8_t>& ComponentKindAnswers() {
+    static auto* answers = new std::vector<uint8_t>();
+    return *answers;
+}
+
+template <class T>
+[[gnu::noinline]] T* FirstComponentCast(Component* component, uint32_t kind) {
+    std::vector<uint8_t>& answers = ComponentKindAnswers<T>();
+    if (kind >= answers.size()) answers.resize(kind + 1, 0);
+    T* typed = dynamic_cast<T*>(component);
+    answers[kind] = typed ? 1 : 2;
+    return typed;
+}
+
+template <class T>
+T* ComponentCast(Component* component) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return component;
+    } else {
+        if (!component) return nullptr;
+        uint32_t& kind = component->kind_;
+        if (kind == 0) kind = ComponentKind(typeid(*component));
+        const std::vector<uint8_t>& answers = ComponentKindAnswers<T>();
+        const uint8_t known = kind < answers.size() ? answers[kind] : 0;
+        if (known == 2) return nullptr;
+        // A component has one Component base, so the T holding it is found without a search;
+        // a T beside Component (an interface) still needs the cross cast.
+        if constexpr (std::is_base_of_v<Component, T>)
+            if (known == 1) return static_cast<T*>(component);
+        return known == 1 ? dynamic_cast<T*>(component) : FirstComponentCast<T>(component, kind);
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* component) {
+    return ComponentCast<T>(const_cast<Component*>(component));
+}
+}  // namespace detail
 
 template <class T>
 T* Component::GetComponent() const {

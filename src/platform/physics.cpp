@@ -116,20 +116,34 @@ void SetWorld(Entry& e) {
     e.high = e.world.center + reach;
 }
 
-bool BoundsOverlap(const Entry& a, const Entry& b) {
+struct SweptBounds {
+    Vector3 low, high;
+    uint32_t entry;
+};
+
+template <class Bounds>
+bool BoundsOverlap(const Bounds& a, const Bounds& b) {
     return a.low.x <= b.high.x && b.low.x <= a.high.x && a.low.y <= b.high.y && b.low.y <= a.high.y &&
            a.low.z <= b.high.z && b.low.z <= a.high.z;
 }
 
 using Pair = std::pair<uint32_t, uint32_t>;  // entry indices, smaller first
 
+// What a sweep works in, kept between steps so a step reuses its memory.
+struct SweepMemory {
+    std::vector<uint32_t> order;
+    std::vector<SweptBounds> bounds;
+    std::vector<uint32_t> start;
+    std::vector<Pair> found;
+};
+
 // Sweep and prune: the pairs whose bounds overlap, in entry order. Chosen: one sweep,
 // along the axis where the bounds cover the least of the span of the centres, worked
 // out afresh each step, rather than a grid: the strings' volumes are long and lean
 // every way, so no one cell size suits them, while across the line of fliers their
 // bounds are narrow.
-void SweepPairs(const std::vector<Entry>& entries, std::vector<uint32_t>& order, std::vector<uint32_t>& active,
-                std::vector<Pair>& pairs) {
+void SweepPairs(const std::vector<Entry>& entries, SweepMemory& memory, std::vector<Pair>& pairs) {
+    auto& [order, bounds, start, found] = memory;
     pairs.clear();
     const size_t n = entries.size();
     if (n < 2) return;
@@ -145,15 +159,27 @@ void SweepPairs(const std::vector<Entry>& entries, std::vector<uint32_t>& order,
     for (uint32_t i = 0; i < n; ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](uint32_t a, uint32_t b) { return entries[a].low[axis] < entries[b].low[axis]; });
-    active.clear();
-    for (uint32_t i : order) {
-        const Entry& e = entries[i];
-        std::erase_if(active, [&](uint32_t j) { return entries[j].high[axis] < e.low[axis]; });
-        for (uint32_t j : active)
-            if (BoundsOverlap(e, entries[j])) pairs.push_back(i < j ? Pair{i, j} : Pair{j, i});
-        active.push_back(i);
+    // The bounds side by side in that order, so the scan below reads them in a row.
+    bounds.resize(n);
+    for (size_t at = 0; at < n; ++at) bounds[at] = {entries[order[at]].low, entries[order[at]].high, order[at]};
+    // Each box meets the ones starting after it along the axis, up to its own end there.
+    found.clear();
+    for (size_t at = 0; at < n; ++at) {
+        const SweptBounds& e = bounds[at];
+        for (size_t next = at + 1; next < n && bounds[next].low[axis] <= e.high[axis]; ++next)
+            if (BoundsOverlap(e, bounds[next])) found.push_back(std::minmax(e.entry, bounds[next].entry));
     }
-    std::sort(pairs.begin(), pairs.end());
+    // In entry order: grouped by the first entry, then by the second within each group.
+    start.assign(n + 1, 0);
+    for (const Pair& p : found) ++start[p.first + 1];
+    for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
+    pairs.resize(found.size());
+    for (const Pair& p : found) pairs[start[p.first]++] = p;
+    for (auto from = pairs.begin(); from != pairs.end();) {
+        auto to = std::find_if(from, pairs.end(), [&](const Pair& p) { return p.first != from->first; });
+        std::sort(from, to);
+        from = to;
+    }
 }
 
 struct PhysicsState {
@@ -162,7 +188,8 @@ struct PhysicsState {
     std::vector<std::pair<uint64_t, uint64_t>> contacts;  // instance ids, smaller first; sorted
     // Kept between steps so a step reuses their memory.
     std::vector<Entry> entries;
-    std::vector<uint32_t> order, active, partners, moved, fill, candidates;
+    SweepMemory sweep;
+    std::vector<uint32_t> partners, moved, fill, candidates;
     std::vector<Pair> pairs;
     std::vector<uint32_t> pairStart;  // for each entry, where its partners begin in `partners`
 };
@@ -181,7 +208,7 @@ void Gather() {
         Entry& e = s.entries.emplace_back(Entry{box, body, Dynamic(body), {}, {}, {}, false});
         SetWorld(e);
     }
-    SweepPairs(s.entries, s.order, s.active, s.pairs);
+    SweepPairs(s.entries, s.sweep, s.pairs);
 }
 
 void Integrate(float seconds) {
@@ -256,7 +283,7 @@ void PushOut() {
         }
         for (uint32_t o = from; o < n; ++o) PushOutOf(e, entries[o]);
     }
-    if (!s.moved.empty()) SweepPairs(entries, s.order, s.active, s.pairs);
+    if (!s.moved.empty()) SweepPairs(entries, s.sweep, s.pairs);
 }
 
 void ReportContacts() {

@@ -294,9 +294,13 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : allCameras())
-        if (c->CompareTag("MainCamera")) return c;
-    return nullptr;
+    // The same camera allCameras would put first, without building and sorting the list:
+    // behaviours ask for it every frame.
+    Camera* first = nullptr;
+    for (Camera* c : Cameras())
+        if (c->isActiveAndEnabled() && c->CompareTag("MainCamera") && (!first || c->depth < first->depth))
+            first = c;
+    return first;
 }
 
 void Camera::OnAttached() {

@@ -15,7 +15,7 @@ std::vector<Ref<EventSystem>>& EventSystems() {
 }
 
 bool TakesEvents(const Component& c) {
-    if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (auto* b = detail::ComponentCast<Behaviour>(&c)) return b->isActiveAndEnabled();
     return c.gameObject().activeInHierarchy();
 }
 
@@ -24,7 +24,7 @@ template <class H>
 H* HandlerOn(GameObject* object) {
     if (!object) return nullptr;
     for (auto& c : object->components())
-        if (auto* h = dynamic_cast<H*>(c.get()); h && TakesEvents(*c)) return h;
+        if (auto* h = detail::ComponentCast<H>(c.get()); h && TakesEvents(*c)) return h;
     return nullptr;
 }
 
@@ -40,7 +40,7 @@ GameObject* HandlerObject(GameObject* hit) {
 bool Clipped(const Graphic& g, Vector2 point) {
     for (Transform* t = g.transform().parent(); t; t = t->parent()) {
         auto* strip = t->gameObject().GetComponent<ScrollStrip>();
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = detail::ComponentCast<RectTransform>(t);
         if (strip && strip->clipsContent && rt && !rt->ScreenRect().Contains(point)) return true;
     }
     return false;
@@ -54,10 +54,10 @@ template <class H, class F>
 void Broadcast(F&& call) {
     std::vector<Ref<Behaviour>> targets;
     detail::ForEachActiveBehaviour([&](Behaviour& b) {
-        if (dynamic_cast<H*>(&b)) targets.push_back(&b);
+        if (detail::ComponentCast<H>(&b)) targets.push_back(&b);
     });
     for (Ref<Behaviour>& b : targets)
-        if (b && b->isActiveAndEnabled()) call(*dynamic_cast<H*>(b.Get()));
+        if (b && b->isActiveAndEnabled()) call(*detail::ComponentCast<H>(b.Get()));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::vector<Ref<FocusNavigator>>& Navigators() {
 }
 
 RectTransform* RectOf(const GameObject& element) {
-    return dynamic_cast<RectTransform*>(&element.transform());
+    return detail::ComponentCast<RectTransform>(&element.transform());
 }
 
 bool IsAtOrBelow(const GameObject& object, const GameObject& ancestor) {
@@ -44,7 +44,7 @@ bool Interactable(const GameObject& element) {
 FocusScroller* ScrollerAbove(const GameObject& element, GameObject*& owner) {
     for (Transform* t = &element.transform(); t; t = t->parent())
         for (auto& c : t->gameObject().components())
-            if (auto* s = dynamic_cast<FocusScroller*>(c.get())) {
+            if (auto* s = detail::ComponentCast<FocusScroller>(c.get())) {
                 owner = &t->gameObject();
                 return s;
             }
@@ -98,8 +98,8 @@ bool FocusNavigator::IsFocusable(const GameObject& element) {
 std::vector<GameObject*> FocusNavigator::FocusableInReadingOrder() {
     std::vector<GameObject*> found;
     detail::ForEachActiveBehaviour([&](Behaviour& b) {
-        if (!dynamic_cast<Button*>(&b) && !dynamic_cast<InputField*>(&b) && !dynamic_cast<Slider*>(&b) &&
-            !dynamic_cast<Dropdown*>(&b))
+        if (!detail::ComponentCast<Button>(&b) && !detail::ComponentCast<InputField>(&b) &&
+            !detail::ComponentCast<Slider>(&b) && !detail::ComponentCast<Dropdown>(&b))
             return;
         GameObject* element = &b.gameObject();
         if (std::find(found.begin(), found.end(), element) == found.end()) found.push_back(element);

@@ -87,7 +87,7 @@ public:
     bool raycastTarget = true;  // takes pointer hits (and so hides what is behind from them)
 
     // The element's transform, or null if its object was made without a RectTransform.
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+    RectTransform* rectTransform() const { return detail::ComponentCast<RectTransform>(&transform()); }
     // Drawn this frame: enabled, object active, under an enabled root canvas.
     bool isDrawn() const;
     // Whether the screen point (pixels) lies on this graphic's rectangle.

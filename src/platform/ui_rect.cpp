@@ -20,7 +20,7 @@ Vector2 ScreenSize() { return {float(std::max(Screen::width, 1)), float(std::max
 // ---- RectTransform -------------------------------------------------------------
 
 RectTransform::Frame RectTransform::ParentFrame() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return {p->RawSize(), p->pivot_};
+    if (auto* p = detail::ComponentCast<RectTransform>(parent())) return {p->RawSize(), p->pivot_};
     // Chosen: an element with no interface parent is laid out against the screen in pixels.
     return {ScreenSize(), {0, 0}};
 }
@@ -73,7 +73,7 @@ void RectTransform::WriteLocalPosition() {
 void RectTransform::ReconcileChain() const {
     std::vector<RectTransform*> chain;
     for (const Transform* t = this; t; t = t->parent()) {
-        auto* rt = dynamic_cast<RectTransform*>(const_cast<Transform*>(t));
+        auto* rt = detail::ComponentCast<RectTransform>(const_cast<Transform*>(t));
         if (!rt) break;
         chain.push_back(rt);
     }
@@ -83,7 +83,7 @@ void RectTransform::ReconcileChain() const {
 
 void RectTransform::RelayoutChildren() {
     for (int i = 0; i < childCount(); ++i) {
-        auto* child = dynamic_cast<RectTransform*>(GetChild(i));
+        auto* child = detail::ComponentCast<RectTransform>(GetChild(i));
         if (!child) continue;
         child->Reconcile();
         child->WriteLocalPosition();
@@ -174,7 +174,7 @@ Vector2 RectTransform::ScreenScale() const {
     RefreshCanvas();
     Vector2 scale{1, 1};
     for (const Transform* t = this; t; t = t->parent()) {
-        if (!dynamic_cast<const RectTransform*>(t)) break;
+        if (!detail::ComponentCast<RectTransform>(t)) break;
         scale *= Vector2(t->localScale());
     }
     return scale;
@@ -186,7 +186,7 @@ Rect RectTransform::ScreenRect() const {
     // Own units to screen pixels: p -> offset + scale * p, built up the chain.
     Vector2 scale{1, 1}, offset{0, 0};
     for (const Transform* t = this; t; t = t->parent()) {
-        if (!dynamic_cast<const RectTransform*>(t)) break;
+        if (!detail::ComponentCast<RectTransform>(t)) break;
         Vector2 s(t->localScale());
         offset = Vector2(t->localPosition()) + s * offset;
         scale *= s;
@@ -219,7 +219,7 @@ Canvas* Canvas::rootCanvas() const {
 
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;
-    auto* rt = dynamic_cast<RectTransform*>(&transform());
+    auto* rt = detail::ComponentCast<RectTransform>(&transform());
     if (!rt) {
         if (appliedScale_ != 0.f)
             Debug::LogWarning("canvas on \"" + gameObject().name + "\" has no RectTransform; not laid out");

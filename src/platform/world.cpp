@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -436,6 +438,12 @@ Object::~Object() {
 
 // ---- Components and objects ----
 
+uint32_t detail::ComponentKind(const std::type_info& type) {
+    // Never freed: objects that statics hold may be looked up as they die.
+    static auto* kinds = new std::unordered_map<std::type_index, uint32_t>();
+    return kinds->try_emplace(type, uint32_t(kinds->size() + 1)).first->second;
+}
+
 Transform& Component::transform() const { return gameObject_->transform(); }
 
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
@@ -759,7 +767,7 @@ void ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn) {
 void ForEachActiveBehaviourOn(GameObject& object, const std::function<void(Behaviour&)>& fn) {
     auto& components = W::components(object);
     for (size_t i = 0; i < components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && LiveAndActive(b)) fn(*b);
+        if (auto* b = ComponentCast<Behaviour>(components[i].get()); b && LiveAndActive(b)) fn(*b);
 }
 }  // namespace detail
 

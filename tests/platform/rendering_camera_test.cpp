@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/rendering.h"
@@ -108,6 +110,20 @@ TEST_F(RenderingCameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), tagged);
     tagged->SetEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderingCameraTest, MainAmongSeveralTaggedIsTheLeastDepthThenTheFirstMade) {
+    std::vector<Camera*> tagged;
+    for (float depth : {2.f, 1.f, 1.f}) {
+        tagged.push_back(MakeCamera("Main " + std::to_string(tagged.size())));
+        tagged.back()->gameObject().tag = "MainCamera";
+        tagged.back()->depth = depth;
+    }
+    EXPECT_EQ(Camera::main(), tagged[1]);
+    tagged[1]->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::main(), tagged[2]);
+    tagged[0]->depth = 1.f;
+    EXPECT_EQ(Camera::main(), tagged[0]);
 }
 
 }  // namespace
