@@ -28,4 +28,4 @@ endfunction()
 
 # The wire protocol's sources, which every fuzz target links.
 set(KITE_WIRE_SOURCES ${CMAKE_SOURCE_DIR}/src/wire/protocol.cpp ${CMAKE_SOURCE_DIR}/src/wire/codec.cpp
-    ${CMAKE_SOURCE_DIR}/src/wire/validate.cpp)
+    ${CMAKE_SOURCE_DIR}/src/wire/validate.cpp ${CMAKE_SOURCE_DIR}/src/wire/endpoint.cpp)

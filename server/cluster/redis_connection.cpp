@@ -3,8 +3,10 @@
 #include <hiredis/hiredis.h>
 #include <poll.h>
 
-#include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "wire/endpoint.h"
 
 namespace kite::server::cluster {
 
@@ -140,21 +142,11 @@ std::optional<RedisReply> RedisConnection::Next(double timeoutSeconds) {
 }
 
 bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port) {
-  size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
-  host = text.substr(0, colon);
-  if (host.front() == '[') {
-    if (host.size() < 3 || host.back() != ']') return false;
-    host = host.substr(1, host.size() - 2);
-  } else if (host.find(':') != std::string::npos) {
-    return false;
-  }
-  unsigned value = 0;
-  const char* begin = text.data() + colon + 1;
-  const char* end = text.data() + text.size();
-  auto [at, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || at != end || value == 0 || value > 65535) return false;
-  port = static_cast<uint16_t>(value);
+  std::string why;
+  std::optional<wire::Endpoint> endpoint = wire::ParseEndpoint(text, std::nullopt, why);
+  if (!endpoint) return false;
+  host = endpoint->host;
+  port = endpoint->port;
   return true;
 }
 

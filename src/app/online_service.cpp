@@ -17,6 +17,7 @@
 #include "platform/net/net_service.h"
 #include "platform/network.h"
 #include "platform/social_network.h"
+#include "wire/endpoint.h"
 #include "wire/protocol.h"
 
 namespace fs = std::filesystem;
@@ -34,18 +35,6 @@ std::string Quoted(std::string_view text, std::string_view why) {
     message.append("\" ");
     message.append(why);
     return message;
-}
-
-bool ParsePort(std::string_view text, uint16_t& port) {
-    if (text.empty() || text.size() > 5) return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + unsigned(c - '0');
-    }
-    if (value == 0 || value > 65535) return false;
-    port = uint16_t(value);
-    return true;
 }
 
 // True when something already holds the UDP port on the loopback (a server, most likely).
@@ -140,42 +129,13 @@ void StartEmbeddedServerIfMissing(uint16_t port, const fs::path& dataFolder) {
 }  // namespace
 
 std::optional<ServerChoice> ParseServerAddress(std::string_view text, std::string& error) {
-    ServerChoice choice;
-    choice.port = kite::wire::kDefaultPort;
-    std::string_view host = text, port;
-    if (!text.empty() && text.front() == '[') {
-        const size_t close = text.find(']');
-        if (close == std::string_view::npos) {
-            error = Quoted(text, "has no closing ]");
-            return std::nullopt;
-        }
-        host = text.substr(1, close - 1);
-        std::string_view rest = text.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':') {
-                error = Quoted(text, "is not [ADDRESS]:PORT");
-                return std::nullopt;
-            }
-            port = rest.substr(1);
-        }
-    } else if (const size_t colon = text.rfind(':'); colon != std::string_view::npos) {
-        if (text.find(':') != colon) {
-            error = Quoted(text, "has colons: write an IPv6 address as [ADDRESS]:PORT");
-            return std::nullopt;
-        }
-        host = text.substr(0, colon);
-        port = text.substr(colon + 1);
-    }
-    if (host.empty()) {
-        error = Quoted(text, "names no host");
+    std::string why;
+    std::optional<kite::wire::Endpoint> endpoint = kite::wire::ParseEndpoint(text, kite::wire::kDefaultPort, why);
+    if (!endpoint) {
+        error = Quoted(text, why);
         return std::nullopt;
     }
-    if (!port.empty() && !ParsePort(port, choice.port)) {
-        error = Quoted(port, "is not a port (1 to 65535)");
-        return std::nullopt;
-    }
-    choice.host = std::string(host);
-    return choice;
+    return ServerChoice{endpoint->host, endpoint->port};
 }
 
 std::optional<ServerChoice> ChooseServer(const std::vector<std::string>& args, const char* environment,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "wire/endpoint.h"
+
 namespace kite::wire {
 
 namespace {
@@ -189,29 +191,14 @@ Rule CheckServiceUrl(std::string_view url) {
   if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
   if (rest.find_first_of("/?#") != std::string_view::npos) return "a path, query or fragment";
   if (rest.find('@') != std::string_view::npos) return "a user part";
-  std::string_view host;
-  size_t colon;
-  if (!rest.empty() && rest.front() == '[') {
-    const size_t close = rest.find(']');
-    if (close == std::string_view::npos || close < 3) return "an unclosed IPv6 address";
-    host = rest.substr(1, close - 1);
-    if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return "a bad IPv6 address";
-    colon = close + 1;
-    if (colon >= rest.size() || rest[colon] != ':') return "no port";
-  } else {
-    colon = rest.rfind(':');
-    if (colon == std::string_view::npos) return "no port";
-    host = rest.substr(0, colon);
-    if (host.empty()) return "no host";
-    if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.") !=
-        std::string_view::npos)
-      return "a host that is not a name or an address";
-  }
-  const std::string_view port = rest.substr(colon + 1);
-  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
-    return "no port";
-  const long number = std::stol(std::string(port));
-  if (number < 1 || number > 65535) return "a port outside 1 to 65535";
+  std::string why;
+  std::optional<Endpoint> endpoint = ParseEndpoint(rest, std::nullopt, why);
+  if (!endpoint) return why;
+  const bool bracketed = rest.front() == '[';
+  const char* allowed =
+      bracketed ? "0123456789abcdefABCDEF:." : "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.";
+  if (endpoint->host.find_first_not_of(allowed) != std::string::npos)
+    return bracketed ? "a bad IPv6 address" : "a host that is not a name or an address";
   return std::nullopt;
 }
 
