@@ -300,10 +300,12 @@ int main(int argc, char** argv) {
         std::cerr << "kite: --server " << serverError << "\n";
         return 2;
     }
-    // Chosen: only the game in a window starts a local server by itself. A driven or
-    // scripted run (the tests) goes online only where a server is named, so what happens
-    // to hold the default port on this machine never changes what it does.
-    const bool driven = options.headless || !options.script.empty() || !options.screenshot.empty();
+    // Chosen: only the game in a window starts a local server by itself. A driven,
+    // scripted or timed run (the tests) goes online only where a server is named, so what
+    // happens to hold the default port on this machine never changes what it does, and no
+    // server it started outlives it writing in its data folder.
+    const bool driven = options.headless || !options.script.empty() || !options.screenshot.empty() ||
+                        options.fast || options.seconds >= 0;
     std::shared_ptr<accounts::ServiceAddress> accountsUrl =
         ChooseAccounts(args, std::getenv("KITE_ACCOUNTS"), *server, serverError);
     if (!accountsUrl) {

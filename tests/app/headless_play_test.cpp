@@ -52,6 +52,9 @@ TEST(HeadlessPlay, KiteLaunchesToItsStringAndHangsThere) {
     EXPECT_EQ(StoredSettings::ReadInt(Keys::Selected_Control), 1);
     StoredSettings::ResetForTests();
     EXPECT_TRUE(fs::exists(data / "kite.log"));
+    // A timed run goes online only where a server is named: no local server was started
+    // to outlive it in this folder.
+    EXPECT_FALSE(fs::exists(data / "kite-server.log"));
     fs::remove_all(data);
 }
 
