@@ -903,6 +903,43 @@ TEST(ClientLogic, ARedirectIsFollowedToTheRoomsProcessWithItsTicket) {
     EXPECT_EQ(h.link->port, 7801);
 }
 
+TEST(ClientLogic, ARandomJoinSentOnToARoomFilledMeanwhileFailsAsTheRandomJoin) {
+    // The lobby's list of another process's rooms is a moment old: the room it sends a random
+    // join to may have filled. The game must hear its random join failed, so it tries again
+    // or makes a room, as it does with one process.
+    Harness h;
+    h.Greet();
+    ASSERT_TRUE(h.client.JoinRandomRoom());
+    h.StepAndDrain();
+    RedirectT away;
+    away.operation = Operation::JoinRandomRoom;
+    away.name = "Roof";
+    away.host = "10.1.2.3";
+    away.port = 7801;
+    away.ticket = std::string(wire::kTicketChars, '7');
+    h.link->Deliver(away);
+    h.StepAndDrain();
+    h.link->Connect();
+    h.Step();
+    WelcomeT welcome;
+    welcome.server_time = 9;
+    h.link->Deliver(std::move(welcome));
+    h.StepAndDrain();
+    ASSERT_EQ(h.link->Sent<JoinRoomT>().size(), 1u) << "sent on as a join of the room given";
+
+    OperationFailedT full;
+    full.operation = Operation::JoinRoom;
+    full.failure = Failure::Full;
+    h.link->Deliver(std::move(full));
+    std::vector<Event> events = h.StepAndDrain();
+    const OperationFailed* reported = Find<OperationFailed>(events);
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(reported->operation, Operation::JoinRandomRoom);
+    EXPECT_EQ(reported->failure, Failure::Full);
+    EXPECT_EQ(h.client.state(), State::ConnectedToServer);
+    ASSERT_TRUE(h.client.JoinRandomRoom()) << "free to press again";
+}
+
 TEST(ClientLogic, ARedirectWithoutATicketOrToNowhereIsNotFollowed) {
     struct Case {
         const char* what;

@@ -411,7 +411,10 @@ void Client::ApplyOperationFailed(const OperationFailedT& m) {
     }
     Log(std::string(EnumNameOperation(m.operation)) + " failed: " + FailureName(m.failure) +
         (m.message.empty() ? "" : " (" + m.message + ")"));
-    Emit(net::OperationFailed{m.operation, m.failure, m.message});
+    // A random join sent on to another process arrives there as a join of the room it was
+    // given; the game hears of the random join it asked for (so it tries again or makes one).
+    const bool joinAnswer = state_ == State::Joining && JoinOperation(m.operation);
+    Emit(net::OperationFailed{joinAnswer ? joinAskedFor_ : m.operation, m.failure, m.message});
     if (state_ == State::Joining && JoinOperation(m.operation)) {
         writtenWhileJoining_.clear();  // all of them go with the next join
         SetState(joinFrom_);
@@ -706,8 +709,9 @@ bool Client::CanJoin() const {
     return state_ == State::ConnectedToServer || state_ == State::InLobby;
 }
 
-void Client::BeginJoin() {
+void Client::BeginJoin(Operation operation) {
     joinFrom_ = state_;
+    joinAskedFor_ = operation;
     SetState(State::Joining);
 }
 
@@ -739,7 +743,7 @@ bool Client::CreateRoom(const RoomOptions& options) {
     }
     pendingCreate_ = m;  // a Redirect sends it again to the host process
     Send(std::move(m));
-    BeginJoin();
+    BeginJoin(Operation::CreateRoom);
     return true;
 }
 
@@ -749,7 +753,7 @@ bool Client::JoinRoom(const std::string& name) {
     m.name = name;
     m.player_properties = OwnProperties();
     Send(std::move(m));
-    BeginJoin();
+    BeginJoin(Operation::JoinRoom);
     return true;
 }
 
@@ -758,7 +762,7 @@ bool Client::JoinRandomRoom() {
     JoinRandomRoomT m;
     m.player_properties = OwnProperties();
     Send(std::move(m));
-    BeginJoin();
+    BeginJoin(Operation::JoinRandomRoom);
     return true;
 }
 

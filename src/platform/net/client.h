@@ -245,7 +245,7 @@ class Client {
     void LeaveLobbyState();  // clears the room list and tells the game every row went
     void EndSession();       // what a closed connection leaves: no lobby, no room
     bool CanJoin() const;    // ConnectedToServer or InLobby
-    void BeginJoin();
+    void BeginJoin(wire::Operation operation);
     wire::Properties OwnProperties() const;  // the kept local properties, for a join
     bool InRoomState() const {
         return state_ == State::InRoom || state_ == State::Leaving || state_ == State::Reconnecting;
@@ -260,6 +260,7 @@ class Client {
     std::unique_ptr<Transport> transport_;
     State state_ = State::Disconnected;
     State joinFrom_ = State::ConnectedToServer;
+    wire::Operation joinAskedFor_ = wire::Operation::JoinRoom;  // what the game asked, redirected or not
     EndReason endReason_ = EndReason::None;
     std::string nickname_;
     std::string accountsUrl_;
