@@ -27,11 +27,14 @@
 // The count held is printed at the end. Nothing asserts on speed; the exit status is 1 when not
 // even the first step's players could connect.
 //
-//   bench_load [--spawn N | --servers HOST:PORT,...] [--steps 4000,8000,12000,16000,20000]
-//              [--processes P] [--threads T] [--step-seconds S] [--match-seconds M]
+//   bench_load [--spawn N [--shared-lobby] | --servers HOST:PORT,...]
+//              [--steps 4000,8000,12000,16000,20000] [--processes P] [--threads T]
+//              [--step-seconds S] [--match-seconds M]
 //
-// --spawn starts N kite-server processes of its own on free loopback ports (each its own
-// lobby); --servers uses servers already running (127.x.x.x addresses only).
+// --spawn starts N kite-server processes of its own on free loopback ports, each its own
+// lobby, or with --shared-lobby all on one Redis of its own (so a quick match may be sent to
+// another process and follow the redirect); --servers uses servers already running
+// (127.x.x.x addresses only).
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -55,6 +58,7 @@
 #include "match_stream.h"
 #include "platform/net/client.h"
 #include "process_stats.h"
+#include "redis_process.h"
 #include "relay_probe.h"
 #include "server_process.h"
 
@@ -383,8 +387,15 @@ int main(int argc, char** argv) {
   size_t spawn = 5, processes = 4, threads = 2;
   double stepSeconds = 10.0, matchSeconds = 120.0;  // Chosen: the game's quick match lasts two minutes
   std::vector<Address> servers;
+  bool sharedLobby = false;
+  for (int k = 1; k < argc; ++k)
+    if (std::string(argv[k]) == "--shared-lobby") sharedLobby = true;
   for (int k = 1; k + 1 < argc; k += 2) {
     std::string option = argv[k], value = argv[k + 1];
+    if (option == "--shared-lobby") {
+      --k;  // takes no value
+      continue;
+    }
     if (option == "--steps") steps = bench::ParseSteps(value);
     if (option == "--spawn") spawn = std::max<size_t>(1, std::strtoul(value.c_str(), nullptr, 10));
     if (option == "--servers") servers = ParseServers(value);
@@ -417,12 +428,23 @@ int main(int argc, char** argv) {
   // Spawned servers take their share of players, the probe and headroom; the probe samples
   // 200 calls a second, above the default rate limit.
   std::vector<std::unique_ptr<server::testing::ServerProcess>> spawned;
+  std::unique_ptr<server::testing::RedisProcess> redis;
+  if (servers.empty() && sharedLobby) {
+    redis = std::make_unique<server::testing::RedisProcess>();
+    if (redis->port() == 0) {
+      std::fprintf(stderr, "bench_load: redis-server did not start\n");
+      return 1;
+    }
+  }
   if (servers.empty()) {
-    size_t share = (steps.back() + spawn - 1) / spawn + 16;
+    // A shared lobby may place a room anywhere, so each process has room for every player.
+    size_t share = (sharedLobby ? steps.back() : (steps.back() + spawn - 1) / spawn) + 16;
     for (size_t s = 0; s < spawn; ++s) {
-      spawned.push_back(std::make_unique<server::testing::ServerProcess>(std::vector<std::string>{
-          "--max-clients", std::to_string(share), "--max-rooms", std::to_string(share), "--messages-per-second",
-          "1000", "--message-burst", "1000"}));
+      std::vector<std::string> args = {"--max-clients", std::to_string(std::min<size_t>(share, 4000)), "--max-rooms",
+                                       std::to_string(share), "--messages-per-second", "1000", "--message-burst",
+                                       "1000"};
+      if (redis) args.insert(args.end(), {"--redis", redis->Address()});
+      spawned.push_back(std::make_unique<server::testing::ServerProcess>(args));
       if (spawned.back()->port() == 0) {
         std::fprintf(stderr, "bench_load: kite-server did not start:\n%s", spawned.back()->Log().c_str());
         return 1;
@@ -464,7 +486,7 @@ int main(int argc, char** argv) {
 
   std::printf("kite-server load: %zu server processes%s, %zu generator processes of %zu threads; quick matches of "
               "%.0f s, each player 20 poses and 5 taps a second, a fight every %.0f s a room; %.0f s a step\n\n",
-              servers.size(), spawned.empty() ? " (given)" : " (spawned, each its own lobby)", processes, threads,
+              servers.size(), spawned.empty() ? " (given)" : redis ? " (spawned, one lobby on Redis)" : " (spawned, each its own lobby)", processes, threads,
               matchSeconds, kFightEverySeconds, stepSeconds);
   std::printf("%8s %8s %12s %11s %6s %9s %9s %11s %12s %12s %11s %12s %9s %9s %7s %s\n", "players", "in match",
               "relay p99 us", "echo p99 us", "ratio", "match med", "match p99", "server CPU%", "CPU%/1000 pl",

@@ -89,12 +89,14 @@ inline double Percentile(std::vector<double> samples, double p) {
 }
 
 // A sender and a receiver in a hidden room of their own on the server (no random join of a
-// loaded lobby finds it), and a client of the echo host.
+// loaded lobby finds it; a shared lobby may place it on another of its processes), and a
+// client of the echo host.
 class RelayProbe {
  public:
   RelayProbe(uint16_t serverPort, uint16_t echoPort, const std::string& room)
-      : sender_(serverPort), receiver_(serverPort), echo_(echoPort) {
-    if (!sender_.Greet("Sender") || !receiver_.Greet("Receiver") || !sender_.Create(room, 2, false) || !receiver_.Join(room))
+      : sender_(Enter(serverPort, "Sender", room, true)), receiver_(Enter(serverPort, "Receiver", room, false)),
+        echo_(echoPort) {
+    if (!sender_ || !receiver_)
       error_ = "could not set up the probe's room";
     else if (!echo_.connected())
       error_ = "the echo host did not answer";
@@ -113,7 +115,7 @@ class RelayProbe {
   // back within the client's wait (lost() tells which).
   bool Sample(double& relayUs, double& echoUs) {
     auto start = Clock::now();
-    sender_.SendBytes(call_);
+    sender_->SendBytes(call_);
     lost_ = "relayed call";
     if (!AwaitRelayed()) return false;
     relayUs = Microseconds(Clock::now() - start);
@@ -123,7 +125,7 @@ class RelayProbe {
     if (!echo_.WaitFor<wire::RpcT>()) return false;
     lost_ = nullptr;
     echoUs = Microseconds(Clock::now() - start);
-    sender_.Poll();  // acknowledges the server, outside the timed part
+    sender_->Poll();  // acknowledges the server, outside the timed part
     return true;
   }
 
@@ -136,14 +138,49 @@ class RelayProbe {
   bool AwaitRelayed() {
     auto deadline = Clock::now() + std::chrono::duration<double>(server::testing::kWaitSeconds);
     while (Clock::now() < deadline) {
-      if (receiver_.WaitForCall("SendEmoji_Other", kSliceSeconds)) return true;
-      sender_.Poll();
+      if (receiver_->WaitForCall("SendEmoji_Other", kSliceSeconds)) return true;
+      sender_->Poll();
     }
     return false;
   }
   static constexpr double kSliceSeconds = 0.002;
 
-  server::testing::TestClient sender_, receiver_, echo_;
+  // A client of `port` in `room` (made there when `create`), or null; a redirect of a shared
+  // lobby is followed to the process that hosts the room, with its ticket.
+  static std::unique_ptr<server::testing::TestClient> Enter(uint16_t port, const std::string& nickname,
+                                                            const std::string& room, bool create) {
+    auto client = std::make_unique<server::testing::TestClient>(port);
+    auto ask = [&](const std::string& ticket) {
+      if (create) {
+        wire::CreateRoomT make;
+        make.name = room;
+        make.max_players = 2;
+        make.visible = false;
+        make.ticket = ticket;
+        client->Send(std::move(make));
+      } else {
+        wire::JoinRoomT join;
+        join.name = room;
+        join.ticket = ticket;
+        client->Send(std::move(join));
+      }
+    };
+    if (!client->Greet(nickname)) return nullptr;
+    ask("");
+    client->PumpUntil([&] {
+      return client->Count<wire::RoomJoinedT>() + client->Count<wire::OperationFailedT>() +
+                 client->Count<wire::RedirectT>() > 0;
+    });
+    if (std::optional<wire::RedirectT> redirect = client->WaitFor<wire::RedirectT>(nullptr, 0)) {
+      client = std::make_unique<server::testing::TestClient>(redirect->port);
+      if (!client->Greet(nickname)) return nullptr;
+      ask(redirect->ticket);
+    }
+    return client->WaitFor<wire::RoomJoinedT>() ? std::move(client) : nullptr;
+  }
+
+  std::unique_ptr<server::testing::TestClient> sender_, receiver_;
+  server::testing::TestClient echo_;
   wire::Bytes call_;
   std::string error_;
   const char* lost_ = nullptr;

@@ -107,7 +107,7 @@ std::optional<RoomJoinedT> TestClient::JoinRandom() {
 }
 
 std::optional<RoomJoinedT> TestClient::AwaitJoin() {
-  PumpUntil([&] { return Waiting<RoomJoinedT>() || Waiting<OperationFailedT>(); });
+  PumpUntil([&] { return Waiting<RoomJoinedT>() || Waiting<OperationFailedT>() || Waiting<RedirectT>(); });
   if (!Waiting<RoomJoinedT>()) return std::nullopt;
   std::optional<RoomJoinedT> joined = WaitFor<RoomJoinedT>();
   actor = joined->actor;

@@ -107,7 +107,7 @@ class TestClient {
   };
   void Service(uint32_t waitMs);
   // Waits for the answer to a create or join: the RoomJoined, or nothing on OperationFailed
-  // (left for Failure() to take).
+  // (left for Failure() to take) or on a shared lobby's Redirect (left for WaitFor).
   std::optional<wire::RoomJoinedT> AwaitJoin();
   template <typename Message>
   bool Waiting() const {
