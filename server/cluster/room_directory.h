@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "wire/codec.h"
+#include "wire/endpoint.h"
 
 namespace kite::server::cluster {
 
-struct Endpoint {
-  std::string host;
-  uint16_t port = 0;
-  bool operator==(const Endpoint&) const = default;
-};
+using Endpoint = wire::Endpoint;
 
 // A room of another process, as its host last published it.
 struct RemoteRoom {

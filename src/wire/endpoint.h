@@ -13,6 +13,7 @@ namespace kite::wire {
 struct Endpoint {
   std::string host;  // without the brackets of an IPv6 address
   uint16_t port = 0;
+  bool operator==(const Endpoint&) const = default;
 };
 
 // Nothing for text that is no endpoint, with `why` in words fit to follow the quoted text
