@@ -94,8 +94,8 @@ inline double Percentile(std::vector<double> samples, double p) {
 class RelayProbe {
  public:
   RelayProbe(uint16_t serverPort, uint16_t echoPort, const std::string& room)
-      : sender_(Enter(serverPort, "Sender", room, true)), receiver_(Enter(serverPort, "Receiver", room, false)),
-        echo_(echoPort) {
+      : sender_(Enter(serverPort, "Sender", room, true)),
+        receiver_(Enter(serverPort, "Receiver", room, false)), echo_(echoPort) {
     if (!sender_ || !receiver_)
       error_ = "could not set up the probe's room";
     else if (!echo_.connected())
@@ -146,8 +146,9 @@ class RelayProbe {
   static constexpr double kSliceSeconds = 0.002;
 
   // A client of `port` in `room` (made there when `create`), or null; a redirect of a shared
-  // lobby is followed to the process that hosts the room, with its ticket.
-  static std::unique_ptr<server::testing::TestClient> Enter(uint16_t port, const std::string& nickname,
+  // lobby is followed to the process that hosts the room, with its ticket, and `port` becomes
+  // that process's (so the receiver asks the room's own process).
+  static std::unique_ptr<server::testing::TestClient> Enter(uint16_t& port, const std::string& nickname,
                                                             const std::string& room, bool create) {
     auto client = std::make_unique<server::testing::TestClient>(port);
     auto ask = [&](const std::string& ticket) {
@@ -172,7 +173,8 @@ class RelayProbe {
                  client->Count<wire::RedirectT>() > 0;
     });
     if (std::optional<wire::RedirectT> redirect = client->WaitFor<wire::RedirectT>(nullptr, 0)) {
-      client = std::make_unique<server::testing::TestClient>(redirect->port);
+      port = redirect->port;
+      client = std::make_unique<server::testing::TestClient>(port);
       if (!client->Greet(nickname)) return nullptr;
       ask(redirect->ticket);
     }
