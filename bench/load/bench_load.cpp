@@ -388,14 +388,14 @@ int main(int argc, char** argv) {
   double stepSeconds = 10.0, matchSeconds = 120.0;  // Chosen: the game's quick match lasts two minutes
   std::vector<Address> servers;
   bool sharedLobby = false;
-  for (int k = 1; k < argc; ++k)
-    if (std::string(argv[k]) == "--shared-lobby") sharedLobby = true;
-  for (int k = 1; k + 1 < argc; k += 2) {
-    std::string option = argv[k], value = argv[k + 1];
+  for (int k = 1; k < argc; ++k) {
+    std::string option = argv[k];
     if (option == "--shared-lobby") {
-      --k;  // takes no value
+      sharedLobby = true;
       continue;
     }
+    if (k + 1 >= argc) break;
+    std::string value = argv[++k];
     if (option == "--steps") steps = bench::ParseSteps(value);
     if (option == "--spawn") spawn = std::max<size_t>(1, std::strtoul(value.c_str(), nullptr, 10));
     if (option == "--servers") servers = ParseServers(value);

@@ -1,6 +1,6 @@
 #include "server/cluster/cluster_options.h"
 
-#include "server/cluster/redis_connection.h"
+#include "wire/endpoint.h"
 
 namespace kite::server::cluster {
 
@@ -16,12 +16,13 @@ bool TakeClusterOptions(std::vector<std::string>& args, ClusterOptions& options,
       error = arg + " needs a value";
       return false;
     }
-    Endpoint endpoint;
-    if (!ParseHostPort(args[++k], endpoint.host, endpoint.port)) {
+    std::string why;
+    std::optional<Endpoint> endpoint = wire::ParseEndpoint(args[++k], std::nullopt, why);
+    if (!endpoint) {
       error = "bad value for " + arg + ": " + args[k] + " (HOST:PORT)";
       return false;
     }
-    (arg == "--redis" ? options.redis : options.advertise) = endpoint;
+    (arg == "--redis" ? options.redis : options.advertise) = *endpoint;
   }
   if (options.advertise && !options.redis) {
     error = "--advertise needs --redis";

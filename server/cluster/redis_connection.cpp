@@ -4,9 +4,6 @@
 #include <poll.h>
 
 #include <cmath>
-#include <optional>
-
-#include "wire/endpoint.h"
 
 namespace kite::server::cluster {
 
@@ -139,15 +136,6 @@ std::optional<RedisReply> RedisConnection::Next(double timeoutSeconds) {
   RedisReply out = Convert(reply);
   freeReplyObject(reply);
   return out;
-}
-
-bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port) {
-  std::string why;
-  std::optional<wire::Endpoint> endpoint = wire::ParseEndpoint(text, std::nullopt, why);
-  if (!endpoint) return false;
-  host = endpoint->host;
-  port = endpoint->port;
-  return true;
 }
 
 }  // namespace kite::server::cluster

@@ -55,7 +55,4 @@ class RedisConnection {
   std::string error_;
 };
 
-// Splits "HOST:PORT" ("[::1]:PORT" for IPv6); false when it is not one.
-bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port);
-
 }  // namespace kite::server::cluster

@@ -97,30 +97,5 @@ TEST(RedisConnection, SubscriberWaitsBoundedAndHearsPublishes) {
   EXPECT_TRUE(subscriber->broken());
 }
 
-TEST(RedisConnection, HostPortIsParsedOrRefused) {
-  struct Case {
-    const char* text;
-    bool ok;
-    const char* host;
-    uint16_t port;
-  };
-  const Case cases[] = {
-      {"127.0.0.1:6379", true, "127.0.0.1", 6379}, {"[::1]:7000", true, "::1", 7000},
-      {"redis.lan:1", true, "redis.lan", 1},        {"127.0.0.1", false, "", 0},
-      {":6379", false, "", 0},                      {"host:0", false, "", 0},
-      {"host:65536", false, "", 0},                 {"host:12x", false, "", 0},
-      {"::1:6379", false, "", 0},                   {"[]:6379", false, "", 0},
-  };
-  for (const Case& c : cases) {
-    std::string host;
-    uint16_t port = 0;
-    EXPECT_EQ(ParseHostPort(c.text, host, port), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(host, c.host) << c.text;
-      EXPECT_EQ(port, c.port) << c.text;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace kite::server::cluster
