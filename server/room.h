@@ -52,10 +52,10 @@ struct Room {
   uint8_t maxPlayers = 2;
   bool open = true;
   bool visible = true;
-  bool listed = false;  // the lobby has been told of it
   bool cleanupOnLeave = true;
   PropertyTable properties;
   std::vector<uint16_t> lobbyKeys;
+  std::unique_ptr<wire::RoomInfoT> row;  // its lobby row as last published
   std::vector<Member> members;  // in joining order
   int32_t master = 0;
   int32_t nextActor = 1;

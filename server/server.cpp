@@ -1,5 +1,6 @@
 #include "server/server.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -8,6 +9,10 @@ namespace kite::server {
 using namespace kite::wire;
 
 namespace {
+
+// Chosen: lobby rows are read by people; ten updates a second at most keeps a busy shared
+// lobby to one packet a member per flush.
+constexpr double kLobbyFlushSeconds = 0.1;
 
 // Chosen: a game version is compared as cleaned text, like a name; a longer one is cut.
 std::string CleanVersion(std::string_view raw) { return CleanName(raw); }
@@ -144,6 +149,10 @@ void Server::Disconnect(PeerId peer, double now, bool goodbye) {
 
 void Server::Tick(double now) {
   if (roomDirectory_) ShareDirectory(now);
+  if (now - lobbyFlushedAt_ >= kLobbyFlushSeconds) {
+    FlushLobby();
+    lobbyFlushedAt_ = now;
+  }
   for (auto& [peer, c] : clients_)
     if (!c.greeted && !c.dropping && now - c.connectedAt > limits_.helloTimeoutSeconds)
       Drop(c, "no Hello within the handshake time", now);
@@ -240,7 +249,7 @@ void Server::Drop(Client& c, const std::string& reason, double now) {
   refused.reason = reason;
   Send(c.peer, Encode(std::move(refused)));
   if (c.room) LeaveRoom(c, now);
-  c.inLobby = false;
+  c.lobby.reset();
   c.dropping = true;
   disconnects_.push_back(c.peer);
 }
@@ -311,21 +320,14 @@ bool Server::TakeTicket(Client& c, Operation operation, const std::string& name,
 }
 
 void Server::ShareDirectory(double now) {
-  for (const cluster::RoomChange& change : roomDirectory_->TakeChanges()) {
-    RoomListT list;
-    list.full = false;
-    auto row = std::make_unique<RoomInfoT>(*change.info);
-    if (!row->visible) row->removed = true;
-    list.rooms.push_back(std::move(row));
-    auto packet = std::make_shared<const Bytes>(Encode(std::move(list)));
-    for (const auto& [peer, c] : clients_)
-      if (c.inLobby && c.game == change.game) SendShared(peer, packet, kReliableChannel, true);
+  for (const cluster::RoomChange& change : roomDirectory_->TakeChanges()) OfferToLobby(change.game, *change.info);
+  // The counts go every tick, as placement reads them; the rate is taken over a second.
+  if (now - loadReportedAt_ >= 1.0) {
+    messageRate_ = (stats_.received - receivedAtReport_) / std::max(now - loadReportedAt_, 1e-3);
+    loadReportedAt_ = now;
+    receivedAtReport_ = stats_.received;
   }
-  if (now - loadReportedAt_ < 1.0) return;
-  double rate = (stats_.received - receivedAtReport_) / std::max(now - loadReportedAt_, 1e-3);
-  roomDirectory_->ReportLoad({clients_.size(), rooms_.size(), rate});
-  loadReportedAt_ = now;
-  receivedAtReport_ = stats_.received;
+  roomDirectory_->ReportLoad({clients_.size(), rooms_.size(), messageRate_});
 }
 
 // ---- handshake and lobby ----
@@ -404,21 +406,24 @@ Server::Result Server::Handle(Client& c, const JoinLobbyT&, double) {
     Fail(c, Operation::JoinLobby, Failure::AlreadyInRoom, "");
     return std::nullopt;
   }
-  c.inLobby = true;
   Send(c.peer, Encode(LobbyJoinedT{}));
-  RoomListT list;
-  list.full = true;
+  // This process's rooms first, the longest waiting first, as a random join here picks them.
+  std::vector<const Room*> here;
   for (const auto& [key, room] : rooms_)
-    if (room.game == c.game && room.visible) list.rooms.push_back(Info(room));
-  if (roomDirectory_)
-    for (const cluster::RemoteRoom& remote : roomDirectory_->Rooms(c.game))
-      if (remote.info->visible) list.rooms.push_back(std::make_unique<RoomInfoT>(*remote.info));
-  Send(c.peer, Encode(std::move(list)));
+    if (room.game == c.game && room.row) here.push_back(&room);
+  std::sort(here.begin(), here.end(), [](const Room* a, const Room* b) { return a->sequence < b->sequence; });
+  std::vector<const RoomInfoT*> rows;
+  for (const Room* room : here) rows.push_back(room->row.get());
+  std::vector<cluster::RemoteRoom> elsewhere;
+  if (roomDirectory_) elsewhere = roomDirectory_->Rooms(c.game);
+  for (const cluster::RemoteRoom& remote : elsewhere) rows.push_back(remote.info.get());
+  c.lobby.emplace(limits_.lobbyRooms);
+  Send(c.peer, Encode(c.lobby->Begin(rows)));
   return std::nullopt;
 }
 
 Server::Result Server::Handle(Client& c, const LeaveLobbyT&, double) {
-  c.inLobby = false;
+  c.lobby.reset();
   Send(c.peer, Encode(LobbyLeftT{}));
   return std::nullopt;
 }
@@ -462,7 +467,7 @@ Server::Result Server::Handle(Client& c, const CreateRoomT& m, double now) {
         Fail(c, Operation::CreateRoom, Failure::Exists, name);
         return std::nullopt;
       }
-      if (std::optional<cluster::Endpoint> host = roomDirectory_->PlaceNewRoom()) {
+      if (std::optional<cluster::Endpoint> host = roomDirectory_->PlaceNewRoom(m.max_players)) {
         Redirect(c, Operation::CreateRoom, name, *host);
         return std::nullopt;
       }
@@ -546,12 +551,18 @@ Server::Result Server::Handle(Client& c, const JoinRandomRoomT& m, double) {
       pick = &room;
   if (!pick && roomDirectory_) {
     if (!DirectoryReachable(c, Operation::JoinRandomRoom)) return std::nullopt;
-    // Chosen: a room here first (no second connection); else any open one elsewhere.
-    for (const cluster::RemoteRoom& remote : roomDirectory_->Rooms(c.game))
-      if (remote.info->open && remote.info->visible && remote.info->players < remote.info->max_players) {
-        Redirect(c, Operation::JoinRandomRoom, remote.name, remote.host);
-        return std::nullopt;
-      }
+    // Chosen: a room here first (no second connection); else one drawn from the open ones
+    // elsewhere, so that lobbies reading the same list do not all send players to one room.
+    std::vector<cluster::RemoteRoom> open;
+    for (cluster::RemoteRoom& remote : roomDirectory_->Rooms(c.game))
+      if (remote.info->open && remote.info->visible && remote.info->players < remote.info->max_players)
+        open.push_back(std::move(remote));
+    if (!open.empty()) {
+      const cluster::RemoteRoom& drawn = open[random_() % open.size()];
+      roomDirectory_->HoldSeat(c.game, drawn.name);
+      Redirect(c, Operation::JoinRandomRoom, drawn.name, drawn.host);
+      return std::nullopt;
+    }
   }
   if (!pick) {
     Fail(c, Operation::JoinRandomRoom, Failure::NotFound, "");
@@ -572,7 +583,7 @@ Server::Result Server::Handle(Client& c, const LeaveRoomT&, double now) {
 }
 
 void Server::EnterRoom(Client& c, Room& room, const Properties& own) {
-  c.inLobby = false;
+  c.lobby.reset();
   Member member{room.nextActor++, c.peer, c.nickname, {}};
   member.resumeToken = NewToken();
   Apply(member.properties, own);
@@ -669,7 +680,7 @@ Server::Result Server::Handle(Client& c, const ResumeT& m, double now) {
   member->away = false;
   member->peer = c.peer;
   member->resumeToken = NewToken();
-  c.inLobby = false;
+  c.lobby.reset();
   c.room = room;
   c.actor = member->actor;
   log_(Who(c) + " came back to room " + Quoted(room->name));
@@ -727,22 +738,26 @@ void Server::RemoveObjects(Room& room, const std::function<bool(const NetObject&
 }
 
 void Server::PublishRoom(Room& room, bool removed) {
+  room.row = Info(room);
+  room.row->removed = removed;
   if (roomDirectory_) {
     if (removed)
       roomDirectory_->Remove(room.game, room.name);
     else
-      roomDirectory_->Publish(room.game, *Info(room));
+      roomDirectory_->Publish(room.game, *room.row);
   }
-  bool show = room.visible && !removed;
-  if (!show && !room.listed) return;
-  room.listed = show;
-  RoomListT list;
-  list.full = false;
-  list.rooms.push_back(Info(room));
-  list.rooms.back()->removed = !show;
-  auto packet = std::make_shared<const Bytes>(Encode(std::move(list)));
-  for (const auto& [peer, c] : clients_)
-    if (c.inLobby && c.game == room.game) SendShared(peer, packet, kReliableChannel, true);
+  OfferToLobby(room.game, *room.row);
+}
+
+void Server::OfferToLobby(const std::string& game, const RoomInfoT& row) {
+  for (auto& [peer, c] : clients_)
+    if (c.lobby && c.game == game) c.lobby->Offer(row);
+}
+
+void Server::FlushLobby() {
+  for (auto& [peer, c] : clients_)
+    if (c.lobby)
+      if (std::optional<RoomListT> update = c.lobby->TakeUpdate()) Send(peer, Encode(std::move(*update)));
 }
 
 std::unique_ptr<RoomInfoT> Server::Info(const Room& room) const {

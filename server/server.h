@@ -15,6 +15,7 @@
 
 #include "server/account_directory.h"
 #include "server/cluster/room_directory.h"
+#include "server/lobby_view.h"
 #include "server/rate_limit.h"
 #include "server/room.h"
 #include "wire/validate.h"
@@ -84,7 +85,7 @@ class Server {
     bool dropping = false;
     std::string nickname;
     std::string game;  // game version: the lobby it belongs to
-    bool inLobby = false;
+    std::optional<LobbyView> lobby;  // in the lobby: what it has been told of the room list
     Room* room = nullptr;
     int32_t actor = 0;
     std::optional<AccountId> account;  // signed in with a live session; a guest otherwise
@@ -149,6 +150,9 @@ class Server {
   std::string NewToken();
   void RemoveObjects(Room& room, const std::function<bool(const NetObject&)>& which);
   void PublishRoom(Room& room, bool removed = false);
+  // A room's new lobby row, for every lobby member of `game` whose view holds or takes it.
+  void OfferToLobby(const std::string& game, const wire::RoomInfoT& row);
+  void FlushLobby();  // each lobby member's gathered changes, as one update
   std::unique_ptr<wire::RoomInfoT> Info(const Room& room) const;
   std::unique_ptr<wire::MemberT> MemberMessage(const Member& member) const;
   Result CheckPlayerProperties(const Client& c, const wire::SetPlayerPropertiesT& m) const;
@@ -186,6 +190,8 @@ class Server {
   cluster::RoomDirectory* roomDirectory_ = nullptr;
   double loadReportedAt_ = 0;
   uint64_t receivedAtReport_ = 0;
+  double messageRate_ = 0;
+  double lobbyFlushedAt_ = 0;  // messages received a second, over the last whole second
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };

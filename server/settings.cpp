@@ -23,6 +23,7 @@ std::vector<Flag> Flags(wire::Limits& l) {
       {"--buffered-calls", &l.bufferedCallsPerRoom, "buffered calls and objects a room keeps"},
       {"--max-rooms", &l.maxRooms, "rooms at once"},
       {"--max-clients", &l.maxClients, "clients at once"},
+      {"--lobby-rooms", &l.lobbyRooms, "rooms a lobby member is told of at most"},
       {"--joins-per-minute", &l.joinByNamePerMinute, "joins by room name a client may try a minute"},
       {"--refusals", &l.refusalsBeforeDisconnect, "refused messages in a burst before a client is disconnected"},
       {"--peer-timeout", &l.peerTimeoutSeconds, "seconds of silence before a peer times out"},

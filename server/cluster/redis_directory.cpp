@@ -1,5 +1,6 @@
 #include "server/cluster/redis_directory.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,9 @@ namespace {
 constexpr char kRooms[] = "kite:rooms";
 constexpr char kProcesses[] = "kite:processes";
 constexpr double kDialSeconds = 0.5;
+// A process within this many clients of the least loaded, or a sixteenth more, counts as it.
+constexpr size_t kPlacementSlackClients = 2;
+constexpr size_t kPlacementSlackShare = 16;
 
 // Writes an entry only while it is free or already this process's, so a name two processes
 // ask for at once goes to one of them, and a name taken by another during an outage stays its.
@@ -71,6 +75,10 @@ std::shared_ptr<const wire::RoomInfoT> DecodeRow(std::span<const uint8_t> bytes)
   wire::RoomListT* list = packet->body.AsRoomList();
   if (list->rooms.size() != 1 || !list->rooms[0]) return nullptr;
   return std::shared_ptr<const wire::RoomInfoT>(std::move(list->rooms[0]));
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool IsTicketId(const std::string& id) {
@@ -148,11 +156,31 @@ void RedisDirectory::Remove(const std::string& game, const std::string& name) {
 }
 
 std::vector<RemoteRoom> RedisDirectory::Rooms(const std::string& game) const {
+  const double now = SteadySeconds();
   std::lock_guard lock(mutex_);
   std::vector<RemoteRoom> rooms;
-  for (const auto& [key, listed] : remote_)
-    if (listed.room.game == game) rooms.push_back(listed.room);
+  for (const auto& [key, listed] : remote_) {
+    if (listed.room.game != game) continue;
+    rooms.push_back(listed.room);
+    auto held = heldSeats_.find(key);
+    if (held == heldSeats_.end()) continue;
+    int32_t seats = static_cast<int32_t>(std::count_if(held->second.begin(), held->second.end(),
+                                                       [&](double lapses) { return lapses > now; }));
+    if (seats == 0) continue;
+    auto info = std::make_shared<wire::RoomInfoT>(*listed.room.info);
+    info->players = std::min<int32_t>(info->max_players, info->players + seats);
+    rooms.back().info = std::move(info);
+  }
   return rooms;
+}
+
+void RedisDirectory::HoldSeat(const std::string& game, const std::string& name) {
+  const std::string key = RoomKey(game, name);
+  const double now = SteadySeconds();
+  std::lock_guard lock(mutex_);
+  std::vector<double>& seats = heldSeats_[key];
+  std::erase_if(seats, [&](double lapses) { return lapses <= now; });
+  seats.push_back(now + settings_.seatHeldSeconds);
 }
 
 std::optional<RemoteRoom> RedisDirectory::Find(const std::string& game, const std::string& name) {
@@ -181,16 +209,24 @@ void RedisDirectory::ReportLoad(const Load& load) {
   load_ = load;
 }
 
-// Chosen: fewest clients, then fewest rooms, then fewest messages a second; a tie stays here,
-// so a lone process, or one as idle as the rest, never sends a player away for nothing.
-std::optional<Endpoint> RedisDirectory::PlaceNewRoom() const {
+// Chosen: a room stays here while this process has about as few clients as the least loaded
+// (within kPlacementSlack: a redirect costs the player a second connection); else it goes to
+// one drawn from the processes that near the least. Loads are reports a moment old, so a burst of creates between two reports
+// would all land on one process; the process drawn counts each room at once instead, and the
+// draw spreads what the other lobbies send at the same time.
+std::optional<Endpoint> RedisDirectory::PlaceNewRoom(uint8_t maxPlayers) {
   std::lock_guard lock(mutex_);
-  auto key = [](const Load& l) { return std::make_tuple(l.clients, l.rooms, l.messagesPerSecond); };
-  const Process* best = nullptr;
-  for (const Process& p : processes_)
-    if (key(p.load) < key(best ? best->load : load_)) best = &p;
-  if (!best) return std::nullopt;
-  return best->endpoint;
+  size_t least = load_.clients;
+  for (const Process& p : processes_) least = std::min(least, p.load.clients);
+  const size_t near = least + std::max(kPlacementSlackClients, least / kPlacementSlackShare);
+  if (load_.clients <= near) return std::nullopt;
+  std::vector<Process*> candidates;
+  for (Process& p : processes_)
+    if (p.load.clients <= near) candidates.push_back(&p);
+  Process& to = *candidates[random_() % candidates.size()];
+  to.load.clients += maxPlayers;
+  to.load.rooms += 1;
+  return to.endpoint;
 }
 
 std::string RedisDirectory::IssueTicket(const Ticket& ticket) {
@@ -268,7 +304,7 @@ void RedisDirectory::Work() {
 }
 
 bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
-  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const double now = SteadySeconds();
   const bool beat = republish || now - lastBeat_ >= settings_.heartbeatSeconds;
   std::map<std::string, std::string> write;
   std::set<std::string> remove;
@@ -302,13 +338,17 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
     if (!ok) break;
     ok = redis.Command({"EVAL", kDeleteIfMine, "2", key, kRooms, Owner()}).has_value();
   }
-  if (ok && beat) {
+  // The load goes with every read of the others', as their placements depend on it.
+  if (ok && (beat || now - lastLoadWrite_ >= settings_.refreshSeconds)) {
     std::ostringstream entry;
     entry << settings_.advertise.host << "\n" << settings_.advertise.port << "\n" << load.clients << "\n"
           << load.rooms << "\n" << static_cast<uint64_t>(load.messagesPerSecond);
     ok = redis.Command({"SET", "kite:process:" + process_, entry.str(), "PX", ttl}).has_value() &&
          redis.Command({"SADD", kProcesses, process_}).has_value();
-    if (ok) lastBeat_ = now;
+    if (ok) {
+      lastLoadWrite_ = now;
+      if (beat) lastBeat_ = now;
+    }
   }
   if (!ok) {
     // What was not written goes again with the next connection's full re-publish.
@@ -353,8 +393,12 @@ bool RedisDirectory::ReadRooms(RedisConnection& redis) {
     }
   for (const auto& [key, listed] : seen) {
     auto before = remote_.find(key);
-    if (before == remote_.end() || before->second.row != listed.row) changes_.push_back({listed.room.game, listed.room.info});
+    if (before == remote_.end() || before->second.row != listed.row) {
+      changes_.push_back({listed.room.game, listed.room.info});
+      heldSeats_.erase(key);  // the host's row has moved: what it shows now is the better guess
+    }
   }
+  std::erase_if(heldSeats_, [&](const auto& held) { return !seen.count(held.first); });
   remote_ = std::move(seen);
   return true;
 }

@@ -3,7 +3,8 @@
 //   kite:room:GAME\nNAME   "PROCESS\nHOST\nPORT\n" + the room's lobby row (an encoded RoomList
 //                          of one RoomInfo), expiring unless its host keeps refreshing it
 //   kite:rooms             set of the room keys, swept of expired ones by every process
-//   kite:process:PROCESS   "HOST\nPORT\nCLIENTS\nROOMS\nMESSAGES_PER_SECOND", expiring likewise
+//   kite:process:PROCESS   "HOST\nPORT\nCLIENTS\nROOMS\nMESSAGES_PER_SECOND", written with every read
+//                          of the others' (placement reads it) and expiring likewise
 //   kite:processes         set of the process ids, swept likewise
 //   kite:ticket:HEX        "OPERATION\nGAME\nNAME\nNICKNAME", wire::kTicketSeconds, taken by GETDEL
 // A killed process's rooms so vanish from every lobby within the expiry plus one refresh.
@@ -37,6 +38,9 @@ struct RedisDirectorySettings {
   // Chosen: a create or join waits this long at most for Redis before it is refused; on a
   // working network a round trip is well under a millisecond.
   double commandTimeoutSeconds = 0.25;
+  // Chosen: a sent player reaches its room well within this even under load (a handshake and
+  // a join); the host's row shows it a read later.
+  double seatHeldSeconds = 2.0;
 };
 
 class RedisDirectory : public RoomDirectory {
@@ -52,9 +56,10 @@ class RedisDirectory : public RoomDirectory {
   void Remove(const std::string& game, const std::string& name) override;
   std::vector<RemoteRoom> Rooms(const std::string& game) const override;
   std::optional<RemoteRoom> Find(const std::string& game, const std::string& name) override;
+  void HoldSeat(const std::string& game, const std::string& name) override;
   std::vector<RoomChange> TakeChanges() override;
   void ReportLoad(const Load& load) override;
-  std::optional<Endpoint> PlaceNewRoom() const override;
+  std::optional<Endpoint> PlaceNewRoom(uint8_t maxPlayers) override;
   std::string IssueTicket(const Ticket& ticket) override;
   std::optional<Ticket> TakeTicket(const std::string& id, bool& reachable) override;
 
@@ -95,9 +100,11 @@ class RedisDirectory : public RoomDirectory {
   std::set<std::string> removed_;           // own room keys to delete
   Load load_;
   std::map<std::string, Listed> remote_;    // room key -> another process's room
+  std::map<std::string, std::vector<double>> heldSeats_;  // room key -> when each held seat lapses
   std::vector<RoomChange> changes_;
   std::vector<Process> processes_;           // the others
   double lastBeat_ = -1e9;     // the worker's: steady-clock seconds of the last heartbeat
+  double lastLoadWrite_ = -1e9;  // and of the last load written
 
   std::unique_ptr<RedisConnection> sync_;  // the server thread's
   std::random_device random_;              // tickets: not to be guessed from earlier ones

@@ -66,12 +66,17 @@ class RoomDirectory {
   // Another process's room by name, asking the directory when it was not read yet (a room
   // made a moment ago); nothing when there is none or the directory is away.
   virtual std::optional<RemoteRoom> Find(const std::string& game, const std::string& name) = 0;
+  // A player was sent on to this room of another process: until its host's row moves, or a
+  // moment passes, the seat counts as taken in Rooms(), so the next random join looks elsewhere
+  // rather than at a room it would find full.
+  virtual void HoldSeat(const std::string& game, const std::string& name) = 0;
   // Other processes' rooms added, changed or removed since the last call.
   virtual std::vector<RoomChange> TakeChanges() = 0;
   // This process's load, reported to the others.
   virtual void ReportLoad(const Load& load) = 0;
-  // The process a new room should go to, or nothing for this one.
-  virtual std::optional<Endpoint> PlaceNewRoom() const = 0;
+  // The process a new room of `maxPlayers` should go to, or nothing for this one. The process
+  // chosen counts the room at once, until its next report.
+  virtual std::optional<Endpoint> PlaceNewRoom(uint8_t maxPlayers) = 0;
   // A single-use ticket for `ticket`, or "" when the directory cannot be reached.
   virtual std::string IssueTicket(const Ticket& ticket) = 0;
   // The ticket's terms, taking it so it cannot be used again; nothing for an unknown, used or

@@ -152,6 +152,9 @@ struct Limits {
   size_t bufferedCallsPerRoom = 512;   // buffered calls and live objects together
   size_t maxRooms = 1000;
   size_t maxClients = 1000;
+  // Chosen: more rows than a player scrolls through; a shared lobby of thousands of rooms sends
+  // each member this many, those with a free place first.
+  size_t lobbyRooms = 100;
   size_t joinByNamePerMinute = 10;     // Chosen: trying all 9000 codes then takes 15 hours
   double refusalsBeforeDisconnect = 20.0;  // strike bucket: this many refusals in a burst
   double refusalsForgivenPerSecond = 0.5;

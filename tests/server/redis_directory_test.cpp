@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "redis_process.h"
@@ -23,8 +24,8 @@ bool Within(double seconds, const std::function<bool()>& done) {
   return true;
 }
 
-std::unique_ptr<RedisDirectory> Directory(const RedisProcess& redis, uint16_t port) {
-  RedisDirectorySettings settings;
+std::unique_ptr<RedisDirectory> Directory(const RedisProcess& redis, uint16_t port,
+                                          RedisDirectorySettings settings = {}) {
   settings.redis = {"127.0.0.1", redis.port()};
   settings.advertise = {"127.0.0.1", port};
   auto directory = std::make_unique<RedisDirectory>(settings, [](const std::string&) {});
@@ -85,6 +86,37 @@ TEST(RedisDirectory, OthersRoomsAreListedAsTheyChangeAndWhatDoesNotReadIsIgnored
   EXPECT_EQ(b->ClaimName("1.0", "Roof"), Claim::Held) << "a removed room's name is free";
 }
 
+// A player sent on to a room is on its way for a moment before the host's row shows it: the
+// seat it will take is not offered to the next random join meanwhile.
+TEST(RedisDirectory, ASeatGivenAwayIsTakenUntilTheHostsRowMovesOrItLapses) {
+  RedisProcess redis;
+  ASSERT_NE(redis.port(), 0);
+  auto host = Directory(redis, 7001);
+  RedisDirectorySettings quick;
+  quick.seatHeldSeconds = 2.0;
+  auto lobby = Directory(redis, 7002, quick);
+  auto players = [&] {
+    std::vector<RemoteRoom> rooms = lobby->Rooms("1.0");
+    return rooms.size() == 1 ? rooms[0].info->players : -1;
+  };
+  ASSERT_EQ(host->ClaimName("1.0", "Roof"), Claim::Held);
+  host->Publish("1.0", Row("Roof", 1));
+  ASSERT_TRUE(Within(5, [&] { return players() == 1; }));
+  lobby->HoldSeat("1.0", "Roof");
+  EXPECT_EQ(players(), 2) << "the seat given away counts at once";
+  EXPECT_TRUE(Within(5, [&] { return players() == 1; })) << "a player who never arrived frees it again";
+
+  lobby->HoldSeat("1.0", "Roof");
+  host->Publish("1.0", Row("Roof", 2));  // it arrived
+  ASSERT_TRUE(Within(5, [&] {
+    for (const RoomChange& change : lobby->TakeChanges())
+      if (change.info->players == 2) return true;
+    return false;
+  }));
+  host->Publish("1.0", Row("Roof", 1));  // and went: the host's row is the word now
+  EXPECT_TRUE(Within(1, [&] { return players() == 1; })) << "cleared when the row moved, before it lapsed";
+}
+
 TEST(RedisDirectory, ATicketIsTakenOnceAndNotAfterItExpires) {
   RedisProcess redis;
   ASSERT_NE(redis.port(), 0);
@@ -124,10 +156,34 @@ TEST(RedisDirectory, ANewRoomGoesWhereTheFewestClientsAre) {
   auto b = Directory(redis, 7002);
   a->ReportLoad({5, 2, 100});
   b->ReportLoad({1, 4, 300});
-  ASSERT_TRUE(Within(5, [&] { return a->PlaceNewRoom() == Endpoint{"127.0.0.1", 7002}; }));
-  EXPECT_TRUE(Within(5, [&] { return !b->PlaceNewRoom(); })) << "the least loaded keeps its rooms";
+  ASSERT_TRUE(Within(5, [&] { return a->PlaceNewRoom(2) == Endpoint{"127.0.0.1", 7002}; }));
+  EXPECT_TRUE(Within(5, [&] { return !b->PlaceNewRoom(2); })) << "the least loaded keeps its rooms";
   b->ReportLoad({5, 2, 100});
-  EXPECT_TRUE(Within(5, [&] { return !a->PlaceNewRoom() && !b->PlaceNewRoom(); })) << "a tie stays put";
+  EXPECT_TRUE(Within(5, [&] { return !a->PlaceNewRoom(2) && !b->PlaceNewRoom(2); })) << "a tie stays put";
+}
+
+// Loads are read a moment late: a burst of creates before the next report must not all land
+// on the one process that was lightest when it was read.
+TEST(RedisDirectory, ABurstOfNewRoomsIsSpreadOverTheLightProcesses) {
+  RedisProcess redis;
+  ASSERT_NE(redis.port(), 0);
+  auto busy = Directory(redis, 7001);
+  auto light = Directory(redis, 7002);
+  auto lighter = Directory(redis, 7003);
+  busy->ReportLoad({400, 200, 8000});
+  light->ReportLoad({12, 6, 240});
+  lighter->ReportLoad({10, 5, 200});
+  std::map<uint16_t, int> placed;
+  ASSERT_TRUE(Within(5, [&] {
+    if (std::optional<Endpoint> to = busy->PlaceNewRoom(2)) ++placed[to->port];
+    return placed[7002] > 0 && placed[7003] > 0;
+  })) << "both light processes are read and taken";
+  placed.clear();
+  for (int k = 0; k < 40; ++k)
+    if (std::optional<Endpoint> to = busy->PlaceNewRoom(2)) ++placed[to->port];
+  EXPECT_EQ(placed[7001] + placed[7002] + placed[7003], 40) << "the busy process keeps none";
+  EXPECT_GE(placed[7002], 10) << "the lighter one was not the only one to take the burst";
+  EXPECT_GE(placed[7003], 10);
 }
 
 }  // namespace

@@ -277,5 +277,35 @@ TEST_F(ServerLogic, ADroppedSeatIsHeldThenLeavesAsAnyLeaver) {
   EXPECT_EQ(Received<MemberAwayT>(a).size(), 1u);
 }
 
+// A lobby member is told of a bounded share of the rooms, and of what changed in one update a
+// flush, however many rooms changed meanwhile.
+TEST_F(ServerLogic, ALobbyMemberHearsItsShareOfTheRoomsInOneUpdateAFlush) {
+  limits.lobbyRooms = 2;
+  Start();
+  PeerId watcher = Greet("Watcher");
+  Send(watcher, JoinLobbyT{});
+  ASSERT_EQ(Received<RoomListT>(watcher).size(), 1u);
+  EXPECT_TRUE(Received<RoomListT>(watcher)[0]->full);
+  for (const char* name : {"Roof 1", "Roof 2", "Roof 3"}) {
+    CreateRoomT create;
+    create.name = name;
+    create.max_players = 2;
+    Send(Greet(name), std::move(create));
+  }
+  EXPECT_EQ(Received<RoomListT>(watcher).size(), 1u) << "nothing before the flush";
+  Advance(0.1);
+  ASSERT_EQ(Received<RoomListT>(watcher).size(), 2u);
+  const RoomListT* update = Received<RoomListT>(watcher)[1];
+  EXPECT_FALSE(update->full);
+  ASSERT_EQ(update->rooms.size(), 2u) << "the member's share";
+  Advance(0.1);
+  EXPECT_EQ(Received<RoomListT>(watcher).size(), 2u) << "no change, no update";
+
+  PeerId late = Greet("Late");
+  Send(late, JoinLobbyT{});
+  ASSERT_EQ(Received<RoomListT>(late).size(), 1u);
+  EXPECT_EQ(Received<RoomListT>(late)[0]->rooms.size(), 2u) << "a joiner's full list has the same bound";
+}
+
 }  // namespace
 }  // namespace kite::server
