@@ -6,6 +6,7 @@ namespace kite::server {
 
 wire::RoomListT LobbyView::Begin(const std::vector<const wire::RoomInfoT*>& rooms) {
   listed_.clear();
+  listedFull_ = 0;
   queued_.clear();
   std::vector<const wire::RoomInfoT*> chosen;
   for (bool withPlace : {true, false})
@@ -15,7 +16,7 @@ wire::RoomListT LobbyView::Begin(const std::vector<const wire::RoomInfoT*>& room
   wire::RoomListT list;
   list.full = true;
   for (const wire::RoomInfoT* row : chosen) {
-    listed_[row->name] = HasPlace(*row);
+    List(row->name, HasPlace(*row));
     list.rooms.push_back(std::make_unique<wire::RoomInfoT>(*row));
   }
   return list;
@@ -25,24 +26,35 @@ void LobbyView::Offer(const wire::RoomInfoT& row) {
   auto it = listed_.find(row.name);
   if (row.removed || !row.visible) {
     if (it == listed_.end()) return;
-    listed_.erase(it);
+    Unlist(it);
     return Queue(row, true);
   }
   if (it != listed_.end()) {
+    if (!it->second) --listedFull_;
     it->second = HasPlace(row);
+    if (!it->second) ++listedFull_;
     return Queue(row, false);
   }
   if (listed_.size() >= capacity_) {
-    if (!HasPlace(row)) return;
+    if (!HasPlace(row) || listedFull_ == 0) return;
     auto full = std::find_if(listed_.begin(), listed_.end(), [](const auto& listed) { return !listed.second; });
-    if (full == listed_.end()) return;
     wire::RoomInfoT gone;
     gone.name = full->first;
-    listed_.erase(full);
+    Unlist(full);
     Queue(gone, true);
   }
-  listed_[row.name] = HasPlace(row);
+  List(row.name, HasPlace(row));
   Queue(row, false);
+}
+
+void LobbyView::List(const std::string& name, bool hasPlace) {
+  listed_[name] = hasPlace;
+  if (!hasPlace) ++listedFull_;
+}
+
+void LobbyView::Unlist(std::map<std::string, bool>::iterator listed) {
+  if (!listed->second) --listedFull_;
+  listed_.erase(listed);
 }
 
 void LobbyView::Queue(const wire::RoomInfoT& row, bool removed) {

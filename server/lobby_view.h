@@ -32,10 +32,13 @@ class LobbyView {
 
  private:
   static bool HasPlace(const wire::RoomInfoT& row) { return row.players < row.max_players; }
+  void List(const std::string& name, bool hasPlace);
+  void Unlist(std::map<std::string, bool>::iterator listed);
   void Queue(const wire::RoomInfoT& row, bool removed);
 
   size_t capacity_;
   std::map<std::string, bool> listed_;  // room name -> it had a free place when last told
+  size_t listedFull_ = 0;               // of those, the ones without (a burst has none to scan)
   std::map<std::string, std::unique_ptr<wire::RoomInfoT>> queued_;  // room name -> its newest row
 };
 

@@ -144,6 +144,7 @@ void Server::Disconnect(PeerId peer, double now, bool goodbye) {
   if (c->room && (goodbye || c->dropping)) LeaveRoom(*c, now);
   if (c->room) HoldSeat(*c, now);
   log_("peer " + std::to_string(peer) + " disconnected");
+  lobbyMembers_.erase(peer);
   clients_.erase(peer);
 }
 
@@ -249,7 +250,7 @@ void Server::Drop(Client& c, const std::string& reason, double now) {
   refused.reason = reason;
   Send(c.peer, Encode(std::move(refused)));
   if (c.room) LeaveRoom(c, now);
-  c.lobby.reset();
+  LeaveLobby(c);
   c.dropping = true;
   disconnects_.push_back(c.peer);
 }
@@ -418,12 +419,13 @@ Server::Result Server::Handle(Client& c, const JoinLobbyT&, double) {
   if (roomDirectory_) elsewhere = roomDirectory_->Rooms(c.game);
   for (const cluster::RemoteRoom& remote : elsewhere) rows.push_back(remote.info.get());
   c.lobby.emplace(limits_.lobbyRooms);
+  lobbyMembers_.insert(c.peer);
   Send(c.peer, Encode(c.lobby->Begin(rows)));
   return std::nullopt;
 }
 
 Server::Result Server::Handle(Client& c, const LeaveLobbyT&, double) {
-  c.lobby.reset();
+  LeaveLobby(c);
   Send(c.peer, Encode(LobbyLeftT{}));
   return std::nullopt;
 }
@@ -583,7 +585,7 @@ Server::Result Server::Handle(Client& c, const LeaveRoomT&, double now) {
 }
 
 void Server::EnterRoom(Client& c, Room& room, const Properties& own) {
-  c.lobby.reset();
+  LeaveLobby(c);
   Member member{room.nextActor++, c.peer, c.nickname, {}};
   member.resumeToken = NewToken();
   Apply(member.properties, own);
@@ -680,7 +682,7 @@ Server::Result Server::Handle(Client& c, const ResumeT& m, double now) {
   member->away = false;
   member->peer = c.peer;
   member->resumeToken = NewToken();
-  c.lobby.reset();
+  LeaveLobby(c);
   c.room = room;
   c.actor = member->actor;
   log_(Who(c) + " came back to room " + Quoted(room->name));
@@ -749,15 +751,19 @@ void Server::PublishRoom(Room& room, bool removed) {
   OfferToLobby(room.game, *room.row);
 }
 
+void Server::LeaveLobby(Client& c) {
+  c.lobby.reset();
+  lobbyMembers_.erase(c.peer);
+}
+
 void Server::OfferToLobby(const std::string& game, const RoomInfoT& row) {
-  for (auto& [peer, c] : clients_)
-    if (c.lobby && c.game == game) c.lobby->Offer(row);
+  for (PeerId peer : lobbyMembers_)
+    if (Client& c = clients_.at(peer); c.game == game) c.lobby->Offer(row);
 }
 
 void Server::FlushLobby() {
-  for (auto& [peer, c] : clients_)
-    if (c.lobby)
-      if (std::optional<RoomListT> update = c.lobby->TakeUpdate()) Send(peer, Encode(std::move(*update)));
+  for (PeerId peer : lobbyMembers_)
+    if (std::optional<RoomListT> update = clients_.at(peer).lobby->TakeUpdate()) Send(peer, Encode(std::move(*update)));
 }
 
 std::unique_ptr<RoomInfoT> Server::Info(const Room& room) const {

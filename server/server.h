@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -153,6 +154,7 @@ class Server {
   // A room's new lobby row, for every lobby member of `game` whose view holds or takes it.
   void OfferToLobby(const std::string& game, const wire::RoomInfoT& row);
   void FlushLobby();  // each lobby member's gathered changes, as one update
+  void LeaveLobby(Client& c);
   std::unique_ptr<wire::RoomInfoT> Info(const Room& room) const;
   std::unique_ptr<wire::MemberT> MemberMessage(const Member& member) const;
   Result CheckPlayerProperties(const Client& c, const wire::SetPlayerPropertiesT& m) const;
@@ -191,7 +193,8 @@ class Server {
   double loadReportedAt_ = 0;
   uint64_t receivedAtReport_ = 0;
   double messageRate_ = 0;
-  double lobbyFlushedAt_ = 0;  // messages received a second, over the last whole second
+  double lobbyFlushedAt_ = 0;
+  std::set<PeerId> lobbyMembers_;  // the clients with a lobby view  // messages received a second, over the last whole second
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };

@@ -437,8 +437,11 @@ int main(int argc, char** argv) {
     }
   }
   if (servers.empty()) {
-    // A shared lobby may place a room anywhere, so each process has room for every player.
-    size_t share = (sharedLobby ? steps.back() : (steps.back() + spawn - 1) / spawn) + 16;
+    // A shared lobby places rooms by load, so a process holds about its share of the players,
+    // and in a burst as many again on their way from its lobby to another process. (Every peer
+    // slot costs the transport a visit each turn, so slots are not free.)
+    size_t fair = (steps.back() + spawn - 1) / spawn;
+    size_t share = (sharedLobby ? 2 * fair + 64 : fair) + 16;
     for (size_t s = 0; s < spawn; ++s) {
       std::vector<std::string> args = {"--max-clients", std::to_string(std::min<size_t>(share, 4000)), "--max-rooms",
                                        std::to_string(share), "--messages-per-second", "1000", "--message-burst",
