@@ -940,6 +940,61 @@ TEST(ClientLogic, ARandomJoinSentOnToARoomFilledMeanwhileFailsAsTheRandomJoin) {
     ASSERT_TRUE(h.client.JoinRandomRoom()) << "free to press again";
 }
 
+// The process a lobby sends a player to may be down before the lobby's directory knows it:
+// the player goes back to the lobby's process and hears its request failed, rather than
+// being disconnected; only when that one is away too is the connection over.
+TEST(ClientLogic, AHostThatDoesNotAnswerSendsThePlayerBackToItsLobbyWithTheRequestFailed) {
+    for (bool lobbyAwayToo : {false, true}) {
+        Harness h;
+        h.Greet();
+        const std::string lobbyHost = h.link->host;
+        const uint16_t lobbyPort = h.link->port;
+        ASSERT_TRUE(h.client.JoinLobby());
+        h.link->Deliver(LobbyJoinedT{});
+        h.StepAndDrain();
+        ASSERT_TRUE(h.client.JoinRandomRoom());
+        RedirectT away;
+        away.operation = Operation::JoinRandomRoom;
+        away.name = "Roof";
+        away.host = "10.1.2.3";
+        away.port = 7801;
+        away.ticket = std::string(wire::kTicketChars, '7');
+        h.link->Deliver(away);
+        h.StepAndDrain();
+        ASSERT_EQ(h.link->host, "10.1.2.3");
+        h.Step(Settings{}.connectTimeoutSeconds + 0.1);  // no answer from there
+        std::vector<Event> events = h.Drain();
+        EXPECT_EQ(h.link->host, lobbyHost) << "back to the lobby's process";
+        EXPECT_EQ(h.link->port, lobbyPort);
+        EXPECT_EQ(Find<OperationFailed>(events), nullptr) << "not before we are back";
+        EXPECT_EQ(h.client.state(), State::Joining);
+
+        if (lobbyAwayToo) {
+            h.link->Drop();
+            events = h.StepAndDrain();
+            EXPECT_EQ(h.client.state(), State::Disconnected);
+            EXPECT_EQ(h.link->host, lobbyHost) << "and no further";
+            continue;
+        }
+        size_t lobbyJoins = h.link->Sent<JoinLobbyT>().size();
+        h.link->Connect();
+        h.Step();
+        WelcomeT welcome;
+        welcome.server_time = 9;
+        h.link->Deliver(std::move(welcome));
+        events = h.StepAndDrain();
+        const OperationFailed* failed = Find<OperationFailed>(events);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->operation, Operation::JoinRandomRoom);
+        EXPECT_EQ(h.client.state(), State::ConnectedToServer);
+        EXPECT_EQ(h.link->Sent<JoinLobbyT>().size(), lobbyJoins + 1) << "back into the lobby it was in";
+        EXPECT_TRUE(h.link->Sent<JoinRoomT>().empty()) << "the ticket was for the other process";
+        h.link->Deliver(LobbyJoinedT{});
+        h.StepAndDrain();
+        EXPECT_EQ(h.client.state(), State::InLobby);
+    }
+}
+
 TEST(ClientLogic, ARedirectWithoutATicketOrToNowhereIsNotFollowed) {
     struct Case {
         const char* what;

@@ -277,6 +277,8 @@ std::optional<Event> Client::NextEvent() {
             }
             if (state_ == State::Reconnecting && refusal_.empty() && Reconnect()) {
                 // a new link is on its way
+            } else if (ReturnFromRedirect()) {
+                // on the way back to the process that sent us on
             } else if (state_ != State::Disconnected) {
                 EndReason reason = refusal_.empty() ? closed->reason : EndReason::Refused;
                 if (state_ == State::Reconnecting && refusal_.empty()) reason = EndReason::Lost;
@@ -432,9 +434,9 @@ void Client::ApplyRedirect(const RedirectT& m) {
     transport_->Close();
     // What the old link still had queued is the other process's and no longer ours.
     std::erase_if(pending_, [](const Pending& p) { return !std::holds_alternative<Event>(p); });
+    redirect_ = Redirected{m.operation, m.name, m.ticket, joinFrom_ == State::InLobby, linkHost_, linkPort_};
     linkHost_ = m.host;
     linkPort_ = m.port;
-    redirect_ = Redirected{m.operation, m.name, m.ticket, joinFrom_ == State::InLobby};
     if (!transport_->Open(linkHost_, linkPort_)) {
         Log("cannot connect to " + linkHost_ + ":" + std::to_string(linkPort_));
         return CloseLink(EndReason::Lost);
@@ -443,11 +445,33 @@ void Client::ApplyRedirect(const RedirectT& m) {
     time_ = TimeSync{};  // another process, another clock
 }
 
+bool Client::ReturnFromRedirect() {
+    if (!redirect_ || redirect_->returning || state_ != State::Joining || !refusal_.empty()) return false;
+    Log("room \"" + redirect_->name + "\": " + linkHost_ + ":" + std::to_string(linkPort_) +
+        " did not answer; back to " + redirect_->fromHost + ":" + std::to_string(redirect_->fromPort));
+    transport_->Close();
+    redirect_->returning = true;
+    linkHost_ = redirect_->fromHost;
+    linkPort_ = redirect_->fromPort;
+    if (!transport_->Open(linkHost_, linkPort_)) return false;
+    LinkOpened();
+    time_ = TimeSync{};
+    return true;
+}
+
 void Client::FollowRedirect() {
     Redirected to = *std::exchange(redirect_, std::nullopt);
+    inLobby_ = false;
+    if (to.returning) {
+        // Back where we were: the game hears its request failed and may press again.
+        Log("back on " + linkHost_ + ":" + std::to_string(linkPort_) + " as \"" + nickname_ + "\"");
+        if (to.lobby) Send(JoinLobbyT{});
+        writtenWhileJoining_.clear();
+        Emit(net::OperationFailed{joinAskedFor_, Failure::Refused, "the room's server did not answer"});
+        return SetState(State::ConnectedToServer);
+    }
     Log("connected to " + linkHost_ + ":" + std::to_string(linkPort_) + " as \"" + nickname_ +
         "\" for room \"" + to.name + "\"");
-    inLobby_ = false;
     if (to.lobby) Send(JoinLobbyT{});
     if (to.operation == Operation::CreateRoom) {
         CreateRoomT create = *pendingCreate_;
