@@ -23,6 +23,18 @@ std::unique_ptr<MemberT> WireMember(int32_t actor, const std::string& nickname,
     return m;
 }
 
+// A lobby's answer sending `operation` for room "Roof" on to another process.
+RedirectT RedirectOf(Operation operation, const std::string& host = "10.1.2.3", uint16_t port = 7801,
+                     size_t ticketChars = wire::kTicketChars) {
+    RedirectT away;
+    away.operation = operation;
+    away.name = "Roof";
+    away.host = host;
+    away.port = port;
+    away.ticket = std::string(ticketChars, '7');
+    return away;
+}
+
 wire::Properties One(const std::string& name, ValuePtr value) {
     wire::Properties list;
     list.push_back(MakeProperty(PlayerPropertyId(name), std::move(value)));
@@ -853,12 +865,7 @@ TEST(ClientLogic, ARedirectIsFollowedToTheRoomsProcessWithItsTicket) {
     ASSERT_TRUE(h.client.JoinRoom("Roof"));
     h.StepAndDrain();
     const std::string ticket(wire::kTicketChars, '7');
-    RedirectT away;
-    away.operation = Operation::JoinRoom;
-    away.name = "Roof";
-    away.host = "10.1.2.3";
-    away.port = 7801;
-    away.ticket = ticket;
+    RedirectT away = RedirectOf(Operation::JoinRoom);
     h.link->Deliver(away);
     EXPECT_TRUE(States(h.StepAndDrain()).empty()) << "still joining";
     EXPECT_EQ(h.link->host, "10.1.2.3");
@@ -911,13 +918,7 @@ TEST(ClientLogic, ARandomJoinSentOnToARoomFilledMeanwhileFailsAsTheRandomJoin) {
     h.Greet();
     ASSERT_TRUE(h.client.JoinRandomRoom());
     h.StepAndDrain();
-    RedirectT away;
-    away.operation = Operation::JoinRandomRoom;
-    away.name = "Roof";
-    away.host = "10.1.2.3";
-    away.port = 7801;
-    away.ticket = std::string(wire::kTicketChars, '7');
-    h.link->Deliver(away);
+    h.link->Deliver(RedirectOf(Operation::JoinRandomRoom));
     h.StepAndDrain();
     h.link->Connect();
     h.Step();
@@ -953,13 +954,7 @@ TEST(ClientLogic, AHostThatDoesNotAnswerSendsThePlayerBackToItsLobbyWithTheReque
         h.link->Deliver(LobbyJoinedT{});
         h.StepAndDrain();
         ASSERT_TRUE(h.client.JoinRandomRoom());
-        RedirectT away;
-        away.operation = Operation::JoinRandomRoom;
-        away.name = "Roof";
-        away.host = "10.1.2.3";
-        away.port = 7801;
-        away.ticket = std::string(wire::kTicketChars, '7');
-        h.link->Deliver(away);
+        h.link->Deliver(RedirectOf(Operation::JoinRandomRoom));
         h.StepAndDrain();
         ASSERT_EQ(h.link->host, "10.1.2.3");
         h.Step(Settings{}.connectTimeoutSeconds + 0.1);  // no answer from there
@@ -1013,13 +1008,7 @@ TEST(ClientLogic, ARedirectWithoutATicketOrToNowhereIsNotFollowed) {
         h.Greet();
         ASSERT_TRUE(h.client.JoinRoom("Roof"));
         h.StepAndDrain();
-        RedirectT away;
-        away.operation = Operation::JoinRoom;
-        away.name = "Roof";
-        away.host = c.host;
-        away.port = c.port;
-        away.ticket = std::string(c.ticketChars, '7');
-        h.link->Deliver(away);
+        h.link->Deliver(RedirectOf(Operation::JoinRoom, c.host, c.port, c.ticketChars));
         h.StepAndDrain();
         EXPECT_EQ(h.client.stats().dropped, 1u) << c.what;
         EXPECT_EQ(h.link->Sent<HelloT>().size(), 1u) << c.what;
