@@ -49,6 +49,29 @@ TEST_F(ClusterTest, AKilledRoomProcessLosesItsPlayersAndLeavesTheOthersPlaying) 
     EXPECT_TRUE(CreateWithin(watcher, "Doomed", kForgottenWithinSeconds)) << "the dead room's name is free again";
 }
 
+// Until its entries expire, a dead process's rooms are still listed: a join sent there finds
+// nobody, and the player comes back to its own lobby with the join failed, still connected.
+TEST_F(ClusterTest, AJoinSentToAProcessThatJustDiedBringsThePlayerBackToItsLobby) {
+    StartServers(2);
+    Peer& asha = On(1, "Asha");
+    Peer& bilal = On(0, "Bilal");
+    ASSERT_TRUE(Create(asha, "Gone"));
+    ASSERT_TRUE(InLobby(bilal));
+    ASSERT_TRUE(Until([&] { return Listed(bilal, "Gone"); }));
+
+    Kill(1);
+    ASSERT_TRUE(bilal.client->JoinRoom("Gone"));
+    std::optional<OperationFailed> failed = WaitFor<OperationFailed>(bilal, {}, kLostWithinSeconds);
+    ASSERT_TRUE(failed) << "the join is answered";
+    EXPECT_EQ(failed->operation, wire::Operation::JoinRoom);
+    EXPECT_EQ(failed->failure, wire::Failure::Refused);
+    EXPECT_EQ(failed->message, "the room's server did not answer");
+    EXPECT_TRUE(WaitState(bilal, State::InLobby)) << "back in the lobby it was in";
+    const std::string log = servers[0]->Log(), greeted = "greeted as \"Bilal\"";
+    EXPECT_NE(log.find(greeted, log.find(greeted) + 1), std::string::npos) << "greeted the lobby's process again";
+    EXPECT_EQ(Count<StateChanged>(bilal, [](const StateChanged& c) { return c.state == State::Disconnected; }), 0u);
+}
+
 TEST_F(ClusterTest, WhileRedisIsAwayMatchesGoOnAndNewRoomsAreRefusedUntilItIsBack) {
     StartServers(2);
     Peer& asha = On(0, "Asha");
