@@ -192,9 +192,9 @@ class Server {
   cluster::RoomDirectory* roomDirectory_ = nullptr;
   double loadReportedAt_ = 0;
   uint64_t receivedAtReport_ = 0;
-  double messageRate_ = 0;
+  double messageRate_ = 0;  // messages received a second, over the last whole second
   double lobbyFlushedAt_ = 0;
-  std::set<PeerId> lobbyMembers_;  // the clients with a lobby view  // messages received a second, over the last whole second
+  std::set<PeerId> lobbyMembers_;  // the clients with a lobby view
   std::vector<Outgoing> outgoing_;
   std::vector<PeerId> disconnects_;
 };

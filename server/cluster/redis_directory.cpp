@@ -211,9 +211,9 @@ void RedisDirectory::ReportLoad(const Load& load) {
 
 // Chosen: a room stays here while this process has about as few clients as the least loaded
 // (within kPlacementSlack: a redirect costs the player a second connection); else it goes to
-// one drawn from the processes that near the least. Loads are reports a moment old, so a burst of creates between two reports
-// would all land on one process; the process drawn counts each room at once instead, and the
-// draw spreads what the other lobbies send at the same time.
+// one drawn from the processes that near the least. Loads are reports a moment old, so a
+// burst of creates between two reports would all land on one process; the process drawn
+// counts each room at once instead, and the draw spreads what the other lobbies send meanwhile.
 std::optional<Endpoint> RedisDirectory::PlaceNewRoom(uint8_t maxPlayers) {
   std::lock_guard lock(mutex_);
   size_t least = load_.clients;
