@@ -438,10 +438,11 @@ int main(int argc, char** argv) {
   }
   if (servers.empty()) {
     // A shared lobby places rooms by load, so a process holds about its share of the players,
-    // and in a burst as many again on their way from its lobby to another process. (Every peer
-    // slot costs the transport a visit each turn, so slots are not free.)
+    // and in a burst up to twice as many again on their way from one lobby to another (a
+    // process at its limit refuses them: placement does not know the limits). Every peer
+    // slot costs the transport a visit each turn, so slots are not free.
     size_t fair = (steps.back() + spawn - 1) / spawn;
-    size_t share = (sharedLobby ? 2 * fair + 64 : fair) + 16;
+    size_t share = (sharedLobby ? 3 * fair + 64 : fair) + 16;
     for (size_t s = 0; s < spawn; ++s) {
       std::vector<std::string> args = {"--max-clients", std::to_string(std::min<size_t>(share, 4000)), "--max-rooms",
                                        std::to_string(share), "--messages-per-second", "1000", "--message-burst",

@@ -384,22 +384,29 @@ bool RedisDirectory::ReadRooms(RedisConnection& redis) {
   for (const std::string& key : expired)
     if (!redis.Command({"SREM", kRooms, key})) return false;
 
-  std::lock_guard lock(mutex_);
+  // Only this thread writes remote_, so it is compared without the lock, which is held just to
+  // swap the new list in: the server thread waits on it, and the old list is freed after.
+  std::vector<RoomChange> changed;
+  std::vector<std::string> moved;
   for (const auto& [key, listed] : remote_)
     if (!seen.count(key)) {
       auto gone = std::make_shared<wire::RoomInfoT>(*listed.room.info);
       gone->removed = true;
-      changes_.push_back({listed.room.game, gone});
+      changed.push_back({listed.room.game, gone});
     }
   for (const auto& [key, listed] : seen) {
     auto before = remote_.find(key);
     if (before == remote_.end() || before->second.row != listed.row) {
-      changes_.push_back({listed.room.game, listed.room.info});
-      heldSeats_.erase(key);  // the host's row has moved: what it shows now is the better guess
+      changed.push_back({listed.room.game, listed.room.info});
+      moved.push_back(key);
     }
   }
+  std::lock_guard lock(mutex_);
+  changes_.insert(changes_.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
+  // A room whose host's row has moved: what it shows now is the better guess than a held seat.
+  for (const std::string& key : moved) heldSeats_.erase(key);
   std::erase_if(heldSeats_, [&](const auto& held) { return !seen.count(held.first); });
-  remote_ = std::move(seen);
+  remote_.swap(seen);
   return true;
 }
 
