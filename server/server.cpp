@@ -328,7 +328,7 @@ void Server::ShareDirectory(double now) {
     loadReportedAt_ = now;
     receivedAtReport_ = stats_.received;
   }
-  roomDirectory_->ReportLoad({clients_.size(), rooms_.size(), messageRate_});
+  roomDirectory_->ReportLoad({clients_.size(), rooms_.size(), messageRate_, limits_.maxClients});
 }
 
 // ---- handshake and lobby ----

@@ -220,9 +220,12 @@ std::optional<Endpoint> RedisDirectory::PlaceNewRoom(uint8_t maxPlayers) {
   for (const Process& p : processes_) least = std::min(least, p.load.clients);
   const size_t near = least + std::max(kPlacementSlackClients, least / kPlacementSlackShare);
   if (load_.clients <= near) return std::nullopt;
+  // One whose limit the room's players would pass would refuse them at the door.
+  auto hasRoom = [&](const Load& l) { return l.maxClients == 0 || l.clients + maxPlayers <= l.maxClients; };
   std::vector<Process*> candidates;
   for (Process& p : processes_)
-    if (p.load.clients <= near) candidates.push_back(&p);
+    if (p.load.clients <= near && hasRoom(p.load)) candidates.push_back(&p);
+  if (candidates.empty()) return std::nullopt;
   Process& to = *candidates[random_() % candidates.size()];
   to.load.clients += maxPlayers;
   to.load.rooms += 1;
@@ -342,7 +345,7 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
   if (ok && (beat || now - lastLoadWrite_ >= settings_.refreshSeconds)) {
     std::ostringstream entry;
     entry << settings_.advertise.host << "\n" << settings_.advertise.port << "\n" << load.clients << "\n"
-          << load.rooms << "\n" << static_cast<uint64_t>(load.messagesPerSecond);
+          << load.rooms << "\n" << static_cast<uint64_t>(load.messagesPerSecond) << "\n" << load.maxClients;
     ok = redis.Command({"SET", "kite:process:" + process_, entry.str(), "PX", ttl}).has_value() &&
          redis.Command({"SADD", kProcesses, process_}).has_value();
     if (ok) {
@@ -438,12 +441,14 @@ bool RedisDirectory::ReadProcesses(RedisConnection& redis) {
       continue;
     }
     size_t rest = 0;
-    std::vector<std::string> lines = Lines(entry->text + "\n", 5, rest);
-    if (lines.size() != 5) continue;
+    std::vector<std::string> lines = Lines(entry->text + "\n", 6, rest);
+    if (lines.size() < 5) continue;
     std::optional<Endpoint> endpoint = ReadEndpoint(lines[0], lines[1]);
     std::optional<uint64_t> clients = Number(lines[2]), rooms = Number(lines[3]), rate = Number(lines[4]);
-    if (!endpoint || !clients || !rooms || !rate) continue;
-    others.push_back({*endpoint, Load{*clients, *rooms, static_cast<double>(*rate)}});
+    // The limit came later: an entry without one is read as having none known.
+    std::optional<uint64_t> limit = lines.size() > 5 ? Number(lines[5]) : 0;
+    if (!endpoint || !clients || !rooms || !rate || !limit) continue;
+    others.push_back({*endpoint, Load{*clients, *rooms, static_cast<double>(*rate), *limit}});
   }
   std::lock_guard lock(mutex_);
   processes_ = std::move(others);

@@ -3,7 +3,7 @@
 //   kite:room:GAME\nNAME   "PROCESS\nHOST\nPORT\n" + the room's lobby row (an encoded RoomList
 //                          of one RoomInfo), expiring unless its host keeps refreshing it
 //   kite:rooms             set of the room keys, swept of expired ones by every process
-//   kite:process:PROCESS   "HOST\nPORT\nCLIENTS\nROOMS\nMESSAGES_PER_SECOND", written with every read
+//   kite:process:PROCESS   "HOST\nPORT\nCLIENTS\nROOMS\nMESSAGES_PER_SECOND\nMAX_CLIENTS", written with every read
 //                          of the others' (placement reads it) and expiring likewise
 //   kite:processes         set of the process ids, swept likewise
 //   kite:ticket:HEX        "OPERATION\nGAME\nNAME\nNICKNAME", wire::kTicketSeconds, taken by GETDEL

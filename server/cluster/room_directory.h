@@ -34,6 +34,7 @@ struct Load {
   size_t clients = 0;
   size_t rooms = 0;
   double messagesPerSecond = 0;
+  size_t maxClients = 0;  // the process's limit; 0 when not known
 };
 
 enum class TicketOperation : uint8_t { Create, Join };

@@ -941,11 +941,22 @@ TEST(ClientLogic, ARandomJoinSentOnToARoomFilledMeanwhileFailsAsTheRandomJoin) {
     ASSERT_TRUE(h.client.JoinRandomRoom()) << "free to press again";
 }
 
-// The process a lobby sends a player to may be down before the lobby's directory knows it:
-// the player goes back to the lobby's process and hears its request failed, rather than
+// The process a lobby sends a player to may be down before the lobby's directory knows it, or
+// full: the player goes back to the lobby's process and hears its request failed, rather than
 // being disconnected; only when that one is away too is the connection over.
-TEST(ClientLogic, AHostThatDoesNotAnswerSendsThePlayerBackToItsLobbyWithTheRequestFailed) {
-    for (bool lobbyAwayToo : {false, true}) {
+TEST(ClientLogic, AHostThatDoesNotTakeThePlayerSendsItBackToItsLobbyWithTheRequestFailed) {
+    struct Case {
+        const char* what;
+        bool hostRefuses;
+        bool lobbyAwayToo;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {"the host is silent", false, false, "the room's server did not answer"},
+        {"the host is full", true, false, "the room's server refused us: the server is full"},
+        {"the lobby is away too", false, true, ""},
+    };
+    for (const Case& c : cases) {
         Harness h;
         h.Greet();
         const std::string lobbyHost = h.link->host;
@@ -956,19 +967,28 @@ TEST(ClientLogic, AHostThatDoesNotAnswerSendsThePlayerBackToItsLobbyWithTheReque
         ASSERT_TRUE(h.client.JoinRandomRoom());
         h.link->Deliver(RedirectOf(Operation::JoinRandomRoom));
         h.StepAndDrain();
-        ASSERT_EQ(h.link->host, "10.1.2.3");
-        h.Step(Settings{}.connectTimeoutSeconds + 0.1);  // no answer from there
+        ASSERT_EQ(h.link->host, "10.1.2.3") << c.what;
+        if (c.hostRefuses) {
+            h.link->Connect();
+            RefusedT full;
+            full.reason = "the server is full";
+            h.link->Deliver(std::move(full));
+            h.link->Drop();
+            h.Step();
+        } else {
+            h.Step(Settings{}.connectTimeoutSeconds + 0.1);  // no answer from there
+        }
         std::vector<Event> events = h.Drain();
-        EXPECT_EQ(h.link->host, lobbyHost) << "back to the lobby's process";
-        EXPECT_EQ(h.link->port, lobbyPort);
-        EXPECT_EQ(Find<OperationFailed>(events), nullptr) << "not before we are back";
-        EXPECT_EQ(h.client.state(), State::Joining);
+        EXPECT_EQ(h.link->host, lobbyHost) << c.what << ": back to the lobby's process";
+        EXPECT_EQ(h.link->port, lobbyPort) << c.what;
+        EXPECT_EQ(Find<OperationFailed>(events), nullptr) << c.what << ": not before we are back";
+        EXPECT_EQ(h.client.state(), State::Joining) << c.what;
 
-        if (lobbyAwayToo) {
+        if (c.lobbyAwayToo) {
             h.link->Drop();
             events = h.StepAndDrain();
-            EXPECT_EQ(h.client.state(), State::Disconnected);
-            EXPECT_EQ(h.link->host, lobbyHost) << "and no further";
+            EXPECT_EQ(h.client.state(), State::Disconnected) << c.what;
+            EXPECT_EQ(h.link->host, lobbyHost) << c.what << ": and no further";
             continue;
         }
         size_t lobbyJoins = h.link->Sent<JoinLobbyT>().size();
@@ -979,14 +999,15 @@ TEST(ClientLogic, AHostThatDoesNotAnswerSendsThePlayerBackToItsLobbyWithTheReque
         h.link->Deliver(std::move(welcome));
         events = h.StepAndDrain();
         const OperationFailed* failed = Find<OperationFailed>(events);
-        ASSERT_NE(failed, nullptr);
-        EXPECT_EQ(failed->operation, Operation::JoinRandomRoom);
-        EXPECT_EQ(h.client.state(), State::ConnectedToServer);
-        EXPECT_EQ(h.link->Sent<JoinLobbyT>().size(), lobbyJoins + 1) << "back into the lobby it was in";
-        EXPECT_TRUE(h.link->Sent<JoinRoomT>().empty()) << "the ticket was for the other process";
+        ASSERT_NE(failed, nullptr) << c.what;
+        EXPECT_EQ(failed->operation, Operation::JoinRandomRoom) << c.what;
+        EXPECT_EQ(failed->message, c.heard);
+        EXPECT_EQ(h.client.state(), State::ConnectedToServer) << c.what;
+        EXPECT_EQ(h.link->Sent<JoinLobbyT>().size(), lobbyJoins + 1) << c.what << ": back into its lobby";
+        EXPECT_TRUE(h.link->Sent<JoinRoomT>().empty()) << c.what << ": the ticket was for the other process";
         h.link->Deliver(LobbyJoinedT{});
         h.StepAndDrain();
-        EXPECT_EQ(h.client.state(), State::InLobby);
+        EXPECT_EQ(h.client.state(), State::InLobby) << c.what;
     }
 }
 

@@ -184,6 +184,15 @@ TEST(RedisDirectory, ABurstOfNewRoomsIsSpreadOverTheLightProcesses) {
   EXPECT_EQ(placed[7001] + placed[7002] + placed[7003], 40) << "the busy process keeps none";
   EXPECT_GE(placed[7002], 10) << "the lighter one was not the only one to take the burst";
   EXPECT_GE(placed[7003], 10);
+
+  // At its limit a process would refuse the room's players at the door: it takes no room.
+  light->ReportLoad({12, 6, 240, 13});
+  EXPECT_TRUE(Within(5, [&] {
+    placed.clear();
+    for (int k = 0; k < 40; ++k)
+      if (std::optional<Endpoint> to = busy->PlaceNewRoom(2)) ++placed[to->port];
+    return placed[7002] == 0 && placed[7003] > 0;
+  })) << "the full process was still given rooms";
 }
 
 }  // namespace

@@ -446,11 +446,12 @@ void Client::ApplyRedirect(const RedirectT& m) {
 }
 
 bool Client::ReturnFromRedirect() {
-    if (!redirect_ || redirect_->returning || state_ != State::Joining || !refusal_.empty()) return false;
-    Log("room \"" + redirect_->name + "\": " + linkHost_ + ":" + std::to_string(linkPort_) +
-        " did not answer; back to " + redirect_->fromHost + ":" + std::to_string(redirect_->fromPort));
+    if (!redirect_ || !redirect_->failed.empty() || state_ != State::Joining) return false;
+    redirect_->failed =
+        refusal_.empty() ? "the room's server did not answer" : "the room's server refused us: " + refusal_;
+    Log("room \"" + redirect_->name + "\": " + linkHost_ + ":" + std::to_string(linkPort_) + ": " +
+        redirect_->failed + "; back to " + redirect_->fromHost + ":" + std::to_string(redirect_->fromPort));
     transport_->Close();
-    redirect_->returning = true;
     linkHost_ = redirect_->fromHost;
     linkPort_ = redirect_->fromPort;
     if (!transport_->Open(linkHost_, linkPort_)) return false;
@@ -462,12 +463,12 @@ bool Client::ReturnFromRedirect() {
 void Client::FollowRedirect() {
     Redirected to = *std::exchange(redirect_, std::nullopt);
     inLobby_ = false;
-    if (to.returning) {
+    if (!to.failed.empty()) {
         // Back where we were: the game hears its request failed and may press again.
         Log("back on " + linkHost_ + ":" + std::to_string(linkPort_) + " as \"" + nickname_ + "\"");
         if (to.lobby) Send(JoinLobbyT{});
         writtenWhileJoining_.clear();
-        Emit(net::OperationFailed{joinAskedFor_, Failure::Refused, "the room's server did not answer"});
+        Emit(net::OperationFailed{joinAskedFor_, Failure::Refused, to.failed});
         return SetState(State::ConnectedToServer);
     }
     Log("connected to " + linkHost_ + ":" + std::to_string(linkPort_) + " as \"" + nickname_ +

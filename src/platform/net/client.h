@@ -16,10 +16,10 @@
 // Joining --Redirect--> Joining on a new link to the process that hosts the room: the client
 // greets it, joins its lobby when it was in one, and sends the request again with the ticket;
 // then InRoom or OperationFailed as usual. When that process does not greet it within the
-// connect time-out, the client goes back to the one that sent it on, rejoins its lobby when it
-// was in one and reports the request failed (Refused), from ConnectedToServer; it ends in
-// Disconnected(TimedOut) only when that one cannot be reached either. Resumes and later
-// requests go to the room's process.
+// connect time-out, or refuses it (full), the client goes back to the one that sent it on,
+// rejoins its lobby when it was in one and reports the request failed (Refused, with why), from
+// ConnectedToServer; it ends in Disconnected only when that one cannot be reached either.
+// Resumes and later requests go to the room's process.
 //
 // Reconnecting keeps the room, its members and objects as they were; the client opens a new
 // link by itself, greets and sends Resume with the token of its last RoomJoined. Taking the
@@ -300,10 +300,10 @@ class Client {
         bool lobby;  // join the host's lobby first, as we were in one
         std::string fromHost;  // the process that sent us on, to go back to if the host is away
         uint16_t fromPort = 0;
-        bool returning = false;  // the host did not answer: on our way back
+        std::string failed;  // why the host did not take us, on our way back
     };
     std::optional<Redirected> redirect_;        // sent on once the host process greets us
-    bool ReturnFromRedirect();                  // the host did not answer: back to the sender
+    bool ReturnFromRedirect();  // the host did not answer or refused us: back to the sender
     std::optional<wire::CreateRoomT> pendingCreate_;  // the last CreateRoom, for a redirect
     double resumeUntil_ = 0;           // local time the reconnecting stops
     std::set<int32_t> replayedViews_;  // objects we knew before the drop: their replay is no news
