@@ -19,15 +19,23 @@ constexpr size_t kPlacementSlackShare = 16;
 
 // Writes an entry only while it is free or already this process's, so a name two processes
 // ask for at once goes to one of them, and a name taken by another during an outage stays its.
+// A write that changes the entry is announced on the change stream (a heartbeat's is not).
 constexpr char kPutIfMine[] =
     "local v = redis.call('GET', KEYS[1]) "
     "if v == false or string.sub(v, 1, string.len(ARGV[1])) == ARGV[1] then "
-    "redis.call('SET', KEYS[1], ARGV[2], 'PX', ARGV[3]) redis.call('SADD', KEYS[2], KEYS[1]) return 1 end "
+    "redis.call('SET', KEYS[1], ARGV[2], 'PX', ARGV[3]) redis.call('SADD', KEYS[2], KEYS[1]) "
+    "if v ~= ARGV[2] then redis.call('XADD', KEYS[3], 'MAXLEN', '~', ARGV[4], '*', 'key', KEYS[1]) end "
+    "return 1 end "
     "return 0";
 constexpr char kDeleteIfMine[] =
     "local v = redis.call('GET', KEYS[1]) "
     "if v and string.sub(v, 1, string.len(ARGV[1])) == ARGV[1] then "
-    "redis.call('DEL', KEYS[1]) redis.call('SREM', KEYS[2], KEYS[1]) end return 1";
+    "redis.call('DEL', KEYS[1]) redis.call('SREM', KEYS[2], KEYS[1]) "
+    "redis.call('XADD', KEYS[3], 'MAXLEN', '~', ARGV[2], '*', 'key', KEYS[1]) end return 1";
+constexpr char kChanges[] = "kite:room-changes";
+// Chosen: ten thousand changes back: a reader that falls further behind catches up with its
+// next full read.
+constexpr char kChangesKept[] = "10000";
 
 constexpr char kRoomPrefix[] = "kite:room:";
 constexpr size_t kRoomPrefixChars = sizeof kRoomPrefix - 1;
@@ -127,7 +135,8 @@ Claim RedisDirectory::ClaimName(const std::string& game, const std::string& name
   if (!redis) return Claim::Unreachable;
   std::string value = Owner() + settings_.advertise.host + "\n" + std::to_string(settings_.advertise.port) + "\n";
   std::optional<RedisReply> reply = redis->Command(
-      {"EVAL", kPutIfMine, "2", RoomKey(game, name), kRooms, Owner(), value, Millis(settings_.entrySeconds)});
+      {"EVAL", kPutIfMine, "3", RoomKey(game, name), kRooms, kChanges, Owner(), value, Millis(settings_.entrySeconds),
+       kChangesKept});
   if (!reply || reply->IsError()) return Claim::Unreachable;
   return reply->integer == 1 ? Claim::Held : Claim::Taken;
 }
@@ -327,7 +336,8 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
   const std::string ttl = Millis(settings_.entrySeconds);
   bool ok = true;
   for (const auto& [key, row] : write) {
-    std::optional<RedisReply> reply = redis.Command({"EVAL", kPutIfMine, "2", key, kRooms, Owner(), prefix + row, ttl});
+    std::optional<RedisReply> reply =
+        redis.Command({"EVAL", kPutIfMine, "3", key, kRooms, kChanges, Owner(), prefix + row, ttl, kChangesKept});
     if (!reply) {
       ok = false;
       break;
@@ -339,10 +349,11 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
   }
   for (const std::string& key : remove) {
     if (!ok) break;
-    ok = redis.Command({"EVAL", kDeleteIfMine, "2", key, kRooms, Owner()}).has_value();
+    ok = redis.Command({"EVAL", kDeleteIfMine, "3", key, kRooms, kChanges, Owner(), kChangesKept}).has_value();
   }
-  // The load goes with every read of the others', as their placements depend on it.
-  if (ok && (beat || now - lastLoadWrite_ >= settings_.refreshSeconds)) {
+  // The load goes out as often as the others read it, as their placements depend on it.
+  const bool loadDue = beat || now - lastLoadWrite_ >= settings_.loadSeconds;
+  if (ok && loadDue) {
     std::ostringstream entry;
     entry << settings_.advertise.host << "\n" << settings_.advertise.port << "\n" << load.clients << "\n"
           << load.rooms << "\n" << static_cast<uint64_t>(load.messagesPerSecond) << "\n" << load.maxClients;
@@ -359,10 +370,19 @@ bool RedisDirectory::Round(RedisConnection& redis, bool republish) {
     removed_.insert(remove.begin(), remove.end());
     return false;
   }
-  return ReadRooms(redis) && ReadProcesses(redis);
+  const bool whole = republish || now - lastWholeRead_ >= settings_.wholeReadSeconds;
+  if (!(whole ? ReadRooms(redis) : ReadChanges(redis))) return false;
+  if (whole) lastWholeRead_ = now;
+  return !loadDue || ReadProcesses(redis);
 }
 
 bool RedisDirectory::ReadRooms(RedisConnection& redis) {
+  // Changes from here on are read again by the next round: reading one twice does no harm.
+  std::optional<RedisReply> last = redis.Command({"XREVRANGE", kChanges, "+", "-", "COUNT", "1"});
+  if (!last) return false;
+  changesSeen_ = "0-0";
+  if (last->kind == RedisReply::Kind::Array && !last->elements.empty() && !last->elements[0].elements.empty())
+    changesSeen_ = last->elements[0].elements[0].text;
   std::optional<RedisReply> keys = redis.Command({"SMEMBERS", kRooms});
   if (!keys) return false;
   std::vector<std::string> names;
@@ -410,6 +430,62 @@ bool RedisDirectory::ReadRooms(RedisConnection& redis) {
   for (const std::string& key : moved) heldSeats_.erase(key);
   std::erase_if(heldSeats_, [&](const auto& held) { return !seen.count(held.first); });
   remote_.swap(seen);
+  return true;
+}
+
+bool RedisDirectory::ReadChanges(RedisConnection& redis) {
+  // XREAD's answer: nil, or [[stream, [[id, [field, value, ...]], ...]]].
+  std::optional<RedisReply> reply = redis.Command({"XREAD", "COUNT", kChangesKept, "STREAMS", kChanges, changesSeen_});
+  if (!reply) return false;
+  if (reply->IsError()) {
+    log_("room directory: the change stream answered " + reply->text);
+    lastWholeRead_ = -1e9;  // read it all next round instead
+    return true;
+  }
+  std::set<std::string> keys;
+  for (const RedisReply& stream : reply->elements) {
+    if (stream.elements.size() != 2) continue;
+    for (const RedisReply& entry : stream.elements[1].elements) {
+      if (entry.elements.size() != 2) continue;
+      changesSeen_ = entry.elements[0].text;
+      const std::vector<RedisReply>& fields = entry.elements[1].elements;
+      for (size_t f = 0; f + 1 < fields.size(); f += 2)
+        if (fields[f].text == "key" && fields[f + 1].text.starts_with(kRoomPrefix)) keys.insert(fields[f + 1].text);
+    }
+  }
+  if (keys.empty()) return true;
+  std::vector<std::string> argv = {"MGET"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  std::optional<RedisReply> values = redis.Command(argv);
+  if (!values) return false;
+  std::vector<RoomChange> changed;
+  std::map<std::string, std::optional<Listed>> now;  // room key -> its entry, or gone
+  size_t i = 0;
+  for (const std::string& key : keys) {
+    const RedisReply* value = i < values->elements.size() ? &values->elements[i++] : nullptr;
+    std::optional<Listed> listed;
+    if (value && value->kind == RedisReply::Kind::String) listed = ParseRoom(key, value->text);
+    auto before = remote_.find(key);  // only this thread writes remote_
+    if (!listed && before != remote_.end()) {
+      auto gone = std::make_shared<wire::RoomInfoT>(*before->second.room.info);
+      gone->removed = true;
+      changed.push_back({before->second.room.game, gone});
+    } else if (listed && (before == remote_.end() || before->second.row != listed->row)) {
+      changed.push_back({listed->room.game, listed->room.info});
+    } else {
+      continue;
+    }
+    now[key] = std::move(listed);
+  }
+  std::lock_guard lock(mutex_);
+  changes_.insert(changes_.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
+  for (auto& [key, listed] : now) {
+    heldSeats_.erase(key);
+    if (listed)
+      remote_[key] = std::move(*listed);
+    else
+      remote_.erase(key);
+  }
   return true;
 }
 

@@ -3,14 +3,16 @@
 //   kite:room:GAME\nNAME   "PROCESS\nHOST\nPORT\n" + the room's lobby row (an encoded RoomList
 //                          of one RoomInfo), expiring unless its host keeps refreshing it
 //   kite:rooms             set of the room keys, swept of expired ones by every process
-//   kite:process:PROCESS   "HOST\nPORT\nCLIENTS\nROOMS\nMESSAGES_PER_SECOND\nMAX_CLIENTS", written with every read
-//                          of the others' (placement reads it) and expiring likewise
+//   kite:process:PROCESS   "HOST\nPORT\nCLIENTS\nROOMS\nMESSAGES_PER_SECOND\nMAX_CLIENTS", written
+//                          as often as it is read (placement reads it) and expiring likewise
 //   kite:processes         set of the process ids, swept likewise
+//   kite:room-changes      stream of the room keys whose entries changed or went, one field
+//                          "key" an entry, the last ten thousand kept
 //   kite:ticket:HEX        "OPERATION\nGAME\nNAME\nNICKNAME", wire::kTicketSeconds, taken by GETDEL
-// A killed process's rooms so vanish from every lobby within the expiry plus one refresh.
-// Chosen: each process reads the room set four times a second rather than subscribing to
-// change messages: at this size a read is one SMEMBERS and one MGET, it needs no second
-// connection, and it also sees the rooms that expired, which no message would announce.
+// A killed process's rooms so vanish from every lobby within the expiry plus one whole read.
+// Chosen: a process reads the change stream without blocking on its one connection rather than
+// subscribing on a second, and reads the whole room set once a second besides, as rooms that
+// expired announce nothing and a reader that fell behind the stream's length catches up so.
 #pragma once
 
 #include <atomic>
@@ -34,7 +36,13 @@ struct RedisDirectorySettings {
   // gone from the lobby within about three and a half seconds while one lost beat is forgiven.
   double heartbeatSeconds = 1.0;
   double entrySeconds = 3.0;
-  double refreshSeconds = 0.25;  // how often the other processes' rooms are read
+  // Chosen: the other processes' room changes are read twenty times a second from the change
+  // stream (a new room reaches every lobby within about 50 ms), the whole list once a second
+  // (which also sees the rooms that expired, which no change announces), and the loads four
+  // times a second.
+  double refreshSeconds = 0.05;
+  double wholeReadSeconds = 1.0;
+  double loadSeconds = 0.25;
   // Chosen: a create or join waits this long at most for Redis before it is refused; on a
   // working network a round trip is well under a millisecond.
   double commandTimeoutSeconds = 0.25;
@@ -79,7 +87,8 @@ class RedisDirectory : public RoomDirectory {
   // One round with Redis: what changed here, the heartbeat when due, the others' rooms and
   // loads. False when the connection broke.
   bool Round(RedisConnection& redis, bool republish);
-  bool ReadRooms(RedisConnection& redis);
+  bool ReadRooms(RedisConnection& redis);    // the whole list
+  bool ReadChanges(RedisConnection& redis);  // the rooms the change stream names since the last read
   // Another process's room from its key and entry; nothing for ours or one not made yet.
   std::optional<Listed> ParseRoom(const std::string& key, const std::string& value) const;
   bool ReadProcesses(RedisConnection& redis);
@@ -105,6 +114,8 @@ class RedisDirectory : public RoomDirectory {
   std::vector<Process> processes_;           // the others
   double lastBeat_ = -1e9;     // the worker's: steady-clock seconds of the last heartbeat
   double lastLoadWrite_ = -1e9;  // and of the last load written
+  double lastWholeRead_ = -1e9;  // and of the last read of the whole list
+  std::string changesSeen_ = "0-0";  // the worker's: the change stream's last entry read
 
   std::unique_ptr<RedisConnection> sync_;  // the server thread's
   std::random_device random_;              // tickets: not to be guessed from earlier ones

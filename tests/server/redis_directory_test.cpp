@@ -86,6 +86,28 @@ TEST(RedisDirectory, OthersRoomsAreListedAsTheyChangeAndWhatDoesNotReadIsIgnored
   EXPECT_EQ(b->ClaimName("1.0", "Roof"), Claim::Held) << "a removed room's name is free";
 }
 
+// Between whole reads (here: none after the first) other processes' rooms arrive, change and
+// go by the change stream alone.
+TEST(RedisDirectory, RoomChangesArriveByTheStreamBetweenWholeReads) {
+  RedisProcess redis;
+  ASSERT_NE(redis.port(), 0);
+  auto host = Directory(redis, 7001);
+  RedisDirectorySettings streamOnly;
+  streamOnly.wholeReadSeconds = 3600;
+  auto lobby = Directory(redis, 7002, streamOnly);
+  auto players = [&] {
+    std::vector<RemoteRoom> rooms = lobby->Rooms("1.0");
+    return rooms.size() == 1 ? rooms[0].info->players : -1;
+  };
+  ASSERT_EQ(host->ClaimName("1.0", "Roof"), Claim::Held);
+  host->Publish("1.0", Row("Roof", 1));
+  EXPECT_TRUE(Within(5, [&] { return players() == 1; })) << "a new room";
+  host->Publish("1.0", Row("Roof", 2));
+  EXPECT_TRUE(Within(5, [&] { return players() == 2; })) << "its change";
+  host->Remove("1.0", "Roof");
+  EXPECT_TRUE(Within(5, [&] { return lobby->Rooms("1.0").empty(); })) << "its end";
+}
+
 // A player sent on to a room is on its way for a moment before the host's row shows it: the
 // seat it will take is not offered to the next random join meanwhile.
 TEST(RedisDirectory, ASeatGivenAwayIsTakenUntilTheHostsRowMovesOrItLapses) {
