@@ -33,6 +33,24 @@ std::unique_ptr<RedisDirectory> Directory(const RedisProcess& redis, uint16_t po
   return directory;
 }
 
+// A process hosting the room "Roof" and a lobby process with `lobbySettings` reading it.
+struct HostAndLobby {
+  RedisProcess redis;
+  std::unique_ptr<RedisDirectory> host, lobby;
+
+  explicit HostAndLobby(RedisDirectorySettings lobbySettings) {
+    EXPECT_NE(redis.port(), 0);
+    host = Directory(redis, 7001);
+    lobby = Directory(redis, 7002, lobbySettings);
+    EXPECT_EQ(host->ClaimName("1.0", "Roof"), Claim::Held);
+  }
+  // The players of the one room the lobby lists; -1 unless it lists just one.
+  int Players() const {
+    std::vector<RemoteRoom> rooms = lobby->Rooms("1.0");
+    return rooms.size() == 1 ? rooms[0].info->players : -1;
+  }
+};
+
 wire::RoomInfoT Row(const std::string& name, uint8_t players) {
   wire::RoomInfoT info;
   info.name = name;
@@ -89,17 +107,11 @@ TEST(RedisDirectory, OthersRoomsAreListedAsTheyChangeAndWhatDoesNotReadIsIgnored
 // Between whole reads (here: none after the first) other processes' rooms arrive, change and
 // go by the change stream alone.
 TEST(RedisDirectory, RoomChangesArriveByTheStreamBetweenWholeReads) {
-  RedisProcess redis;
-  ASSERT_NE(redis.port(), 0);
-  auto host = Directory(redis, 7001);
   RedisDirectorySettings streamOnly;
   streamOnly.wholeReadSeconds = 3600;
-  auto lobby = Directory(redis, 7002, streamOnly);
-  auto players = [&] {
-    std::vector<RemoteRoom> rooms = lobby->Rooms("1.0");
-    return rooms.size() == 1 ? rooms[0].info->players : -1;
-  };
-  ASSERT_EQ(host->ClaimName("1.0", "Roof"), Claim::Held);
+  HostAndLobby two(streamOnly);
+  RedisDirectory *host = two.host.get(), *lobby = two.lobby.get();
+  auto players = [&] { return two.Players(); };
   host->Publish("1.0", Row("Roof", 1));
   EXPECT_TRUE(Within(5, [&] { return players() == 1; })) << "a new room";
   host->Publish("1.0", Row("Roof", 2));
@@ -111,17 +123,11 @@ TEST(RedisDirectory, RoomChangesArriveByTheStreamBetweenWholeReads) {
 // A player sent on to a room is on its way for a moment before the host's row shows it: the
 // seat it will take is not offered to the next random join meanwhile.
 TEST(RedisDirectory, ASeatGivenAwayIsTakenUntilTheHostsRowMovesOrItLapses) {
-  RedisProcess redis;
-  ASSERT_NE(redis.port(), 0);
-  auto host = Directory(redis, 7001);
   RedisDirectorySettings quick;
   quick.seatHeldSeconds = 2.0;
-  auto lobby = Directory(redis, 7002, quick);
-  auto players = [&] {
-    std::vector<RemoteRoom> rooms = lobby->Rooms("1.0");
-    return rooms.size() == 1 ? rooms[0].info->players : -1;
-  };
-  ASSERT_EQ(host->ClaimName("1.0", "Roof"), Claim::Held);
+  HostAndLobby two(quick);
+  RedisDirectory *host = two.host.get(), *lobby = two.lobby.get();
+  auto players = [&] { return two.Players(); };
   host->Publish("1.0", Row("Roof", 1));
   ASSERT_TRUE(Within(5, [&] { return players() == 1; }));
   lobby->HoldSeat("1.0", "Roof");
