@@ -387,22 +387,16 @@ bool RedisDirectory::ReadRooms(RedisConnection& redis) {
   if (!keys) return false;
   std::vector<std::string> names;
   for (const RedisReply& key : keys->elements) names.push_back(key.text);
-  std::vector<RedisReply> values;
-  if (!names.empty()) {
-    std::vector<std::string> argv = {"MGET"};
-    argv.insert(argv.end(), names.begin(), names.end());
-    std::optional<RedisReply> reply = redis.Command(argv);
-    if (!reply) return false;
-    values = std::move(reply->elements);
-  }
+  std::optional<std::vector<RedisReply>> values = Fetch(redis, names);
+  if (!values) return false;
   std::map<std::string, Listed> seen;
   std::vector<std::string> expired;
-  for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
-    if (values[i].IsNil()) {
+  for (size_t i = 0; i < names.size() && i < values->size(); ++i) {
+    if ((*values)[i].IsNil()) {
       expired.push_back(names[i]);
       continue;
     }
-    if (std::optional<Listed> listed = ParseRoom(names[i], values[i].text)) seen[names[i]] = std::move(*listed);
+    if (std::optional<Listed> listed = ParseRoom(names[i], (*values)[i].text)) seen[names[i]] = std::move(*listed);
   }
   for (const std::string& key : expired)
     if (!redis.Command({"SREM", kRooms, key})) return false;
@@ -412,22 +406,10 @@ bool RedisDirectory::ReadRooms(RedisConnection& redis) {
   std::vector<RoomChange> changed;
   std::vector<std::string> moved;
   for (const auto& [key, listed] : remote_)
-    if (!seen.count(key)) {
-      auto gone = std::make_shared<wire::RoomInfoT>(*listed.room.info);
-      gone->removed = true;
-      changed.push_back({listed.room.game, gone});
-    }
-  for (const auto& [key, listed] : seen) {
-    auto before = remote_.find(key);
-    if (before == remote_.end() || before->second.row != listed.row) {
-      changed.push_back({listed.room.game, listed.room.info});
-      moved.push_back(key);
-    }
-  }
+    if (!seen.count(key)) Compare(key, nullptr, changed, moved);
+  for (const auto& [key, listed] : seen) Compare(key, &listed, changed, moved);
   std::lock_guard lock(mutex_);
-  changes_.insert(changes_.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
-  // A room whose host's row has moved: what it shows now is the better guess than a held seat.
-  for (const std::string& key : moved) heldSeats_.erase(key);
+  TakeIn(std::move(changed), moved);
   std::erase_if(heldSeats_, [&](const auto& held) { return !seen.count(held.first); });
   remote_.swap(seen);
   return true;
@@ -453,40 +435,60 @@ bool RedisDirectory::ReadChanges(RedisConnection& redis) {
         if (fields[f].text == "key" && fields[f + 1].text.starts_with(kRoomPrefix)) keys.insert(fields[f + 1].text);
     }
   }
-  if (keys.empty()) return true;
-  std::vector<std::string> argv = {"MGET"};
-  argv.insert(argv.end(), keys.begin(), keys.end());
-  std::optional<RedisReply> values = redis.Command(argv);
+  const std::vector<std::string> names(keys.begin(), keys.end());
+  std::optional<std::vector<RedisReply>> values = Fetch(redis, names);
   if (!values) return false;
   std::vector<RoomChange> changed;
+  std::vector<std::string> moved;
   std::map<std::string, std::optional<Listed>> now;  // room key -> its entry, or gone
-  size_t i = 0;
-  for (const std::string& key : keys) {
-    const RedisReply* value = i < values->elements.size() ? &values->elements[i++] : nullptr;
+  for (size_t i = 0; i < names.size(); ++i) {
     std::optional<Listed> listed;
-    if (value && value->kind == RedisReply::Kind::String) listed = ParseRoom(key, value->text);
-    auto before = remote_.find(key);  // only this thread writes remote_
-    if (!listed && before != remote_.end()) {
-      auto gone = std::make_shared<wire::RoomInfoT>(*before->second.room.info);
-      gone->removed = true;
-      changed.push_back({before->second.room.game, gone});
-    } else if (listed && (before == remote_.end() || before->second.row != listed->row)) {
-      changed.push_back({listed->room.game, listed->room.info});
-    } else {
-      continue;
-    }
-    now[key] = std::move(listed);
+    if (i < values->size() && (*values)[i].kind == RedisReply::Kind::String)
+      listed = ParseRoom(names[i], (*values)[i].text);
+    if (Compare(names[i], listed ? &*listed : nullptr, changed, moved)) now[names[i]] = std::move(listed);
   }
   std::lock_guard lock(mutex_);
-  changes_.insert(changes_.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
+  TakeIn(std::move(changed), moved);
   for (auto& [key, listed] : now) {
-    heldSeats_.erase(key);
     if (listed)
       remote_[key] = std::move(*listed);
     else
       remote_.erase(key);
   }
   return true;
+}
+
+std::optional<std::vector<RedisReply>> RedisDirectory::Fetch(RedisConnection& redis,
+                                                            const std::vector<std::string>& keys) {
+  if (keys.empty()) return std::vector<RedisReply>{};
+  std::vector<std::string> argv = {"MGET"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  std::optional<RedisReply> reply = redis.Command(argv);
+  if (!reply) return std::nullopt;
+  return std::move(reply->elements);
+}
+
+bool RedisDirectory::Compare(const std::string& key, const Listed* after, std::vector<RoomChange>& changed,
+                             std::vector<std::string>& moved) const {
+  auto before = remote_.find(key);  // only the worker writes remote_: read without the lock
+  if (!after) {
+    if (before == remote_.end()) return false;
+    auto gone = std::make_shared<wire::RoomInfoT>(*before->second.room.info);
+    gone->removed = true;
+    changed.push_back({before->second.room.game, gone});
+  } else if (before == remote_.end() || before->second.row != after->row) {
+    changed.push_back({after->room.game, after->room.info});
+  } else {
+    return false;
+  }
+  moved.push_back(key);
+  return true;
+}
+
+void RedisDirectory::TakeIn(std::vector<RoomChange> changed, const std::vector<std::string>& moved) {
+  changes_.insert(changes_.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
+  // A room whose host's row has moved: what it shows now is the better guess than a held seat.
+  for (const std::string& key : moved) heldSeats_.erase(key);
 }
 
 std::optional<RedisDirectory::Listed> RedisDirectory::ParseRoom(const std::string& key,

@@ -89,6 +89,14 @@ class RedisDirectory : public RoomDirectory {
   bool Round(RedisConnection& redis, bool republish);
   bool ReadRooms(RedisConnection& redis);    // the whole list
   bool ReadChanges(RedisConnection& redis);  // the rooms the change stream names since the last read
+  // The entries of `keys`, in order; nothing when the connection broke.
+  static std::optional<std::vector<RedisReply>> Fetch(RedisConnection& redis, const std::vector<std::string>& keys);
+  // Against what was read before: the change when room `key` is now `after` (null: gone), noted
+  // in `changed` and its key in `moved`; false when nothing changed.
+  bool Compare(const std::string& key, const Listed* after, std::vector<RoomChange>& changed,
+               std::vector<std::string>& moved) const;
+  // Under the lock: the changes for the server thread, and the held seats they overtake.
+  void TakeIn(std::vector<RoomChange> changed, const std::vector<std::string>& moved);
   // Another process's room from its key and entry; nothing for ours or one not made yet.
   std::optional<Listed> ParseRoom(const std::string& key, const std::string& value) const;
   bool ReadProcesses(RedisConnection& redis);
